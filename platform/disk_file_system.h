@@ -1,0 +1,47 @@
+// The real file system: Windows paths mapped onto the host through the drive
+// table of TPathMapper, each component matched ignoring letter case (an exact
+// match wins, otherwise the first name in byte order that matches when both
+// are upper-cased).
+//
+// Directory listings are cached; the cache notices changes through inotify
+// (or, where a folder cannot be watched, by its modification time), so a
+// probe costs no system call per candidate. Writes are atomic: a temporary
+// file in the same folder, renamed over the old one.
+#ifndef TARNWICK_PLATFORM_DISK_FILE_SYSTEM_H_
+#define TARNWICK_PLATFORM_DISK_FILE_SYSTEM_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/path_mapper.h"
+
+namespace tarnwick {
+
+class TDiskFileSystem : public TFileSystem {
+ public:
+  // `default_c_folder`, when not empty, is created (with its WINDOWS
+  // subfolder) on first use of drive C:.
+  TDiskFileSystem(TPathMapper mapper, std::string default_c_folder);
+  ~TDiskFileSystem() override;
+
+  // The drive table and C: folder of the process's environment.
+  static std::unique_ptr<TDiskFileSystem> FromEnvironment();
+
+  std::unique_ptr<TFileProbe> NewProbe() override;
+  bool ReadFile(std::string_view windows_path, std::string* contents) override;
+  bool WriteFile(std::string_view windows_path,
+                 std::string_view contents) override;
+  std::string GetCurrentDir() override;
+  void SetCurrentDir(std::string_view windows_path) override;
+  std::string FromHostPath(std::string_view host_path) override;
+  std::string ToHostPath(std::string_view windows_path) override;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PLATFORM_DISK_FILE_SYSTEM_H_

@@ -1,0 +1,82 @@
+// The file system as the add-in sees it: Windows path strings
+// ("Z:\home\me\App.dpr", "..\lib", "\src") naming files on the host.
+//
+// TFileSystem is the narrow interface every layer above uses. The real one
+// (TDiskFileSystem) maps paths onto the Linux file system; TMemFileSystem is
+// an in-memory fake for tests. The process has one current instance, reached
+// through FileSystem(); it lives until the process ends, and a test may put
+// its own in place with TScopedFileSystem.
+//
+// Thread-compatible: the add-in runs on one thread.
+#ifndef TARNWICK_PLATFORM_FILE_SYSTEM_H_
+#define TARNWICK_PLATFORM_FILE_SYSTEM_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tarnwick {
+
+// One consistent look at the file system for a burst of existence tests,
+// such as trying every candidate of one unit name. Changes made on disk are
+// noticed from the next probe on. Owned by the caller; must not outlive the
+// file system that made it.
+class TFileProbe {
+ public:
+  virtual ~TFileProbe() = default;
+  // True when `windows_path` names an existing regular file (a symbolic link
+  // to one counts; a directory does not).
+  virtual bool IsFile(std::string_view windows_path) = 0;
+};
+
+class TFileSystem {
+ public:
+  virtual ~TFileSystem() = default;
+
+  virtual std::unique_ptr<TFileProbe> NewProbe() = 0;
+  bool FileExists(std::string_view windows_path) {
+    return NewProbe()->IsFile(windows_path);
+  }
+
+  // Reads the whole file into `contents`. False when it cannot be opened or
+  // read (missing, a directory, no permission); `contents` is then empty.
+  virtual bool ReadFile(std::string_view windows_path,
+                        std::string* contents) = 0;
+
+  // Replaces the file's contents atomically: either the old contents or the
+  // new ones are there afterwards, never a mix. False when the file cannot
+  // be created or written; the old file is then untouched.
+  virtual bool WriteFile(std::string_view windows_path,
+                         std::string_view contents) = 0;
+
+  // The process's current directory in Windows form ("Z:\home\me").
+  virtual std::string GetCurrentDir() = 0;
+  // Makes `windows_path` the current directory. Throws EInOutError with the
+  // Windows error code of the failure; the directory is then unchanged.
+  virtual void SetCurrentDir(std::string_view windows_path) = 0;
+
+  // The Windows form of a host path ("/home/me" -> "Z:\home\me").
+  virtual std::string FromHostPath(std::string_view host_path) = 0;
+  // The host path a Windows path names, matched ignoring letter case where
+  // its components exist; empty when its drive is unknown.
+  virtual std::string ToHostPath(std::string_view windows_path) = 0;
+};
+
+// The process's current file system. Never null.
+TFileSystem& FileSystem();
+
+// Puts `fs` in place as the current file system for the object's lifetime.
+class TScopedFileSystem {
+ public:
+  explicit TScopedFileSystem(TFileSystem* fs);
+  ~TScopedFileSystem();
+  TScopedFileSystem(const TScopedFileSystem&) = delete;
+  TScopedFileSystem& operator=(const TScopedFileSystem&) = delete;
+
+ private:
+  TFileSystem* previous_;
+};
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PLATFORM_FILE_SYSTEM_H_

@@ -1,0 +1,135 @@
+#include "platform/mem_file_system.h"
+
+#include "platform/errors.h"
+#include "platform/upcase.h"
+
+namespace tarnwick {
+
+namespace {
+
+class TMemProbe : public TFileProbe {
+ public:
+  explicit TMemProbe(const TMemFileSystem& fs) : fs_(fs) {}
+  bool IsFile(std::string_view windows_path) override {
+    return fs_.IsFile(windows_path);
+  }
+
+ private:
+  const TMemFileSystem& fs_;
+};
+
+TWinPath Root(char drive) {
+  TWinPath root;
+  root.drive = drive;
+  return root;
+}
+
+}  // namespace
+
+TMemFileSystem::TMemFileSystem(std::string_view current_dir)
+    : current_dir_(NormalizeWinPath(current_dir, Root('Z'))) {}
+
+std::string TMemFileSystem::KeyOf(const TWinPath& path) {
+  return UpperCase(path.ToString());
+}
+
+std::string TMemFileSystem::Key(std::string_view windows_path) const {
+  return KeyOf(NormalizeWinPath(windows_path, current_dir_));
+}
+
+void TMemFileSystem::AddFile(std::string_view windows_path,
+                             std::string contents) {
+  files_[Key(windows_path)] = std::move(contents);
+}
+
+void TMemFileSystem::AddDir(std::string_view windows_path) {
+  dirs_.insert(Key(windows_path));
+}
+
+void TMemFileSystem::AddUnreadableFile(std::string_view windows_path) {
+  files_[Key(windows_path)] = "";
+  unreadable_.insert(Key(windows_path));
+}
+
+const std::string* TMemFileSystem::Contents(
+    std::string_view windows_path) const {
+  auto it = files_.find(Key(windows_path));
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+bool TMemFileSystem::IsFile(std::string_view windows_path) const {
+  return files_.count(Key(windows_path)) != 0;
+}
+
+bool TMemFileSystem::IsDir(const TWinPath& path) const {
+  if (path.parts.empty()) return true;
+  std::string key = KeyOf(path);
+  if (dirs_.count(key)) return true;
+  // A folder exists when some file or folder lies below it.
+  std::string prefix = key + "\\";
+  auto starts_with_prefix = [&](const std::string& found) {
+    return found.compare(0, prefix.size(), prefix) == 0;
+  };
+  auto file = files_.lower_bound(prefix);
+  if (file != files_.end() && starts_with_prefix(file->first)) return true;
+  auto dir = dirs_.lower_bound(prefix);
+  return dir != dirs_.end() && starts_with_prefix(*dir);
+}
+
+std::unique_ptr<TFileProbe> TMemFileSystem::NewProbe() {
+  return std::make_unique<TMemProbe>(*this);
+}
+
+bool TMemFileSystem::ReadFile(std::string_view windows_path,
+                              std::string* contents) {
+  ++read_count_;
+  contents->clear();
+  std::string key = Key(windows_path);
+  auto it = files_.find(key);
+  if (it == files_.end() || unreadable_.count(key)) return false;
+  *contents = it->second;
+  return true;
+}
+
+bool TMemFileSystem::WriteFile(std::string_view windows_path,
+                               std::string_view contents) {
+  TWinPath path = NormalizeWinPath(windows_path, current_dir_);
+  if (!writable_ || path.parts.empty()) return false;
+  TWinPath parent = path;
+  parent.parts.pop_back();
+  if (!IsDir(parent) || IsDir(path)) return false;
+  files_[KeyOf(path)] = std::string(contents);
+  return true;
+}
+
+void TMemFileSystem::SetCurrentDir(std::string_view windows_path) {
+  if (windows_path.empty()) throw EInOutError(3);
+  TWinPath path = NormalizeWinPath(windows_path, current_dir_);
+  if (IsDir(path)) {
+    current_dir_ = path;
+    return;
+  }
+  if (files_.count(KeyOf(path))) throw EInOutError(267);
+  TWinPath parent = path;
+  parent.parts.pop_back();
+  throw EInOutError(IsDir(parent) ? 2 : 3);
+}
+
+std::string TMemFileSystem::FromHostPath(std::string_view host_path) {
+  TWinPath path;
+  path.drive = 'Z';
+  return NormalizeWinPath(host_path, path).ToString();
+}
+
+std::string TMemFileSystem::ToHostPath(std::string_view windows_path) {
+  TWinPath path = NormalizeWinPath(windows_path, current_dir_);
+  std::string host(1, '/');
+  if (path.drive != 'Z') host += std::string("drive_") + path.drive;
+  for (const std::string& part : path.parts) {
+    if (host.back() != '/') host += '/';
+    host += part;
+  }
+  return host;
+}
+
+}  // namespace tarnwick

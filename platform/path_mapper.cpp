@@ -1,0 +1,154 @@
+#include "platform/path_mapper.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace tarnwick {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Windows drops trailing dots and blanks from every component; a component
+// that is only dots and blanks is then empty, except "." and "..".
+std::string_view TrimComponent(std::string_view part) {
+  if (part == "." || part == "..") return part;
+  while (!part.empty() && (part.back() == '.' || part.back() == ' ')) {
+    part.remove_suffix(1);
+  }
+  return part;
+}
+
+void AppendComponents(std::string_view text, std::vector<std::string>& parts) {
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsSeparator(text[i])) ++i;
+    size_t start = i;
+    while (i < text.size() && !IsSeparator(text[i])) ++i;
+    if (start == i) break;
+    std::string_view part = TrimComponent(text.substr(start, i - start));
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.emplace_back(part);
+  }
+}
+
+std::string StripTrailingSlashes(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+std::string TWinPath::ToString() const {
+  std::string text{drive, ':'};
+  if (parts.empty()) return text + "\\";
+  for (const std::string& part : parts) {
+    text += '\\';
+    text += part;
+  }
+  return text;
+}
+
+TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir) {
+  TWinPath result;
+  if (path.size() >= 2 && path[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(path[0]))) {
+    result.drive = static_cast<char>(std::toupper(path[0]));
+    path.remove_prefix(2);
+    // "C:name" is relative to the current directory when that is on C:,
+    // and to the drive's root otherwise.
+    if (!path.empty() && !IsSeparator(path[0]) &&
+        result.drive == current_dir.drive) {
+      result.parts = current_dir.parts;
+    }
+  } else {
+    result.drive = current_dir.drive;
+    if (path.empty() || !IsSeparator(path[0])) result.parts = current_dir.parts;
+  }
+  AppendComponents(path, result.parts);
+  return result;
+}
+
+TPathMapper::TPathMapper(std::map<char, std::string> drives) {
+  for (auto& [letter, folder] : drives) {
+    drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] =
+        StripTrailingSlashes(folder);
+  }
+}
+
+TPathMapper TPathMapper::FromEnvironment(std::string* default_c_folder) {
+  std::map<char, std::string> drives;
+  drives.emplace('Z', std::string(1, '/'));
+  std::string c_folder;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    c_folder = std::string(xdg) + "/tarnwick/drive_c";
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    c_folder = std::string(home) + "/.local/share/tarnwick/drive_c";
+  }
+  if (!c_folder.empty()) drives['C'] = c_folder;
+  if (const char* spec = std::getenv("TARNWICK_DRIVES")) {
+    std::string_view rest(spec);
+    while (!rest.empty()) {
+      size_t end = rest.find(';');
+      std::string_view entry = rest.substr(0, end);
+      rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
+      if (entry.size() >= 3 && entry[1] == '=' &&
+          std::isalpha(static_cast<unsigned char>(entry[0])) &&
+          entry[2] == '/') {
+        char letter = static_cast<char>(std::toupper(entry[0]));
+        drives[letter] = std::string(entry.substr(2));
+        if (letter == 'C') c_folder.clear();
+      }
+    }
+  }
+  if (default_c_folder) *default_c_folder = StripTrailingSlashes(c_folder);
+  return TPathMapper(std::move(drives));
+}
+
+std::optional<std::string> TPathMapper::DriveRoot(char drive) const {
+  auto it = drives_.find(
+      static_cast<char>(std::toupper(static_cast<unsigned char>(drive))));
+  if (it == drives_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string TPathMapper::ToHostPathLexical(const TWinPath& path) const {
+  std::optional<std::string> root = DriveRoot(path.drive);
+  if (!root) return "";
+  std::string host = *root;
+  for (const std::string& part : path.parts) {
+    if (host.empty() || host.back() != '/') host += '/';
+    host += part;
+  }
+  return host;
+}
+
+TWinPath TPathMapper::FromHostPath(std::string_view host_path) const {
+  char best = 'Z';
+  size_t best_length = 0;
+  bool found = false;
+  for (const auto& [letter, folder] : drives_) {
+    bool inside =
+        folder == "/" ||
+        (host_path.substr(0, folder.size()) == folder &&
+         (host_path.size() == folder.size() || host_path[folder.size()] == '/'));
+    size_t length = folder == "/" ? 0 : folder.size();
+    if (inside && (!found || length > best_length)) {
+      best = letter;
+      best_length = length;
+      found = true;
+    }
+  }
+  TWinPath result;
+  result.drive = best;
+  std::string_view below =
+      found ? host_path.substr(best_length) : host_path;
+  AppendComponents(below, result.parts);
+  return result;
+}
+
+}  // namespace tarnwick

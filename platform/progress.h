@@ -1,0 +1,30 @@
+// Hooks through which long operations stay responsive and show progress
+// without knowing the window system: a message pump and a status bar.
+#ifndef TARNWICK_PLATFORM_PROGRESS_H_
+#define TARNWICK_PLATFORM_PROGRESS_H_
+
+#include <functional>
+#include <string>
+
+namespace tarnwick {
+
+// A status bar with numbered panels, as the caller's window has it. The
+// caller owns it; it must outlive the operation it is passed to.
+class TStatusBar {
+ public:
+  virtual ~TStatusBar() = default;
+  virtual void SetPanelText(int index, const std::string& text) = 0;
+};
+
+// Processes the pending window messages once (the framework's
+// process-messages call). Handlers may run inside it and re-enter the
+// caller. Does nothing until a pump is installed.
+void ProcessMessages();
+
+// Installs `pump` as the process's message pump and returns the previous
+// one; an empty function uninstalls it.
+std::function<void()> SetMessagePump(std::function<void()> pump);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PLATFORM_PROGRESS_H_
