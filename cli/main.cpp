@@ -1,1 +1,21 @@
-int main() { return 0; }
+// The tarnwick command: the add-in's unit list, find and replace from a
+// terminal, on saved files.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/units_command.h"
+#include "cli/usage.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return tarnwick::UsageError("no command given");
+  const std::string command = args.front();
+  args.erase(args.begin());
+  if (command == "help" || command == "--help" || command == "-h") {
+    std::fputs(tarnwick::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (command == "units") return tarnwick::RunUnitsCommand(args);
+  return tarnwick::UsageError("unknown command " + command);
+}

@@ -1,0 +1,21 @@
+// `tarnwick units PROJECT [--refresh] [--missing] [--paths]`: the project's
+// unit list, as the unit list window shows it, on standard output.
+#ifndef TARNWICK_CLI_UNITS_COMMAND_H_
+#define TARNWICK_CLI_UNITS_COMMAND_H_
+
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+// Runs the command on `args` (the words after "units"); returns the exit
+// code: 0 success, 1 a failure (reported on stderr), 2 bad usage.
+int RunUnitsCommand(const std::vector<std::string>& args);
+
+// Turns a command-line PROJECT (a host path or a Windows path, absolute or
+// relative to the working directory) into an absolute Windows path.
+std::string ProjectFileArgument(const std::string& argument);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_CLI_UNITS_COMMAND_H_

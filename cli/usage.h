@@ -1,0 +1,20 @@
+// The tool's help text and its two ways of complaining.
+#ifndef TARNWICK_CLI_USAGE_H_
+#define TARNWICK_CLI_USAGE_H_
+
+#include <string>
+
+namespace tarnwick {
+
+// The full help text, ending in a newline.
+const std::string& HelpText();
+
+// Prints "tarnwick: <message>" and a hint to stderr; returns exit code 2.
+int UsageError(const std::string& message);
+
+// Prints "tarnwick: <message>" to stderr.
+void ReportFailure(const std::string& message);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_CLI_USAGE_H_
