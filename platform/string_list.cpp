@@ -1,5 +1,7 @@
 #include "platform/string_list.h"
 
+#include <algorithm>
+
 #include "platform/errors.h"
 #include "platform/text_list.h"
 #include "platform/upcase.h"
@@ -24,65 +26,53 @@ TStringList::TStringList(bool sorted, TDuplicates duplicates)
 
 const std::string& TStringList::Get(int index) const {
   if (index < 0 || index >= Count()) throw EListError(index);
-  return items_[index].text;
+  return items_[index];
 }
 
 int TStringList::LowerBound(const std::string& key) const {
-  int low = 0, high = Count();
-  while (low < high) {
-    int mid = low + (high - low) / 2;
-    if (items_[mid].key < key) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  return low;
+  return static_cast<int>(std::lower_bound(keys_.begin(), keys_.end(), key) -
+                          keys_.begin());
 }
 
 int TStringList::UpperBound(const std::string& key) const {
-  int low = 0, high = Count();
-  while (low < high) {
-    int mid = low + (high - low) / 2;
-    if (key < items_[mid].key) {
-      high = mid;
-    } else {
-      low = mid + 1;
-    }
-  }
-  return low;
+  return static_cast<int>(std::upper_bound(keys_.begin(), keys_.end(), key) -
+                          keys_.begin());
 }
 
 int TStringList::Add(std::string_view s) {
-  Item item{std::string(s), UpperCase(s)};
   if (!sorted_) {
-    items_.push_back(std::move(item));
+    items_.emplace_back(s);
     return Count() - 1;
   }
-  int at = UpperBound(item.key);
-  if (duplicates_ == TDuplicates::kIgnore && at > 0 &&
-      items_[at - 1].key == item.key) {
+  std::string key = UpperCase(s);
+  int at = UpperBound(key);
+  if (duplicates_ == TDuplicates::kIgnore && at > 0 && keys_[at - 1] == key) {
     return -1;
   }
-  items_.insert(items_.begin() + at, std::move(item));
+  items_.emplace(items_.begin() + at, s);
+  keys_.insert(keys_.begin() + at, std::move(key));
   return at;
 }
 
 void TStringList::Delete(int index) {
   if (index < 0 || index >= Count()) throw EListError(index);
   items_.erase(items_.begin() + index);
+  if (sorted_) keys_.erase(keys_.begin() + index);
 }
 
-void TStringList::Clear() { items_.clear(); }
+void TStringList::Clear() {
+  items_.clear();
+  keys_.clear();
+}
 
 int TStringList::IndexOf(std::string_view s) const {
-  std::string key = UpperCase(s);
   if (sorted_) {
+    std::string key = UpperCase(s);
     int at = LowerBound(key);
-    return at < Count() && items_[at].key == key ? at : -1;
+    return at < Count() && keys_[at] == key ? at : -1;
   }
   for (int i = 0; i < Count(); ++i) {
-    if (items_[i].key == key) return i;
+    if (SameText(items_[i], s)) return i;
   }
   return -1;
 }

@@ -58,17 +58,16 @@ class TStringList : public TStrings {
   void SaveToFile(std::string_view file_name) const;
 
  private:
-  struct Item {
-    std::string text;
-    std::string key;  // upper-cased text
-  };
   // First index whose key is not less than `key` (sorted lists only).
   int LowerBound(const std::string& key) const;
   int UpperBound(const std::string& key) const;
 
   bool sorted_ = false;
   TDuplicates duplicates_ = TDuplicates::kAccept;
-  std::vector<Item> items_;
+  std::vector<std::string> items_;
+  // The upper-cased items, kept only by sorted lists: a list of source
+  // lines never needs them.
+  std::vector<std::string> keys_;
 };
 
 }  // namespace tarnwick
