@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The unit-walk benchmark: `tarnwick units --refresh PROJECT --paths` against
+# `cat` of exactly the files that walk reads, on generated projects and on
+# the Free Pascal compiler's sources.
+#
+#   bench/run.sh [--install] [--reps N]
+#
+# It assumes the default preset build in build/ (cmake --preset default) and
+# builds nothing itself except `cmake --build build --target tarnwick
+# bench_walk` to bring those two up to date. BUILD_DIR=/other/build picks
+# another build folder.
+#
+# Cases:
+#   gen-1000, gen-10000  projects of 1,000 and 10,000 units made by
+#                        bench/gen_project.py in bench/out/ (git-ignored),
+#                        made again whenever the generator changes
+#   fpc-3.2.2            the compiler of Debian package fpc-source-3.2.2;
+#                        skipped when it is not installed (--install installs
+#                        it with apt-get)
+#
+# Prints a table of medians and PASS/FAIL for each target. The exit status is
+# 0 whatever the figures (it is a report); it is non-zero only when a build,
+# a generator or a case could not run.
+set -euo pipefail
+
+usage() {
+  echo "usage: bench/run.sh [--install] [--reps N]" >&2
+  exit 2
+}
+
+install=0
+reps=7
+while (($#)); do
+  case $1 in
+    --install) install=1 ;;
+    --reps)
+      (($# >= 2)) || usage
+      reps=$2
+      shift
+      ;;
+    *) usage ;;
+  esac
+  shift
+done
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-$repo/build}
+out=$repo/bench/out
+
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  echo "run.sh: no build in $build; configure it first:" \
+    "cmake --preset default" >&2
+  exit 1
+fi
+cmake --build "$build" --target tarnwick bench_walk
+
+generate() {
+  local units=$1 dir=$out/gen-$1
+  if [[ ! -f $dir/.generated || $repo/bench/gen_project.py -nt $dir/.generated ]]; then
+    echo "run.sh: generating $units units in $dir" >&2
+    python3 "$repo/bench/gen_project.py" "$dir" "$units"
+  fi
+}
+generate 1000
+generate 10000
+cases=("gen-1000=$out/gen-1000/P.DPR" "gen-10000=$out/gen-10000/P.DPR")
+
+fpc=/usr/share/fpcsrc/3.2.2
+if [[ ! -f $fpc/compiler/pp.pas && $install == 1 ]]; then
+  if ((EUID == 0)); then
+    apt-get install -y fpc-source-3.2.2
+  else
+    sudo apt-get install -y fpc-source-3.2.2
+  fi
+fi
+if [[ -f $fpc/compiler/pp.pas ]]; then
+  # The project's folder cannot be the read-only source tree, so PP.DPR is a
+  # copy of the main file and PP.DOF points at the sources. The folders are
+  # those compiler/Makefile.fpc gives an x86_64 compiler: x86_64 and systems
+  # (COMPILERSOURCEDIR), x86 (-Fux86) and the compiler folder itself. Other
+  # processors' folders, llvm and utils are not part of that compiler, and
+  # the runtime library comes precompiled, so its units stay missing like
+  # the VCL's in a Delphi project.
+  mkdir -p "$out/fpc"
+  cp "$fpc/compiler/pp.pas" "$out/fpc/PP.DPR"
+  win=Z:${fpc//\//\\}\\compiler
+  printf '[Directories]\r\nOutputDir=\r\nUnitOutputDir=\r\nSearchPath=%s\r\n' \
+    "$win\\x86_64;$win\\x86;$win\\systems;$win" >"$out/fpc/PP.DOF"
+  cases+=("fpc-3.2.2=$out/fpc/PP.DPR")
+else
+  echo "run.sh: $fpc is not installed (Debian package fpc-source-3.2.2);" \
+    "skipping the fpc-3.2.2 case. bench/run.sh --install installs it." >&2
+fi
+
+exec "$build/bin/bench_walk" --reps "$reps" --scaling gen-1000,gen-10000 \
+  "$build/bin/tarnwick" "${cases[@]}"
