@@ -1,5 +1,5 @@
-// Times `tarnwick units --refresh PROJECT --paths` against `cat` of exactly
-// the files that walk reads, as whole processes with a warm file cache, and
+// Times `tarnwick units --refresh PROJECT` against `cat` of exactly the
+// files that walk reads, as whole processes with a warm file cache, and
 // checks the walk's targets. A report: the exit status is 0 whatever the
 // figures, and 1 only when a case could not be run at all.
 //
@@ -265,9 +265,12 @@ void RunCase(TLauncher& launcher, const std::string& tarnwick, int reps,
              TCase& c) {
   std::fprintf(stderr, "bench_walk: %s: %s\n", c.name.c_str(),
                c.project.c_str());
+  // The timed run is the walk alone; --paths, which resolves every unit a
+  // second time, runs once beforehand to learn the files that cat reads.
   const std::vector<std::string> walk = {tarnwick, "units", "--refresh",
-                                         c.project, "--paths"};
-  std::optional<std::string> paths = Capture(walk);
+                                         c.project};
+  std::optional<std::string> paths =
+      Capture({tarnwick, "units", "--refresh", c.project, "--paths"});
   std::optional<std::string> names =
       paths ? Capture({tarnwick, "units", c.project}) : std::nullopt;
   if (!paths || !names) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The unit-walk benchmark: `tarnwick units --refresh PROJECT --paths` against
+# The unit-walk benchmark: `tarnwick units --refresh PROJECT` against
 # `cat` of exactly the files that walk reads, on generated projects and on
 # the Free Pascal compiler's sources.
 #

@@ -1,5 +1,6 @@
 #include "parser/walk.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -35,10 +36,11 @@ class TKnownNames {
   std::unordered_set<std::string> names_;
 };
 
-// A unit whose used names are being walked in turn.
+// A unit whose used names are being walked in turn. Only names that were
+// unknown when the unit was read are kept, last first, and each goes as soon
+// as it has been walked: a deep walk holds little beyond the names to come.
 struct TFrame {
-  std::vector<std::string> used;
-  size_t next = 0;  // the name being walked, or to be looked at next
+  std::vector<std::string> pending;
 };
 
 }  // namespace
@@ -65,14 +67,25 @@ void WalkUnit(const std::string& unit_name, const std::string& search_path,
     }  // the lines go as soon as they are scanned
     found_units.Add(name);
     known.Add(name);
-    stack.push_back(TFrame{used.ToVector(), 0});
+    // A name known now stays known, so skipping it here changes nothing;
+    // a repeated name is known by the time its second mention is reached.
+    TFrame frame;
+    std::unordered_set<std::string> seen;
+    for (int i = 0; i < used.Count(); ++i) {
+      const std::string& used_name = used[i];
+      if (!known.Contains(used_name) &&
+          seen.insert(UpperCase(used_name)).second) {
+        frame.pending.push_back(used_name);
+      }
+    }
+    std::reverse(frame.pending.begin(), frame.pending.end());
+    stack.push_back(std::move(frame));
     return true;
   };
-  // The name at frame.next has been walked completely.
+  // The name at the back of `frame` has been walked completely.
   auto finish_name = [&](TFrame& frame) {
-    if (status_bar)
-      status_bar->SetPanelText(panel_index, frame.used[frame.next]);
-    ++frame.next;
+    if (status_bar) status_bar->SetPanelText(panel_index, frame.pending.back());
+    frame.pending.pop_back();
     ProcessMessages();
   };
 
@@ -80,14 +93,14 @@ void WalkUnit(const std::string& unit_name, const std::string& search_path,
   visit(unit_name);
   while (!stack.empty()) {
     TFrame& top = stack.back();
-    if (top.next == top.used.size()) {
+    if (top.pending.empty()) {
       stack.pop_back();
       if (!stack.empty()) finish_name(stack.back());
       continue;
     }
-    const std::string name = top.used[top.next];
+    const std::string name = top.pending.back();
     if (known.Contains(name)) {
-      ++top.next;
+      top.pending.pop_back();
       continue;
     }
     size_t depth = stack.size();

@@ -26,17 +26,21 @@ TStringList::TStringList(bool sorted, TDuplicates duplicates)
 
 const std::string& TStringList::Get(int index) const {
   if (index < 0 || index >= Count()) throw EListError(index);
-  return items_[index];
+  return sorted_ ? entries_[index]->text : items_[index];
 }
 
 int TStringList::LowerBound(const std::string& key) const {
-  return static_cast<int>(std::lower_bound(keys_.begin(), keys_.end(), key) -
-                          keys_.begin());
+  auto at = std::partition_point(
+      entries_.begin(), entries_.end(),
+      [&](const std::unique_ptr<TEntry>& e) { return e->key < key; });
+  return static_cast<int>(at - entries_.begin());
 }
 
 int TStringList::UpperBound(const std::string& key) const {
-  return static_cast<int>(std::upper_bound(keys_.begin(), keys_.end(), key) -
-                          keys_.begin());
+  auto at = std::partition_point(
+      entries_.begin(), entries_.end(),
+      [&](const std::unique_ptr<TEntry>& e) { return !(key < e->key); });
+  return static_cast<int>(at - entries_.begin());
 }
 
 int TStringList::Add(std::string_view s) {
@@ -44,32 +48,35 @@ int TStringList::Add(std::string_view s) {
     items_.emplace_back(s);
     return Count() - 1;
   }
-  std::string key = UpperCase(s);
-  int at = UpperBound(key);
-  if (duplicates_ == TDuplicates::kIgnore && at > 0 && keys_[at - 1] == key) {
+  auto entry = std::make_unique<TEntry>(TEntry{std::string(s), UpperCase(s)});
+  int at = UpperBound(entry->key);
+  if (duplicates_ == TDuplicates::kIgnore && at > 0 &&
+      entries_[at - 1]->key == entry->key) {
     return -1;
   }
-  items_.emplace(items_.begin() + at, s);
-  keys_.insert(keys_.begin() + at, std::move(key));
+  entries_.insert(entries_.begin() + at, std::move(entry));
   return at;
 }
 
 void TStringList::Delete(int index) {
   if (index < 0 || index >= Count()) throw EListError(index);
-  items_.erase(items_.begin() + index);
-  if (sorted_) keys_.erase(keys_.begin() + index);
+  if (sorted_) {
+    entries_.erase(entries_.begin() + index);
+  } else {
+    items_.erase(items_.begin() + index);
+  }
 }
 
 void TStringList::Clear() {
   items_.clear();
-  keys_.clear();
+  entries_.clear();
 }
 
 int TStringList::IndexOf(std::string_view s) const {
   if (sorted_) {
     std::string key = UpperCase(s);
     int at = LowerBound(key);
-    return at < Count() && keys_[at] == key ? at : -1;
+    return at < Count() && entries_[at]->key == key ? at : -1;
   }
   for (int i = 0; i < Count(); ++i) {
     if (SameText(items_[i], s)) return i;

@@ -8,6 +8,7 @@
 #ifndef TARNWICK_PLATFORM_STRING_LIST_H_
 #define TARNWICK_PLATFORM_STRING_LIST_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,9 @@ class TStringList : public TStrings {
   // that are equal that way keep the order they were added in.
   TStringList(bool sorted, TDuplicates duplicates);
 
-  int Count() const override { return static_cast<int>(items_.size()); }
+  int Count() const override {
+    return static_cast<int>(sorted_ ? entries_.size() : items_.size());
+  }
   const std::string& Get(int index) const override;
   int Add(std::string_view s) override;
   void Delete(int index) override;
@@ -62,12 +65,17 @@ class TStringList : public TStrings {
   int LowerBound(const std::string& key) const;
   int UpperBound(const std::string& key) const;
 
+  // A sorted list's string with its upper-cased key. Held by pointer, so an
+  // insertion in the middle moves pointers rather than strings.
+  struct TEntry {
+    std::string text;
+    std::string key;
+  };
+
   bool sorted_ = false;
   TDuplicates duplicates_ = TDuplicates::kAccept;
-  std::vector<std::string> items_;
-  // The upper-cased items, kept only by sorted lists: a list of source
-  // lines never needs them.
-  std::vector<std::string> keys_;
+  std::vector<std::string> items_;                // unsorted lists
+  std::vector<std::unique_ptr<TEntry>> entries_;  // sorted lists
 };
 
 }  // namespace tarnwick
