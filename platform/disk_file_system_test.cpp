@@ -1,1 +1,701 @@
+#include "platform/disk_file_system.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dir_cache.h"
+#include "platform/errors.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteHostFile(const std::string& path, std::string_view contents) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << contents;
+}
+
+std::string HostCwd() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// Sets (or with nullptr unsets) an environment variable for one scope.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~TScopedEnv() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// A temporary folder with drives C: and D: in it (Z: is "/"), and the
+// process's working directory put back afterwards.
+class DiskFileSystemTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = HostCwd();
+    std::string pattern =
+        (fs::temp_directory_path() / "tarnwick-disk-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = fs::canonical(pattern).string();
+    fs::create_directory(root_ + "/c");
+    fs::create_directory(root_ + "/d");
+    fs_ = NewFileSystem();
+  }
+
+  std::unique_ptr<TDiskFileSystem> NewFileSystem() const {
+    return std::make_unique<TDiskFileSystem>(
+        TPathMapper({{'Z', "/"},
+                     {'C', root_ + "/c"},
+                     {'D', root_ + "/d"},
+                     {'E', root_ + "/no-such-folder"}}),
+        "");
+  }
+
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+    SetDirWatchAllowed(true);
+    if (root_.empty()) return;
+    // Locked folders from the permission tests must open up to be removed.
+    for (const auto& entry : fs::recursive_directory_iterator(
+             root_, fs::directory_options::skip_permission_denied)) {
+      if (!entry.is_symlink() && entry.is_directory()) {
+        fs::permissions(entry.path(), fs::perms::owner_all,
+                        fs::perm_options::add);
+      }
+    }
+    fs::remove_all(root_);
+  }
+
+  std::string Host(std::string_view relative) const {
+    return relative.empty() ? root_ : root_ + "/" + std::string(relative);
+  }
+
+  // Makes the entries of `spec` below the temporary folder: "d/a/f.pas" is
+  // a file holding its own name ("d/a/f.pas"), "d/a/" a folder,
+  // "d/l->target" a symbolic link and "d/p|" a FIFO.
+  void MakeTree(std::initializer_list<std::string_view> spec) {
+    for (std::string_view item : spec) {
+      if (size_t arrow = item.find("->"); arrow != std::string_view::npos) {
+        std::string link = Host(item.substr(0, arrow));
+        fs::create_directories(fs::path(link).parent_path());
+        fs::create_symlink(std::string(item.substr(arrow + 2)), link);
+      } else if (item.ends_with('/')) {
+        fs::create_directories(Host(item));
+      } else if (item.ends_with('|')) {
+        std::string fifo = Host(item.substr(0, item.size() - 1));
+        fs::create_directories(fs::path(fifo).parent_path());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+      } else {
+        WriteHostFile(Host(item), item);
+      }
+    }
+  }
+
+  // Everything below the temporary folder: kind, mode and contents.
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      std::string path = entry.path().string().substr(root_.size());
+      struct stat st;
+      lstat(entry.path().c_str(), &st);
+      std::string mode = std::to_string(st.st_mode & 07777);
+      if (entry.is_symlink()) {
+        found[path] = "link " + fs::read_symlink(entry.path()).string();
+      } else if (entry.is_directory()) {
+        found[path] = "dir " + mode;
+      } else if (!entry.is_regular_file()) {
+        found[path] = "special " + mode;
+      } else {
+        found[path] = "file " + mode + " " + ReadHostFile(entry.path());
+      }
+    }
+    return found;
+  }
+
+  // The names in a folder, sorted.
+  std::vector<std::string> Names(std::string_view relative) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Host(relative))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+  }
+
+  std::string old_cwd_;
+  std::string root_;
+  std::unique_ptr<TDiskFileSystem> fs_;
+};
+
+TEST_F(DiskFileSystemTest, MatchesNamesIgnoringCase) {
+  MakeTree({"d/Unit1.pas", "d/UNIT1.PAS", "d/mixed.Pas", "d/Lib/Sub/deep.inc",
+            "d/folder.pas/", "d/Twin/x.pas", "d/twin", "d/ToFile->Unit1.pas",
+            "d/ToDir->Lib", "d/Dangling->nosuch", "d/Loop->Loop", "d/Fifo|"});
+  struct Case {
+    const char* label;
+    const char* path;
+    const char* contents;  // nullptr: not a readable file
+    const char* host;      // ToHostPath below the temporary folder
+  };
+  const Case cases[] = {
+      {"exact match", "D:\\Unit1.pas", "d/Unit1.pas", "d/Unit1.pas"},
+      {"exact match of the other twin", "D:\\UNIT1.PAS", "d/UNIT1.PAS",
+       "d/UNIT1.PAS"},
+      {"no exact match: first in byte order", "D:\\unit1.pas", "d/UNIT1.PAS",
+       "d/UNIT1.PAS"},
+      {"mixed case", "D:\\MIXED.PAS", "d/mixed.Pas", "d/mixed.Pas"},
+      {"folders ignore case at every level", "D:\\lib\\SUB\\Deep.INC",
+       "d/Lib/Sub/deep.inc", "d/Lib/Sub/deep.inc"},
+      {"slashes, doubled", "D:/LIB//sub/deep.inc", "d/Lib/Sub/deep.inc",
+       "d/Lib/Sub/deep.inc"},
+      {"dot-dot collapses before lookup", "D:\\nosuch\\..\\lib\\sub\\deep.inc",
+       "d/Lib/Sub/deep.inc", "d/Lib/Sub/deep.inc"},
+      {"trailing dot", "D:\\mixed.pas.", "d/mixed.Pas", "d/mixed.Pas"},
+      {"a folder is not a file", "D:\\folder.PAS", nullptr, "d/folder.pas"},
+      {"first in byte order is a folder", "D:\\TWIN", nullptr, "d/Twin"},
+      {"exact file beats a folder", "D:\\twin", "d/twin", "d/twin"},
+      {"exact file is no folder", "D:\\twin\\x.pas", nullptr, "d/twin/x.pas"},
+      {"through the folder twin", "D:\\Twin\\X.PAS", "d/Twin/x.pas",
+       "d/Twin/x.pas"},
+      {"missing file", "D:\\Lib\\nosuch.pas", nullptr, "d/Lib/nosuch.pas"},
+      {"missing folder", "D:\\NOSUCH\\unit1.pas", nullptr,
+       "d/NOSUCH/unit1.pas"},
+      {"file used as folder", "D:\\unit1.pas\\x", nullptr, "d/UNIT1.PAS/x"},
+      {"link to a file", "D:\\tofile", "d/Unit1.pas", "d/ToFile"},
+      {"link to a folder, as folder", "D:\\todir\\sub\\DEEP.inc",
+       "d/Lib/Sub/deep.inc", "d/ToDir/Sub/deep.inc"},
+      {"link to a folder", "D:\\todir", nullptr, "d/ToDir"},
+      {"dangling link", "D:\\dangling", nullptr, "d/Dangling"},
+      {"link loop", "D:\\loop", nullptr, "d/Loop"},
+      {"FIFO", "D:\\fifo", nullptr, "d/Fifo"},
+      {"drive root", "D:\\", nullptr, "d"},
+  };
+  std::unique_ptr<TFileProbe> probe = fs_->NewProbe();
+  for (const Case& c : cases) {
+    bool is_file = c.contents != nullptr;
+    EXPECT_EQ(probe->IsFile(c.path), is_file) << c.label;
+    EXPECT_EQ(fs_->FileExists(c.path), is_file) << c.label;
+    std::string contents = "left over";
+    EXPECT_EQ(fs_->ReadFile(c.path, &contents), is_file) << c.label;
+    EXPECT_EQ(contents, is_file ? c.contents : "") << c.label;
+    EXPECT_EQ(fs_->ToHostPath(c.path), Host(c.host)) << c.label;
+  }
+}
+
+TEST_F(DiskFileSystemTest, UnknownDriveHasNothing) {
+  EXPECT_FALSE(fs_->FileExists("Q:\\x.pas"));
+  std::string contents = "left over";
+  EXPECT_FALSE(fs_->ReadFile("Q:\\x.pas", &contents));
+  EXPECT_EQ(contents, "");
+  EXPECT_FALSE(fs_->WriteFile("Q:\\x.pas", "x"));
+  EXPECT_EQ(fs_->ToHostPath("Q:\\x.pas"), "");
+}
+
+TEST_F(DiskFileSystemTest, ReadsWholeFiles) {
+  std::string big;
+  for (int i = 0; big.size() < 3 * 1024 * 1024 + 7; ++i) {
+    big += std::to_string(i);
+    big += '\0';
+  }
+  WriteHostFile(Host("d/Big.bin"), big);
+  WriteHostFile(Host("d/Empty.txt"), "");
+  std::string contents = "left over";
+  EXPECT_TRUE(fs_->ReadFile("D:\\big.BIN", &contents));
+  EXPECT_TRUE(contents == big)
+      << "got " << contents.size() << " bytes of " << big.size();
+  EXPECT_TRUE(fs_->ReadFile("D:\\empty.txt", &contents));
+  EXPECT_EQ(contents, "");
+}
+
+TEST_F(DiskFileSystemTest, ReadFailsWithoutPermission) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may read anything";
+  MakeTree({"d/Secret.txt", "d/Locked/inner.txt"});
+  fs::permissions(Host("d/Secret.txt"), fs::perms::none);
+  fs::permissions(Host("d/Locked"), fs::perms::none);
+  std::string contents = "left over";
+  EXPECT_FALSE(fs_->ReadFile("D:\\secret.txt", &contents));
+  EXPECT_EQ(contents, "");
+  EXPECT_FALSE(fs_->ReadFile("D:\\Locked\\inner.txt", &contents));
+  EXPECT_FALSE(fs_->FileExists("D:\\locked\\inner.txt"));
+}
+
+TEST_F(DiskFileSystemTest, RelativePathsFollowTheCurrentDirectory) {
+  MakeTree({"d/Unit1.pas", "d/Lib/Sub/deep.inc", "c/Top.pas"});
+  fs_->SetCurrentDir("D:\\LIB\\sub\\");
+  EXPECT_EQ(HostCwd(), Host("d/Lib/Sub"));
+  EXPECT_EQ(fs_->GetCurrentDir(), "D:\\Lib\\Sub");
+  std::unique_ptr<TFileProbe> probe = fs_->NewProbe();
+  EXPECT_TRUE(probe->IsFile("deep.inc"));
+  EXPECT_TRUE(probe->IsFile("..\\..\\unit1.pas"));
+  EXPECT_TRUE(probe->IsFile("\\Lib\\Sub\\DEEP.INC"));
+  EXPECT_TRUE(probe->IsFile("D:deep.inc"));
+  EXPECT_TRUE(probe->IsFile("C:top.pas"));
+  std::string contents;
+  EXPECT_TRUE(fs_->ReadFile("DEEP.INC", &contents));
+  EXPECT_EQ(contents, "d/Lib/Sub/deep.inc");
+  EXPECT_EQ(fs_->ToHostPath(".."), Host("d/Lib"));
+
+  fs_->SetCurrentDir("..");
+  EXPECT_EQ(fs_->GetCurrentDir(), "D:\\Lib");
+  fs_->SetCurrentDir("C:\\");
+  EXPECT_EQ(fs_->GetCurrentDir(), "C:\\");
+  EXPECT_EQ(HostCwd(), Host("c"));
+  fs_->SetCurrentDir("Z:\\");
+  EXPECT_EQ(fs_->GetCurrentDir(), "Z:\\");
+  EXPECT_EQ(HostCwd(), "/");
+}
+
+TEST_F(DiskFileSystemTest, HostPathsInWindowsForm) {
+  EXPECT_EQ(fs_->FromHostPath(Host("c/Work/App.dpr")), "C:\\Work\\App.dpr");
+  EXPECT_EQ(fs_->FromHostPath(Host("d")), "D:\\");
+  EXPECT_EQ(fs_->FromHostPath("/usr/lib"), "Z:\\usr\\lib");
+  ASSERT_EQ(chdir(Host("c").c_str()), 0);
+  EXPECT_EQ(fs_->FromHostPath("Work/App.dpr"), "C:\\Work\\App.dpr");
+  EXPECT_EQ(fs_->GetCurrentDir(), "C:\\");
+}
+
+TEST_F(DiskFileSystemTest, SetCurrentDirFailuresKeepTheDirectory) {
+  MakeTree(
+      {"d/Lib/a.pas", "d/Locked/inner/", "d/Loop->Loop", "d/Dangling->nosuch"});
+  fs::permissions(Host("d/Locked"), fs::perms::none);
+  const std::string too_long = "D:\\" + std::string(300, 'x');
+  struct Case {
+    const char* label;
+    std::string path;
+    int code;
+    bool needs_non_root;
+  };
+  const Case cases[] = {
+      {"missing last component", "D:\\Lib\\nosuch", 2, false},
+      {"missing last component, trailing separator", "D:\\Lib\\nosuch\\", 2,
+       false},
+      {"dangling link", "D:\\dangling", 2, false},
+      {"missing parent", "D:\\nosuch\\sub", 3, false},
+      {"file as parent", "D:\\lib\\A.PAS\\sub", 3, false},
+      {"empty", "", 3, false},
+      {"blanks", "   ", 3, false},
+      {"unknown drive", "Q:\\x", 3, false},
+      {"drive folder missing", "E:\\", 3, false},
+      {"a file", "D:\\lib\\a.pas", 267, false},
+      {"name too long", too_long, 206, false},
+      {"link loop", "D:\\loop", 1921, false},
+      {"no permission", "D:\\locked", 5, true},
+      {"no permission above", "D:\\Locked\\inner", 5, true},
+  };
+  fs_->SetCurrentDir("D:\\");
+  for (const Case& c : cases) {
+    if (c.needs_non_root && geteuid() == 0) continue;
+    try {
+      fs_->SetCurrentDir(c.path);
+      ADD_FAILURE() << c.label << ": no exception";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode(), c.code) << c.label;
+    }
+    EXPECT_EQ(HostCwd(), Host("d")) << c.label;
+    EXPECT_EQ(fs_->GetCurrentDir(), "D:\\") << c.label;
+  }
+  try {
+    fs_->SetCurrentDir("D:\\lib\\a.pas");
+    ADD_FAILURE() << "no exception";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "I/O error 267");
+  }
+}
+
+TEST_F(DiskFileSystemTest, WriteCreatesNewFilesWithUmaskMode) {
+  MakeTree({"d/Lib/"});
+  struct Case {
+    const char* label;
+    mode_t umask;
+    const char* path;
+    const char* host;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"umask 022", 022, "D:\\LIB\\New.txt", "d/Lib/New.txt", 0644},
+      {"umask 077", 077, "D:\\lib\\other.TXT", "d/Lib/other.TXT", 0600},
+  };
+  for (const Case& c : cases) {
+    mode_t old_umask = umask(c.umask);
+    bool written = fs_->WriteFile(c.path, c.label);
+    umask(old_umask);
+    EXPECT_TRUE(written) << c.label;
+    EXPECT_EQ(ReadHostFile(Host(c.host)), c.label) << c.label;
+    EXPECT_EQ(ModeOf(Host(c.host)), c.mode) << c.label;
+  }
+  // Nothing else: no temporary files left behind.
+  EXPECT_EQ(Names("d/Lib"), (std::vector<std::string>{"New.txt", "other.TXT"}));
+  // The cache sees its own writes.
+  EXPECT_TRUE(fs_->NewProbe()->IsFile("D:\\lib\\new.txt"));
+}
+
+TEST_F(DiskFileSystemTest, WriteReplacesTheFileMatchingIgnoringCase) {
+  MakeTree({"d/Readme.TXT"});
+  fs::permissions(Host("d/Readme.TXT"), fs::perms(0640));
+  EXPECT_TRUE(fs_->WriteFile("D:\\README.txt", "new text"));
+  EXPECT_EQ(Names("d"), std::vector<std::string>{"Readme.TXT"});
+  EXPECT_EQ(ReadHostFile(Host("d/Readme.TXT")), "new text");
+  EXPECT_EQ(ModeOf(Host("d/Readme.TXT")), 0640u);
+}
+
+TEST_F(DiskFileSystemTest, WriteGoesThroughSymbolicLinks) {
+  MakeTree({"d/Real/target.txt", "d/Link.txt->Real/target.txt",
+            "d/Chain.txt->Link.txt", "d/Real/Back.txt->../Real/second.txt",
+            "d/Real/second.txt", "d/Dangling.txt->Real/made.txt"});
+  fs::permissions(Host("d/Real/target.txt"), fs::perms(0600));
+  struct Case {
+    const char* label;
+    const char* path;
+    const char* written;  // below the temporary folder
+  };
+  const Case cases[] = {
+      {"link", "D:\\link.txt", "d/Real/target.txt"},
+      {"link to a link", "D:\\CHAIN.TXT", "d/Real/target.txt"},
+      {"relative link upwards", "D:\\Real\\back.txt", "d/Real/second.txt"},
+      {"dangling link", "D:\\dangling.txt", "d/Real/made.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(fs_->WriteFile(c.path, c.label)) << c.label;
+    EXPECT_EQ(ReadHostFile(Host(c.written)), c.label) << c.label;
+  }
+  EXPECT_EQ(ModeOf(Host("d/Real/target.txt")), 0600u);
+  EXPECT_EQ(fs::read_symlink(Host("d/Link.txt")), "Real/target.txt");
+  EXPECT_EQ(fs::read_symlink(Host("d/Chain.txt")), "Link.txt");
+  // No temporary files left behind, beside the links or their targets.
+  EXPECT_EQ(Names("d"), (std::vector<std::string>{"Chain.txt", "Dangling.txt",
+                                                  "Link.txt", "Real"}));
+  EXPECT_EQ(Names("d/Real"),
+            (std::vector<std::string>{"Back.txt", "made.txt", "second.txt",
+                                      "target.txt"}));
+}
+
+TEST_F(DiskFileSystemTest, WriteThatCannotSucceedTouchesNothing) {
+  MakeTree({"d/Lib/old.txt", "d/ReadOnly/old.txt", "d/Locked.txt", "d/Fifo|",
+            "d/Loop->Loop"});
+  fs::permissions(Host("d/ReadOnly"), fs::perms(0555));
+  fs::permissions(Host("d/Locked.txt"), fs::perms(0444));
+  struct Case {
+    const char* label;
+    std::string path;
+    bool needs_non_root;
+  };
+  const Case cases[] = {
+      {"missing folder", "D:\\nosuch\\x.txt", false},
+      {"file as folder", "D:\\lib\\old.txt\\x.txt", false},
+      {"a folder", "D:\\LIB", false},
+      {"drive root", "D:\\", false},
+      {"drive folder missing", "E:\\x.txt", false},
+      {"FIFO", "D:\\fifo", false},
+      {"link loop", "D:\\loop", false},
+      {"NUL in the name", std::string("D:\\lib\\x\0y.txt", 14), false},
+      {"unwritable folder, new file", "D:\\readonly\\new.txt", true},
+      {"unwritable folder, old file", "D:\\readonly\\OLD.txt", true},
+      {"read-only file", "D:\\locked.txt", true},
+  };
+  std::map<std::string, std::string> before = Snapshot();
+  for (const Case& c : cases) {
+    if (c.needs_non_root && geteuid() == 0) continue;
+    EXPECT_FALSE(fs_->WriteFile(c.path, "new")) << c.label;
+    EXPECT_EQ(Snapshot(), before) << c.label;
+  }
+}
+
+// The probe's own tidying must never drift from NormalizeWinPath.
+TEST(TidyWinPathTest, AgreesWithNormalizeWinPath) {
+  TWinPath work;
+  work.drive = 'C';
+  work.parts = {"Work", "App"};
+  const TWinPath currents[] = {work, TWinPath{}};
+  // Paths made of the characters that tidying cares about, from a fixed
+  // seed so that a failure repeats.
+  std::mt19937 random(20240611);
+  const std::string_view alphabet = "\\/. :aBcZ";
+  std::string tidy;
+  for (int i = 0; i < 20000; ++i) {
+    std::string path;
+    for (size_t length = random() % 14; length > 0; --length) {
+      path += alphabet[random() % alphabet.size()];
+    }
+    for (const TWinPath& current : currents) {
+      TidyWinPathInto(path, current, &tidy);
+      ASSERT_EQ(tidy, NormalizeWinPath(path, current).ToString())
+          << "path \"" << path << "\" from " << current.ToString();
+    }
+  }
+}
+
+TEST(DiskFileSystemEnvTest, DefaultDriveCIsMadeOnFirstUse) {
+  std::string pattern =
+      (fs::temp_directory_path() / "tarnwick-env-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  std::string root = pattern;
+  std::string xdg = root + "/data";
+  std::string c_folder = xdg + "/tarnwick/drive_c";
+  {
+    TScopedEnv data("XDG_DATA_HOME", xdg.c_str());
+    TScopedEnv drives("TARNWICK_DRIVES", nullptr);
+    std::unique_ptr<TDiskFileSystem> disk = TDiskFileSystem::FromEnvironment();
+    EXPECT_FALSE(fs::exists(xdg)) << "made before use";
+    EXPECT_TRUE(disk->WriteFile("C:\\WINDOWS\\DIRLIST.TDL", "list"));
+    EXPECT_EQ(ReadHostFile(c_folder + "/WINDOWS/DIRLIST.TDL"), "list");
+    EXPECT_TRUE(disk->FileExists("c:\\windows\\dirlist.tdl"));
+  }
+  fs::remove_all(xdg);
+  {
+    // The first use may be a lookup as well.
+    TScopedEnv data("XDG_DATA_HOME", xdg.c_str());
+    TScopedEnv drives("TARNWICK_DRIVES", nullptr);
+    std::unique_ptr<TDiskFileSystem> disk = TDiskFileSystem::FromEnvironment();
+    EXPECT_FALSE(disk->FileExists("C:\\WINDOWS\\DIRLIST.TDL"));
+    EXPECT_TRUE(fs::is_directory(c_folder + "/WINDOWS"));
+  }
+  fs::remove_all(xdg);
+  {
+    std::string given = root + "/given";
+    std::string spec = "C=" + given;
+    TScopedEnv data("XDG_DATA_HOME", xdg.c_str());
+    TScopedEnv drives("TARNWICK_DRIVES", spec.c_str());
+    std::unique_ptr<TDiskFileSystem> disk = TDiskFileSystem::FromEnvironment();
+    EXPECT_FALSE(disk->WriteFile("C:\\WINDOWS\\DIRLIST.TDL", "list"));
+    EXPECT_FALSE(disk->FileExists("C:\\WINDOWS\\DIRLIST.TDL"));
+    EXPECT_FALSE(fs::exists(given));
+    EXPECT_FALSE(fs::exists(xdg));
+  }
+  fs::remove_all(root);
+}
+
+// How the cache learns of changes.
+enum class TCheck {
+  kWatch,         // inotify
+  kStat,          // stat data, of folders changed just now
+  kStatOldTimes,  // stat data, of folders whose times are well past
+};
+
+std::string CheckName(const testing::TestParamInfo<TCheck>& info) {
+  switch (info.param) {
+    case TCheck::kWatch:
+      return "Watch";
+    case TCheck::kStat:
+      return "Stat";
+    case TCheck::kStatOldTimes:
+      return "StatOldTimes";
+  }
+  return "";
+}
+
+class DiskCacheChangeTest : public DiskFileSystemTest,
+                            public testing::WithParamInterface<TCheck> {
+ protected:
+  void SetUp() override {
+    SetDirWatchAllowed(GetParam() == TCheck::kWatch);
+    DiskFileSystemTest::SetUp();
+  }
+
+  // Dates every folder back, so that only the coming change can make its
+  // times differ from what a listing saw.
+  void AgeFolders() {
+    if (GetParam() != TCheck::kStatOldTimes) return;
+    const timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, root_.c_str(), old_times, 0), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      if (!entry.is_symlink() && entry.is_directory()) {
+        ASSERT_EQ(utimensat(AT_FDCWD, entry.path().c_str(), old_times, 0), 0);
+      }
+    }
+  }
+};
+
+TEST_P(DiskCacheChangeTest, NoticesChangesFromTheNextProbeOn) {
+  struct Query {
+    const char* path;
+    bool before;
+    bool after;
+  };
+  struct Case {
+    const char* label;
+    std::initializer_list<std::string_view> tree;
+    std::vector<Query> queries;
+    std::function<void(const std::string& d)> change;
+  };
+  const Case cases[] = {
+      {"file created",
+       {"d/Lib/"},
+       {{"D:\\lib\\new.pas", false, true}},
+       [](const std::string& d) { WriteHostFile(d + "/Lib/New.pas", ""); }},
+      {"file deleted",
+       {"d/Lib/A.pas"},
+       {{"D:\\LIB\\a.pas", true, false}},
+       [](const std::string& d) { fs::remove(d + "/Lib/A.pas"); }},
+      {"file renamed",
+       {"d/Lib/A.pas"},
+       {{"D:\\lib\\a.pas", true, false}, {"D:\\lib\\b.pas", false, true}},
+       [](const std::string& d) {
+         fs::rename(d + "/Lib/A.pas", d + "/Lib/B.pas");
+       }},
+      {"twin folder first in byte order appears",
+       {"d/unit1.pas"},
+       {{"D:\\Unit1.Pas", true, false}, {"D:\\unit1.pas", true, true}},
+       [](const std::string& d) { fs::create_directory(d + "/UNIT1.PAS"); }},
+      {"exact twin folder appears",
+       {"d/unit1.pas"},
+       {{"D:\\Unit1.pas", true, false}},
+       [](const std::string& d) { fs::create_directory(d + "/Unit1.pas"); }},
+      {"twin folder goes",
+       {"d/UNIT1.PAS/", "d/unit1.pas"},
+       {{"D:\\Unit1.Pas", false, true}},
+       [](const std::string& d) { fs::remove(d + "/UNIT1.PAS"); }},
+      {"file replaced by a folder",
+       {"d/A.pas"},
+       {{"D:\\a.pas", true, false}},
+       [](const std::string& d) {
+         fs::remove(d + "/A.pas");
+         fs::create_directory(d + "/A.pas");
+       }},
+      {"folder replaced by another",
+       {"d/Lib/A.pas", "d/Other/B.pas"},
+       {{"D:\\lib\\a.pas", true, false}, {"D:\\lib\\b.pas", false, true}},
+       [](const std::string& d) {
+         fs::rename(d + "/Lib", d + "/Old");
+         fs::rename(d + "/Other", d + "/Lib");
+       }},
+      {"folder made again in other case",
+       {"d/Src/A.pas"},
+       {{"D:\\src\\a.pas", true, false}, {"D:\\src\\b.pas", false, true}},
+       [](const std::string& d) {
+         fs::rename(d + "/Src", d + "/Gone");
+         WriteHostFile(d + "/SRC/b.PAS", "");
+       }},
+      {"missing folders made",
+       {"d/"},
+       {{"D:\\new\\sub\\a.pas", false, true}},
+       [](const std::string& d) { WriteHostFile(d + "/New/Sub/A.pas", ""); }},
+      {"deep change",
+       {"d/a/b/c/x.pas"},
+       {{"D:\\A\\B\\C\\y.pas", false, true},
+        {"D:\\a\\b\\c\\x.pas", true, true}},
+       [](const std::string& d) { WriteHostFile(d + "/a/b/c/Y.pas", ""); }},
+      {"link retargeted",
+       {"d/One/A.pas", "d/Two/B.pas", "d/Cur->One"},
+       {{"D:\\cur\\a.pas", true, false}, {"D:\\cur\\b.pas", false, true}},
+       [](const std::string& d) {
+         fs::remove(d + "/Cur");
+         fs::create_symlink("Two", d + "/Cur");
+       }},
+      {"drive folder replaced",
+       {"d/A.pas"},
+       {{"D:\\a.pas", true, false}, {"D:\\b.pas", false, true}},
+       [](const std::string& d) {
+         fs::rename(d, d + "-old");
+         WriteHostFile(d + "/B.pas", "");
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Host("d"));
+    fs::remove_all(Host("d-old"));
+    fs::create_directory(Host("d"));
+    MakeTree(c.tree);
+    AgeFolders();
+    fs_ = NewFileSystem();  // each case from a cold cache
+    std::unique_ptr<TFileProbe> probe = fs_->NewProbe();
+    for (const Query& q : c.queries) {
+      EXPECT_EQ(probe->IsFile(q.path), q.before) << c.label << ": " << q.path;
+    }
+    c.change(Host("d"));
+    // The old probe keeps its look; nothing is promised about it.
+    probe = fs_->NewProbe();
+    for (const Query& q : c.queries) {
+      EXPECT_EQ(probe->IsFile(q.path), q.after) << c.label << ": " << q.path;
+      EXPECT_EQ(fs_->FileExists(q.path), q.after) << c.label << ": " << q.path;
+      std::string contents;
+      EXPECT_EQ(fs_->ReadFile(q.path, &contents), q.after)
+          << c.label << ": " << q.path;
+    }
+  }
+}
+
+TEST_P(DiskCacheChangeTest, RereadsOnlyTheFolderThatChanged) {
+  if (GetParam() == TCheck::kStat) {
+    GTEST_SKIP() << "folders changed just now are read every time";
+  }
+  MakeTree({"d/a/b/c/x.pas", "d/a/side/"});
+  AgeFolders();
+  TDirCache cache(GetParam() == TCheck::kWatch);
+  const std::string root = Host("d");
+  const std::vector<std::string> parts = {"A", "b", "C"};
+  TDirCache::TDir* dir = cache.FindDir("walk", root, parts);
+  ASSERT_NE(dir, nullptr);
+  EXPECT_EQ(cache.HostPath(dir), Host("d/a/b/c"));
+  EXPECT_EQ(cache.ListingReads(), 4u);
+
+  cache.Sync();
+  dir = cache.FindDir("walk", root, parts);
+  ASSERT_NE(dir, nullptr);
+  EXPECT_TRUE(cache.IsFile(dir, "X.PAS"));
+  // Another spelling walks again, through the same listings.
+  dir = cache.FindDir("other walk", root, {{"a", "B", "c"}});
+  ASSERT_NE(dir, nullptr);
+  EXPECT_EQ(cache.ListingReads(), 4u);
+
+  WriteHostFile(Host("d/a/b/c/y.pas"), "");
+  cache.Sync();
+  dir = cache.FindDir("walk", root, parts);
+  ASSERT_NE(dir, nullptr);
+  EXPECT_TRUE(cache.IsFile(dir, "Y.pas"));
+  EXPECT_EQ(cache.ListingReads(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, DiskCacheChangeTest,
+                         testing::Values(TCheck::kWatch, TCheck::kStat,
+                                         TCheck::kStatOldTimes),
+                         CheckName);
+
+}  // namespace
+}  // namespace tarnwick

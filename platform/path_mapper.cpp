@@ -36,6 +36,31 @@ void AppendComponents(std::string_view text, std::vector<std::string>& parts) {
   }
 }
 
+// "//a/./b/../c/" -> "/a/c": the text that drive folders are compared with.
+std::string TidyHostPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    while (i < path.size() && path[i] == '/') ++i;
+    size_t start = i;
+    while (i < path.size() && path[i] != '/') ++i;
+    std::string_view part = path.substr(start, i - start);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  if (parts.empty()) return "/";
+  std::string tidy;
+  for (std::string_view part : parts) {
+    tidy += '/';
+    tidy += part;
+  }
+  return tidy;
+}
+
 std::string StripTrailingSlashes(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
@@ -59,9 +84,9 @@ TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir) {
       std::isalpha(static_cast<unsigned char>(path[0]))) {
     result.drive = static_cast<char>(std::toupper(path[0]));
     path.remove_prefix(2);
-    // "C:name" is relative to the current directory when that is on C:,
-    // and to the drive's root otherwise.
-    if (!path.empty() && !IsSeparator(path[0]) &&
+    // "C:name" (and "C:" alone) is relative to the current directory when
+    // that is on C:, and to the drive's root otherwise.
+    if ((path.empty() || !IsSeparator(path[0])) &&
         result.drive == current_dir.drive) {
       result.parts = current_dir.parts;
     }
@@ -75,8 +100,8 @@ TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir) {
 
 TPathMapper::TPathMapper(std::map<char, std::string> drives) {
   for (auto& [letter, folder] : drives) {
-    drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] =
-        StripTrailingSlashes(folder);
+    drives_[static_cast<char>(std::toupper(
+        static_cast<unsigned char>(letter)))] = StripTrailingSlashes(folder);
   }
 }
 
@@ -127,15 +152,18 @@ std::string TPathMapper::ToHostPathLexical(const TWinPath& path) const {
   return host;
 }
 
-TWinPath TPathMapper::FromHostPath(std::string_view host_path) const {
+TWinPath TPathMapper::FromHostPath(std::string_view raw_host_path) const {
+  // "/srv/c/../x" is not on a drive at /srv/c, whatever its text begins with.
+  std::string tidy = TidyHostPath(raw_host_path);
+  std::string_view host_path = tidy;
   char best = 'Z';
   size_t best_length = 0;
   bool found = false;
   for (const auto& [letter, folder] : drives_) {
     bool inside =
-        folder == "/" ||
-        (host_path.substr(0, folder.size()) == folder &&
-         (host_path.size() == folder.size() || host_path[folder.size()] == '/'));
+        folder == "/" || (host_path.substr(0, folder.size()) == folder &&
+                          (host_path.size() == folder.size() ||
+                           host_path[folder.size()] == '/'));
     size_t length = folder == "/" ? 0 : folder.size();
     if (inside && (!found || length > best_length)) {
       best = letter;
@@ -145,8 +173,7 @@ TWinPath TPathMapper::FromHostPath(std::string_view host_path) const {
   }
   TWinPath result;
   result.drive = best;
-  std::string_view below =
-      found ? host_path.substr(best_length) : host_path;
+  std::string_view below = found ? host_path.substr(best_length) : host_path;
   AppendComponents(below, result.parts);
   return result;
 }

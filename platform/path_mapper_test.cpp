@@ -1,1 +1,173 @@
+#include "platform/path_mapper.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace tarnwick {
+namespace {
+
+TWinPath Dir(char drive, std::vector<std::string> parts) {
+  TWinPath path;
+  path.drive = drive;
+  path.parts = std::move(parts);
+  return path;
+}
+
+TEST(NormalizeWinPathTest, TidiesLikeWindows) {
+  const TWinPath current = Dir('C', {"Work", "App"});
+  struct Case {
+    const char* label;
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"absolute", "Z:\\src\\App.dpr", "Z:\\src\\App.dpr"},
+      {"lower-case drive", "z:\\src", "Z:\\src"},
+      {"forward slashes", "Z:/src/lib/A.pas", "Z:\\src\\lib\\A.pas"},
+      {"mixed separators", "Z:\\src/lib\\A.pas", "Z:\\src\\lib\\A.pas"},
+      {"repeated separators", "Z:\\\\src//\\lib\\\\A.pas",
+       "Z:\\src\\lib\\A.pas"},
+      {"trailing separator", "Z:\\src\\lib\\", "Z:\\src\\lib"},
+      {"drive root", "D:\\", "D:\\"},
+      {"dot", "Z:\\src\\.\\lib\\.", "Z:\\src\\lib"},
+      {"dot-dot through a missing name", "Z:\\src\\nosuch\\..\\lib",
+       "Z:\\src\\lib"},
+      {"dot-dot above the root", "Z:\\..\\..\\etc", "Z:\\etc"},
+      {"dot-dot at the root", "Z:\\..", "Z:\\"},
+      {"trailing dots and blanks", "Z:\\src. \\App.dpr..", "Z:\\src\\App.dpr"},
+      {"name of dots only", "Z:\\src\\...\\A.pas", "Z:\\src\\A.pas"},
+      {"leading blank kept", "Z:\\ src", "Z:\\ src"},
+      {"relative", "lib\\A.pas", "C:\\Work\\App\\lib\\A.pas"},
+      {"relative dot-dot", "..\\lib", "C:\\Work\\lib"},
+      {"empty is the current directory", "", "C:\\Work\\App"},
+      {"separator first is on the current drive", "\\x\\y", "C:\\x\\y"},
+      {"drive-relative on the current drive", "C:lib", "C:\\Work\\App\\lib"},
+      {"drive alone on the current drive", "C:", "C:\\Work\\App"},
+      {"drive-relative on another drive", "D:lib", "D:\\lib"},
+      {"drive alone on another drive", "D:", "D:\\"},
+      {"not a drive", "1:\\x", "C:\\Work\\App\\1:\\x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NormalizeWinPath(c.path, current).ToString(), c.expected)
+        << c.label;
+  }
+}
+
+// Sets (or with nullptr unsets) an environment variable for one scope.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~TScopedEnv() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PathMapperTest, DriveTableFromEnvironment) {
+  struct Case {
+    const char* label;
+    const char* xdg;
+    const char* home;
+    const char* drives;
+    std::optional<std::string> c, d, e;
+    std::string default_c;
+  };
+  const Case cases[] = {
+      {"XDG data folder", "/x/data", "/home/u", nullptr,
+       "/x/data/tarnwick/drive_c", std::nullopt, std::nullopt,
+       "/x/data/tarnwick/drive_c"},
+      {"home without XDG", nullptr, "/home/u", nullptr,
+       "/home/u/.local/share/tarnwick/drive_c", std::nullopt, std::nullopt,
+       "/home/u/.local/share/tarnwick/drive_c"},
+      {"relative XDG is ignored", "rel/data", "/home/u", nullptr,
+       "/home/u/.local/share/tarnwick/drive_c", std::nullopt, std::nullopt,
+       "/home/u/.local/share/tarnwick/drive_c"},
+      {"no home, no C", nullptr, nullptr, nullptr, std::nullopt, std::nullopt,
+       std::nullopt, ""},
+      {"override C and add D", "/x/data", "/home/u", "C=/srv/c/;d=/mnt/d",
+       "/srv/c", "/mnt/d", std::nullopt, ""},
+      {"add D only", "/x/data", "/home/u", "D=/mnt/d",
+       "/x/data/tarnwick/drive_c", "/mnt/d", std::nullopt,
+       "/x/data/tarnwick/drive_c"},
+      {"malformed entries skipped", "/x/data", "/home/u",
+       "E=rel;1=/x;F:/y;;D=/mnt/d", "/x/data/tarnwick/drive_c", "/mnt/d",
+       std::nullopt, "/x/data/tarnwick/drive_c"},
+  };
+  for (const Case& c : cases) {
+    TScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    TScopedEnv home("HOME", c.home);
+    TScopedEnv drives("TARNWICK_DRIVES", c.drives);
+    std::string default_c = "unset";
+    TPathMapper mapper = TPathMapper::FromEnvironment(&default_c);
+    EXPECT_EQ(mapper.DriveRoot('Z'), std::optional<std::string>("/"))
+        << c.label;
+    EXPECT_EQ(mapper.DriveRoot('C'), c.c) << c.label;
+    EXPECT_EQ(mapper.DriveRoot('d'), c.d) << c.label;
+    EXPECT_EQ(mapper.DriveRoot('E'), c.e) << c.label;
+    EXPECT_EQ(default_c, c.default_c) << c.label;
+  }
+}
+
+TEST(PathMapperTest, FromHostPathPicksTheClosestDrive) {
+  TPathMapper mapper(
+      {{'Z', "/"}, {'C', "/srv/c/"}, {'D', "/srv/c/nested"}, {'E', "/mnt/e"}});
+  struct Case {
+    const char* label;
+    const char* host;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"below C", "/srv/c/Work/App.dpr", "C:\\Work\\App.dpr"},
+      {"C itself", "/srv/c", "C:\\"},
+      {"C with trailing slash", "/srv/c/", "C:\\"},
+      {"a drive inside another", "/srv/c/nested/x", "D:\\x"},
+      {"name that only starts like C", "/srv/cx/y", "Z:\\srv\\cx\\y"},
+      {"outside every other drive", "/home/me", "Z:\\home\\me"},
+      {"root", "/", "Z:\\"},
+      {"dot-dot leaves C", "/srv/c/../x", "Z:\\srv\\x"},
+      {"dot-dot into C", "/srv/x/../c/y", "C:\\y"},
+      {"repeated slashes", "//srv//c/./y", "C:\\y"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mapper.FromHostPath(c.host).ToString(), c.expected) << c.label;
+  }
+}
+
+TEST(PathMapperTest, ToHostPathLexical) {
+  TPathMapper mapper({{'Z', "/"}, {'C', "/srv/c"}});
+  struct Case {
+    const char* label;
+    TWinPath path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"below C", Dir('C', {"Work", "App.dpr"}), "/srv/c/Work/App.dpr"},
+      {"C root", Dir('C', {}), "/srv/c"},
+      {"Z root", Dir('Z', {}), "/"},
+      {"below Z", Dir('Z', {"etc", "X"}), "/etc/X"},
+      {"unknown drive", Dir('Q', {"x"}), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mapper.ToHostPathLexical(c.path), c.expected) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick
