@@ -36,13 +36,13 @@ std::string FindUnitFile(std::string_view search_path,
                          const std::vector<std::string>& extensions) {
   TFileSystem& fs = FileSystem();
   const std::vector<std::string>& dirs = SplitSearchPath(search_path);
-  const std::string current_dir = fs.GetCurrentDir();
+  std::unique_ptr<TFileProbe> probe = fs.NewProbe();
+  const std::string current_dir = probe->CurrentDir();
   bool current_listed = false;
   for (const std::string& dir : dirs) {
     if (SameText(dir, current_dir)) current_listed = true;
   }
 
-  std::unique_ptr<TFileProbe> probe = fs.NewProbe();
   std::string candidate;
   auto try_dir = [&](const std::string& dir) {
     for (const std::string& extension : extensions) {

@@ -10,6 +10,15 @@ namespace {
 
 constexpr std::string_view::size_type kNone = std::string_view::npos;
 
+// The first `a` or `b` at or after `from`. (find_first_of calls memchr on
+// its set for every character, which costs more than the whole scan.)
+size_t FindEither(std::string_view s, char a, char b, size_t from) {
+  for (size_t i = from; i < s.size(); ++i) {
+    if (s[i] == a || s[i] == b) return i;
+  }
+  return kNone;
+}
+
 // One left-to-right pass that gives the same text as repeatedly deleting
 // from the first `open` through the first `close`. A `close` met outside a
 // comment (with no `open` before it) ends a comment opened earlier, so
@@ -20,11 +29,10 @@ constexpr std::string_view::size_type kNone = std::string_view::npos;
 std::string StripBraces(std::string_view s, char open, char close,
                         bool drop_last_stray) {
   const size_t last_open = s.rfind(open);
-  const char braces[] = {open, close, '\0'};
   std::string out;
   size_t i = 0;
   while (i < s.size()) {
-    size_t brace = s.find_first_of(braces, i);
+    size_t brace = FindEither(s, open, close, i);
     if (brace == kNone) {
       out.append(s.substr(i));
       break;
@@ -89,7 +97,9 @@ class TSemicolonTracker {
 }  // namespace
 
 bool ContainsKeyword(std::string_view keyword, std::string_view text) {
-  if (text.find_first_of("{}") == kNone) return text.find(keyword) != kNone;
+  if (FindEither(text, '{', '}', 0) == kNone) {
+    return text.find(keyword) != kNone;
+  }
   return StripBraces(text, '{', '}', true).find(keyword) != kNone;
 }
 

@@ -37,10 +37,24 @@ class TKnownNames {
 };
 
 // A unit whose used names are being walked in turn. Only names that were
-// unknown when the unit was read are kept, last first, and each goes as soon
-// as it has been walked: a deep walk holds little beyond the names to come.
-struct TFrame {
-  std::vector<std::string> pending;
+// unknown when the unit was read are kept, each once, packed into one
+// buffer: a deep walk holds thousands of frames at a time.
+class TFrame {
+ public:
+  void Append(const std::string& name) {
+    names_ += name;
+    names_ += '\0';  // names hold no NUL: it ends a source text
+  }
+  bool Done() const { return next_ >= names_.size(); }
+  // The name to walk next; valid until Pop.
+  std::string_view Next() const {
+    return std::string_view(names_.data() + next_);
+  }
+  void Pop() { next_ += Next().size() + 1; }
+
+ private:
+  std::string names_;
+  size_t next_ = 0;
 };
 
 }  // namespace
@@ -75,17 +89,18 @@ void WalkUnit(const std::string& unit_name, const std::string& search_path,
       const std::string& used_name = used[i];
       if (!known.Contains(used_name) &&
           seen.insert(UpperCase(used_name)).second) {
-        frame.pending.push_back(used_name);
+        frame.Append(used_name);
       }
     }
-    std::reverse(frame.pending.begin(), frame.pending.end());
     stack.push_back(std::move(frame));
     return true;
   };
-  // The name at the back of `frame` has been walked completely.
+  // The next name of `frame` has been walked completely.
   auto finish_name = [&](TFrame& frame) {
-    if (status_bar) status_bar->SetPanelText(panel_index, frame.pending.back());
-    frame.pending.pop_back();
+    if (status_bar) {
+      status_bar->SetPanelText(panel_index, std::string(frame.Next()));
+    }
+    frame.Pop();
     ProcessMessages();
   };
 
@@ -93,14 +108,14 @@ void WalkUnit(const std::string& unit_name, const std::string& search_path,
   visit(unit_name);
   while (!stack.empty()) {
     TFrame& top = stack.back();
-    if (top.pending.empty()) {
+    if (top.Done()) {
       stack.pop_back();
       if (!stack.empty()) finish_name(stack.back());
       continue;
     }
-    const std::string name = top.pending.back();
+    const std::string name(top.Next());
     if (known.Contains(name)) {
-      top.pending.pop_back();
+      top.Pop();
       continue;
     }
     size_t depth = stack.size();

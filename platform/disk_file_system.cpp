@@ -206,6 +206,7 @@ class TDiskFileSystem::Impl {
       TidyWinPathInto(windows_path, current_, &impl_.text_);
       return impl_.IsTidyFile(impl_.text_);
     }
+    std::string CurrentDir() const override { return current_.ToString(); }
 
    private:
     Impl& impl_;

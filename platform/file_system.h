@@ -27,6 +27,8 @@ class TFileProbe {
   // True when `windows_path` names an existing regular file (a symbolic link
   // to one counts; a directory does not).
   virtual bool IsFile(std::string_view windows_path) = 0;
+  // The current directory when the probe was made, in Windows form.
+  virtual std::string CurrentDir() const = 0;
 };
 
 class TFileSystem {

@@ -9,13 +9,16 @@ namespace {
 
 class TMemProbe : public TFileProbe {
  public:
-  explicit TMemProbe(const TMemFileSystem& fs) : fs_(fs) {}
+  TMemProbe(const TMemFileSystem& fs, std::string current_dir)
+      : fs_(fs), current_dir_(std::move(current_dir)) {}
   bool IsFile(std::string_view windows_path) override {
     return fs_.IsFile(windows_path);
   }
+  std::string CurrentDir() const override { return current_dir_; }
 
  private:
   const TMemFileSystem& fs_;
+  std::string current_dir_;
 };
 
 TWinPath Root(char drive) {
@@ -77,7 +80,7 @@ bool TMemFileSystem::IsDir(const TWinPath& path) const {
 }
 
 std::unique_ptr<TFileProbe> TMemFileSystem::NewProbe() {
-  return std::make_unique<TMemProbe>(*this);
+  return std::make_unique<TMemProbe>(*this, GetCurrentDir());
 }
 
 bool TMemFileSystem::ReadFile(std::string_view windows_path,

@@ -32,14 +32,14 @@ const std::string& TStringList::Get(int index) const {
 int TStringList::LowerBound(const std::string& key) const {
   auto at = std::partition_point(
       entries_.begin(), entries_.end(),
-      [&](const std::unique_ptr<TEntry>& e) { return e->key < key; });
+      [&](const std::unique_ptr<TEntry>& e) { return e->Key() < key; });
   return static_cast<int>(at - entries_.begin());
 }
 
 int TStringList::UpperBound(const std::string& key) const {
   auto at = std::partition_point(
       entries_.begin(), entries_.end(),
-      [&](const std::unique_ptr<TEntry>& e) { return !(key < e->key); });
+      [&](const std::unique_ptr<TEntry>& e) { return !(key < e->Key()); });
   return static_cast<int>(at - entries_.begin());
 }
 
@@ -48,10 +48,15 @@ int TStringList::Add(std::string_view s) {
     items_.emplace_back(s);
     return Count() - 1;
   }
-  auto entry = std::make_unique<TEntry>(TEntry{std::string(s), UpperCase(s)});
-  int at = UpperBound(entry->key);
+  auto entry = std::make_unique<TEntry>();
+  entry->text = s;
+  std::string key = UpperCase(s);
+  if (key != entry->text) {
+    entry->folded = std::make_unique<std::string>(std::move(key));
+  }
+  int at = UpperBound(entry->Key());
   if (duplicates_ == TDuplicates::kIgnore && at > 0 &&
-      entries_[at - 1]->key == entry->key) {
+      entries_[at - 1]->Key() == entry->Key()) {
     return -1;
   }
   entries_.insert(entries_.begin() + at, std::move(entry));
@@ -76,7 +81,7 @@ int TStringList::IndexOf(std::string_view s) const {
   if (sorted_) {
     std::string key = UpperCase(s);
     int at = LowerBound(key);
-    return at < Count() && entries_[at]->key == key ? at : -1;
+    return at < Count() && entries_[at]->Key() == key ? at : -1;
   }
   for (int i = 0; i < Count(); ++i) {
     if (SameText(items_[i], s)) return i;

@@ -65,11 +65,13 @@ class TStringList : public TStrings {
   int LowerBound(const std::string& key) const;
   int UpperBound(const std::string& key) const;
 
-  // A sorted list's string with its upper-cased key. Held by pointer, so an
-  // insertion in the middle moves pointers rather than strings.
+  // A sorted list's string with its upper-cased key, which is stored only
+  // when it differs (unit names are upper case already). Held by pointer,
+  // so an insertion in the middle moves pointers rather than strings.
   struct TEntry {
     std::string text;
-    std::string key;
+    std::unique_ptr<std::string> folded;
+    const std::string& Key() const { return folded ? *folded : text; }
   };
 
   bool sorted_ = false;
