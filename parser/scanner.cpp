@@ -1,7 +1,10 @@
 #include "parser/scanner.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "platform/errors.h"
+#include "platform/text_list.h"
 #include "platform/upcase.h"
 
 namespace tarnwick {
@@ -145,18 +148,43 @@ void SplitUnitList(std::string_view text, TStrings& list) {
   }
 }
 
-void CollectUsedUnits(const TStrings& lines, TStrings& names) {
-  const int count = lines.Count();
+namespace {
+
+// False only when the line certainly holds no uses clause: no brace, and no
+// "USES" in any letter case. Only the ASCII letters upper-case to U, S and E
+// (in UTF-8 and in Windows-1252 alike), so most lines are judged here
+// without being copied or upper-cased.
+bool MayOpenClause(std::string_view line) {
+  const size_t n = line.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char c = line[i];
+    if (c == '{' || c == '}') return true;
+    if ((c | 0x20) == 'u' && i + 3 < n && (line[i + 1] | 0x20) == 's' &&
+        (line[i + 2] | 0x20) == 'e' && (line[i + 3] | 0x20) == 's') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The collector over any random-access line source: `line_at(i)` gives
+// line i for i < `count`.
+template <typename LineAt>
+void CollectFromLines(size_t count, const LineAt& line_at, TStrings& names) {
   std::string s;
   std::string next;
-  for (int i = 0; i < count; ++i) {
-    s = lines.Get(i);
+  for (size_t i = 0; i < count; ++i) {
+    std::string_view line = line_at(i);
+    if (!MayOpenClause(line)) continue;
+    s.assign(line);
     UpperCaseInPlace(s);
     if (!ContainsKeyword("USES", s)) continue;
     TSemicolonTracker semicolon;
     semicolon.Feed(s);
-    for (int j = i + 1; !semicolon.Found(); ++j) {
-      next = lines.Get(j);  // past the last line: "List index out of bounds"
+    for (size_t j = i + 1; !semicolon.Found(); ++j) {
+      // Reading past the last line fails as the list does.
+      if (j >= count) throw EListError(static_cast<long long>(j));
+      next.assign(line_at(j));
       UpperCaseInPlace(next);
       semicolon.Feed(next);
       s += next;
@@ -170,6 +198,24 @@ void CollectUsedUnits(const TStrings& lines, TStrings& names) {
     if (p >= u + 4) clause = s.substr(u + 3, p - (u + 4) + 1);
     SplitUnitList(clause, names);
   }
+}
+
+}  // namespace
+
+void CollectUsedUnits(const TStrings& lines, TStrings& names) {
+  CollectFromLines(
+      static_cast<size_t>(lines.Count()),
+      [&](size_t i) -> std::string_view {
+        return lines.Get(static_cast<int>(i));
+      },
+      names);
+}
+
+void CollectUsedUnitsInText(std::string_view text, TStrings& names) {
+  std::vector<std::string_view> lines;
+  ForEachTextLine(text, [&](std::string_view line) { lines.push_back(line); });
+  CollectFromLines(
+      lines.size(), [&](size_t i) { return lines[i]; }, names);
 }
 
 }  // namespace tarnwick

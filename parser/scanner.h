@@ -39,6 +39,10 @@ void SplitUnitList(std::string_view text, TStrings& list);
 // EListError for the index `lines.Count()`; that clause's names are lost.
 void CollectUsedUnits(const TStrings& lines, TStrings& names);
 
+// The same on the whole text of a source file, cut into lines by the
+// text-list rule, without building a list of strings.
+void CollectUsedUnitsInText(std::string_view text, TStrings& names);
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_PARSER_SCANNER_H_

@@ -47,7 +47,7 @@ std::string LiteralStrip(std::string s) {
 }
 
 std::string RandomText(std::mt19937& rng, size_t max_length) {
-  static const char kAlphabet[] = "{};,USE a";
+  static const char kAlphabet[] = "{};,USEuse a";
   std::uniform_int_distribution<size_t> length(0, max_length);
   std::uniform_int_distribution<size_t> pick(0, sizeof(kAlphabet) - 2);
   std::string text(length(rng), ' ');
@@ -297,6 +297,21 @@ TEST(CollectUsedUnits, AgreesWithTheLiteralSteps) {
     }
     ASSERT_EQ(got_failed, want_failed) << "case " << i;
     ASSERT_EQ(got.ToVector(), want) << "case " << i;
+
+    // The same lines as one file's text, with the three kinds of line end.
+    static const char* const kEnds[] = {"\r\n", "\n", "\r"};
+    std::string text;
+    for (size_t j = 0; j < lines.size(); ++j) text += lines[j] + kEnds[j % 3];
+    TStringList from_text;
+    bool text_failed = false;
+    try {
+      CollectUsedUnitsInText(text, from_text);
+    } catch (const EListError& e) {
+      text_failed = true;
+      EXPECT_EQ(e.Index(), static_cast<long long>(lines.size()));
+    }
+    ASSERT_EQ(text_failed, want_failed) << "text case " << i;
+    ASSERT_EQ(from_text.ToVector(), want) << "text case " << i;
   }
 }
 

@@ -8,7 +8,7 @@
 #include "parser/scanner.h"
 #include "parser/state.h"
 #include "platform/errors.h"
-#include "platform/text_list.h"
+#include "platform/file_system.h"
 #include "platform/upcase.h"
 
 namespace tarnwick {
@@ -75,10 +75,10 @@ void WalkUnit(const std::string& unit_name, const std::string& search_path,
     }
     TStringList used;
     {
-      TStringList lines;
-      LoadTextList(file, lines);
-      CollectUsedUnits(lines, used);
-    }  // the lines go as soon as they are scanned
+      std::string text;
+      if (!FileSystem().ReadFile(file, &text)) throw EFOpenError(file);
+      CollectUsedUnitsInText(text, used);
+    }  // the text goes as soon as it is scanned
     found_units.Add(name);
     known.Add(name);
     // A name known now stays known, so skipping it here changes nothing;
