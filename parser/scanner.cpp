@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/byte_scan.h"
 #include "platform/errors.h"
 #include "platform/text_list.h"
 #include "platform/upcase.h"
@@ -13,13 +14,8 @@ namespace {
 
 constexpr std::string_view::size_type kNone = std::string_view::npos;
 
-// The first `a` or `b` at or after `from`. (find_first_of calls memchr on
-// its set for every character, which costs more than the whole scan.)
 size_t FindEither(std::string_view s, char a, char b, size_t from) {
-  for (size_t i = from; i < s.size(); ++i) {
-    if (s[i] == a || s[i] == b) return i;
-  }
-  return kNone;
+  return FindEitherByte(s, a, b, from);
 }
 
 // One left-to-right pass that gives the same text as repeatedly deleting
@@ -156,13 +152,26 @@ namespace {
 // without being copied or upper-cased.
 bool MayOpenClause(std::string_view line) {
   const size_t n = line.size();
-  for (size_t i = 0; i < n; ++i) {
+  auto opens_here = [&](size_t i) {
     const char c = line[i];
     if (c == '{' || c == '}') return true;
-    if ((c | 0x20) == 'u' && i + 3 < n && (line[i + 1] | 0x20) == 's' &&
-        (line[i + 2] | 0x20) == 'e' && (line[i + 3] | 0x20) == 's') {
-      return true;
+    return (c | 0x20) == 'u' && i + 3 < n && (line[i + 1] | 0x20) == 's' &&
+           (line[i + 2] | 0x20) == 'e' && (line[i + 3] | 0x20) == 's';
+  };
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word = LoadWord(line.data() + i);
+    // Or-ing 0x20 into every byte turns only "U" and "u" into "u".
+    if ((MatchByte(word, '{') | MatchByte(word, '}') |
+         MatchByte(word | (kEveryByte * 0x20), 'u')) == 0) {
+      continue;
     }
+    for (size_t k = i; k < i + 8; ++k) {
+      if (opens_here(k)) return true;
+    }
+  }
+  for (; i < n; ++i) {
+    if (opens_here(i)) return true;
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_scan.h"
 #include "platform/string_list.h"
 
 namespace tarnwick {
@@ -36,7 +37,8 @@ void ForEachTextLine(std::string_view text, AddLine add) {
   size_t i = 0;
   while (i < text.size()) {
     size_t start = i;
-    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+    i = FindEitherByte(text, '\r', '\n', i);
+    if (i == std::string_view::npos) i = text.size();
     add(text.substr(start, i - start));
     if (i < text.size() && text[i] == '\r') ++i;
     if (i < text.size() && text[i] == '\n') ++i;
