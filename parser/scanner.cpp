@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "parser/source_text.h"
 #include "platform/byte_scan.h"
 #include "platform/errors.h"
-#include "platform/text_list.h"
 #include "platform/upcase.h"
 
 namespace tarnwick {
@@ -146,45 +146,18 @@ void SplitUnitList(std::string_view text, TStrings& list) {
 
 namespace {
 
-// False only when the line certainly holds no uses clause: no brace, and no
-// "USES" in any letter case. Only the ASCII letters upper-case to U, S and E
-// (in UTF-8 and in Windows-1252 alike), so most lines are judged here
-// without being copied or upper-cased.
-bool MayOpenClause(std::string_view line) {
-  const size_t n = line.size();
-  auto opens_here = [&](size_t i) {
-    const char c = line[i];
-    if (c == '{' || c == '}') return true;
-    return (c | 0x20) == 'u' && i + 3 < n && (line[i + 1] | 0x20) == 's' &&
-           (line[i + 2] | 0x20) == 'e' && (line[i + 3] | 0x20) == 's';
-  };
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word = LoadWord(line.data() + i);
-    // Or-ing 0x20 into every byte turns only "U" and "u" into "u".
-    if ((MatchByte(word, '{') | MatchByte(word, '}') |
-         MatchByte(word | (kEveryByte * 0x20), 'u')) == 0) {
-      continue;
-    }
-    for (size_t k = i; k < i + 8; ++k) {
-      if (opens_here(k)) return true;
-    }
-  }
-  for (; i < n; ++i) {
-    if (opens_here(i)) return true;
-  }
-  return false;
-}
-
 // The collector over any random-access line source: `line_at(i)` gives
-// line i for i < `count`.
-template <typename LineAt>
-void CollectFromLines(size_t count, const LineAt& line_at, TStrings& names) {
+// line i for i < `count`, and `may_open(i)` is false only for a line that
+// cannot open a clause, which is then passed over without being copied or
+// upper-cased.
+template <typename LineAt, typename MayOpen>
+void CollectFromLines(size_t count, const LineAt& line_at,
+                      const MayOpen& may_open, TStrings& names) {
   std::string s;
   std::string next;
   for (size_t i = 0; i < count; ++i) {
+    if (!may_open(i)) continue;
     std::string_view line = line_at(i);
-    if (!MayOpenClause(line)) continue;
     s.assign(line);
     UpperCaseInPlace(s);
     if (!ContainsKeyword("USES", s)) continue;
@@ -212,19 +185,19 @@ void CollectFromLines(size_t count, const LineAt& line_at, TStrings& names) {
 }  // namespace
 
 void CollectUsedUnits(const TStrings& lines, TStrings& names) {
+  auto line_at = [&](size_t i) -> std::string_view {
+    return lines.Get(static_cast<int>(i));
+  };
   CollectFromLines(
-      static_cast<size_t>(lines.Count()),
-      [&](size_t i) -> std::string_view {
-        return lines.Get(static_cast<int>(i));
-      },
-      names);
+      static_cast<size_t>(lines.Count()), line_at,
+      [&](size_t i) { return MayOpenClause(line_at(i)); }, names);
 }
 
 void CollectUsedUnitsInText(std::string_view text, TStrings& names) {
-  std::vector<std::string_view> lines;
-  ForEachTextLine(text, [&](std::string_view line) { lines.push_back(line); });
+  std::vector<TSourceLine> lines = SplitSourceLines(text);
   CollectFromLines(
-      lines.size(), [&](size_t i) { return lines[i]; }, names);
+      lines.size(), [&](size_t i) { return lines[i].text; },
+      [&](size_t i) { return lines[i].may_open_clause; }, names);
 }
 
 }  // namespace tarnwick
