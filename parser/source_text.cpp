@@ -2,6 +2,10 @@
 
 #include "platform/byte_scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarnwick {
 
 namespace {
@@ -49,10 +53,37 @@ std::vector<TSourceLine> SplitSourceLines(std::string_view text) {
     }
   };
 
-  // A word test marks every position that holds a line end or a brace, or
-  // starts U, S, E, S (or-ing 0x20 into a byte turns only the capital and
-  // the small letter into the small one); it may mark more, never fewer.
+  // A block test marks every position that holds a line end or a brace,
+  // or starts U, S, E, S (or-ing 0x20 into a byte turns only the capital and
+  // the small letter into the small one). The portable word test may mark
+  // more positions, never fewer; visit looks at each marked byte itself.
   size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i small = _mm_set1_epi8(0x20);
+  auto equal = [](__m128i v, char c) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+  };
+  auto load = [&](size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+  };
+  for (; i + 19 <= n; i += 16) {
+    __m128i block = load(i);
+    __m128i hits =
+        _mm_or_si128(_mm_or_si128(equal(block, '\r'), equal(block, '\n')),
+                     _mm_or_si128(equal(block, '{'), equal(block, '}')));
+    __m128i uses = _mm_and_si128(
+        _mm_and_si128(equal(_mm_or_si128(block, small), 'u'),
+                      equal(_mm_or_si128(load(i + 1), small), 's')),
+        _mm_and_si128(equal(_mm_or_si128(load(i + 2), small), 'e'),
+                      equal(_mm_or_si128(load(i + 3), small), 's')));
+    unsigned marks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, uses)));
+    while (marks) {
+      visit(i + static_cast<size_t>(__builtin_ctz(marks)));
+      marks &= marks - 1;
+    }
+  }
+#endif
   for (; i + 11 <= n; i += 8) {
     uint64_t word = LoadWord(p + i);
     uint64_t marks = MatchByte(word, '\r') | MatchByte(word, '\n') |
