@@ -20,13 +20,27 @@ bool UsesAt(std::string_view s, size_t i) {
          IsSmall(s[i + 2], 'e') && IsSmall(s[i + 3], 's');
 }
 
+// True when U, S, E, S (any case) occur in this order in `line`, not
+// necessarily next to each other: removing brace comments only deletes text,
+// so a line with braces can hold the keyword afterwards only then.
+bool HoldsUsesLetters(std::string_view line) {
+  static constexpr char kLetters[] = "uses";
+  size_t matched = 0;
+  for (char c : line) {
+    if (IsSmall(c, kLetters[matched]) && ++matched == 4) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool MayOpenClause(std::string_view line) {
+  bool brace = false;
   for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '{' || line[i] == '}' || UsesAt(line, i)) return true;
+    if (UsesAt(line, i)) return true;
+    if (line[i] == '{' || line[i] == '}') brace = true;
   }
-  return false;
+  return brace && HoldsUsesLetters(line);
 }
 
 std::vector<TSourceLine> SplitSourceLines(std::string_view text) {
@@ -35,21 +49,29 @@ std::vector<TSourceLine> SplitSourceLines(std::string_view text) {
   const char* p = text.data();
   const size_t n = text.size();
 
-  std::vector<TSourceLine> lines;
-  lines.reserve(n / 32 + 1);  // a typical line's length
+  std::vector<TSourceLine> lines(n / 32 + 1);  // a typical line's length
+  size_t count = 0;
   size_t line_start = 0;
-  bool may_open = false;
+  bool uses = false;
+  bool brace = false;
+  auto end_line = [&](size_t end) {
+    std::string_view line = text.substr(line_start, end - line_start);
+    if (count == lines.size()) lines.resize(2 * count);
+    lines[count++] = {line, uses || (brace && HoldsUsesLetters(line))};
+    uses = brace = false;
+  };
   // Looks at the byte at `k`, which a word test marked or a tail reached.
   auto visit = [&](size_t k) {
     const char c = p[k];
     if (c == '\r' || c == '\n') {
       if (k < line_start) return;  // the LF of a CR LF already taken
-      lines.push_back({text.substr(line_start, k - line_start), may_open});
-      may_open = false;
+      end_line(k);
       line_start = k + 1;
       if (c == '\r' && k + 1 < n && p[k + 1] == '\n') line_start = k + 2;
-    } else if (c == '{' || c == '}' || UsesAt(text, k)) {
-      may_open = true;
+    } else if (c == '{' || c == '}') {
+      brace = true;
+    } else if (UsesAt(text, k)) {
+      uses = true;
     }
   };
 
@@ -98,9 +120,8 @@ std::vector<TSourceLine> SplitSourceLines(std::string_view text) {
     }
   }
   for (; i < n; ++i) visit(i);
-  if (line_start < n) {
-    lines.push_back({text.substr(line_start), may_open});
-  }
+  if (line_start < n) end_line(n);
+  lines.resize(count);
   return lines;
 }
 

@@ -1,7 +1,9 @@
 // A source file's text cut into lines by the text-list rule (CR, LF or
 // CR LF; a NUL ends the text), each line marked when it may open a uses
-// clause: it holds a brace or the letters USES in any case. Lines are views
-// into the text, which must outlive them.
+// clause: it holds USES in any letter case, or a brace and the letters U, S,
+// E, S in this order (brace comments are removed before the keyword test, so
+// they may join the letters). Lines are views into the text, which must
+// outlive them.
 //
 // One pass over the text, eight bytes at a time: this is where a walk over
 // a large project spends its time.
@@ -20,9 +22,9 @@ struct TSourceLine {
 
 std::vector<TSourceLine> SplitSourceLines(std::string_view text);
 
-// The test for one line alone: a brace, or U, S, E, S in any letter case.
-// Only the ASCII letters upper-case to U, S and E (in UTF-8 and in
-// Windows-1252 alike), so a line failing it cannot hold the keyword.
+// The same test for one line alone. Only the ASCII letters upper-case to U,
+// S and E (in UTF-8 and in Windows-1252 alike), so a line failing it cannot
+// hold the keyword.
 bool MayOpenClause(std::string_view line);
 
 }  // namespace tarnwick

@@ -22,7 +22,8 @@ TEST(SplitSourceLines, MarksLinesThatMayOpenAClause) {
        {true, true, false}},
       {"inside a longer word", "CausesX\n", {true}},
       {"letters split by a line end", "us\nes\n", {false, false}},
-      {"brace only", "{ comment }\n}\n", {true, true}},
+      {"brace without the letters", "{ comment }\n}\n", {false, false}},
+      {"brace joining the letters", "U{x}SES\n{a}u s e s\n", {true, true}},
       {"accented u is not u", "\xc3\xbbses\n", {false}},
       {"last line without a line end", "a\nuses", {false, true}},
   };
