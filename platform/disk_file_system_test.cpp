@@ -21,6 +21,7 @@
 
 #include "platform/dir_cache.h"
 #include "platform/errors.h"
+#include "platform/testing/scoped_env.h"
 
 namespace tarnwick {
 namespace {
@@ -44,30 +45,6 @@ std::string HostCwd() {
   char buffer[PATH_MAX];
   return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
-
-// Sets (or with nullptr unsets) an environment variable for one scope.
-class TScopedEnv {
- public:
-  TScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~TScopedEnv() {
-    if (old_) {
-      setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 // A temporary folder with drives C: and D: in it (Z: is "/"), and the
 // process's working directory put back afterwards.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/testing/scoped_env.h"
+
 namespace tarnwick {
 namespace {
 
@@ -55,30 +57,6 @@ TEST(NormalizeWinPathTest, TidiesLikeWindows) {
         << c.label;
   }
 }
-
-// Sets (or with nullptr unsets) an environment variable for one scope.
-class TScopedEnv {
- public:
-  TScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~TScopedEnv() {
-    if (old_) {
-      setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 TEST(PathMapperTest, DriveTableFromEnvironment) {
   struct Case {
