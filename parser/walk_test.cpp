@@ -66,6 +66,16 @@ TEST_F(WalkTest, WalksDepthFirstEachUnitOnce) {
   EXPECT_EQ(fs_.ReadCount(), 4);
 }
 
+TEST_F(WalkTest, ANameRepeatedInOneClauseIsWalkedOnce) {
+  fs_.AddFile("Z:\\p\\PROJ.DPR", "uses A, Gone, a, GONE;");
+  AddUnit("A", "");
+  WalkProjectUnits("PROJ", "Z:\\p;", found_, missing_, &status_, 2);
+  EXPECT_EQ(found_.ToVector(), (std::vector<std::string>{"PROJ", "A"}));
+  EXPECT_EQ(missing_.ToVector(), (std::vector<std::string>{"GONE"}));
+  EXPECT_EQ(status_.events, (std::vector<std::string>{"panel 2 A", "pump",
+                                                      "panel 2 GONE", "pump"}));
+}
+
 TEST_F(WalkTest, PumpsWithoutAStatusBar) {
   fs_.AddFile("Z:\\p\\PROJ.DPR", "uses A, B;");
   WalkProjectUnits("PROJ", "Z:\\p;", found_, missing_, nullptr, 2);
