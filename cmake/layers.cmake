@@ -21,3 +21,15 @@ function(tarnwick_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "TARNWICK_TEST=1")
 endfunction()
+
+# tarnwick_qt_test(NAME SOURCES... LIBS ...): a test program that needs Qt
+# widgets. Its main (ui_test_main) runs one QApplication on the offscreen
+# platform for the whole run.
+function(tarnwick_qt_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ui_test_main GTest::gtest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT
+                       "TARNWICK_TEST=1;QT_QPA_PLATFORM=offscreen")
+endfunction()

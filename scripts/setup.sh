@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev googletest python3
+  qt6-base-dev fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,159 @@
+#include "shell/testing/test_host.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+#include "shell/stub_probe.h"
+#include "shell/testing/call_log.h"
+
+namespace tarnwick::testing {
+namespace {
+
+bool RegisterExpert(TIExpert* expert) {
+  return TTestHost::Current()->Register(expert);
+}
+
+}  // namespace
+
+TTestHost* TTestHost::current_ = nullptr;
+
+void RecordHostCall(const std::string& line) {
+  if (TTestHost* host = TTestHost::Current()) host->Record(line);
+}
+
+TTestHost::TTestHost() : services_(new TTestServices()) { current_ = this; }
+
+TTestHost::~TTestHost() {
+  Unload();
+  services_->Release();
+  if (current_ == this) current_ = nullptr;
+}
+
+bool TTestHost::Load(const std::string& path) {
+  Record("dlopen");
+  library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library_) {
+    load_error_ = dlerror();
+    return false;
+  }
+  entry_ =
+      reinterpret_cast<TExpertInitFunc*>(dlsym(library_, kExpertEntryPoint));
+  if (!entry_) {
+    load_error_ = std::string("no entry point ") + kExpertEntryPoint;
+    return false;
+  }
+  return true;
+}
+
+bool TTestHost::CallEntry(bool with_services) {
+  Record(std::string(kExpertEntryPoint) +
+         (with_services ? " services" : " none"));
+  terminate_ = nullptr;
+  terminated_ = false;
+  return entry_(with_services ? services_ : nullptr, RegisterExpert,
+                &terminate_);
+}
+
+void TTestHost::Terminate() {
+  Record("TerminateExpert");
+  terminate_();
+  terminated_ = true;
+}
+
+void TTestHost::Unload() {
+  if (!library_) return;
+  if (terminate_ && !terminated_) Terminate();
+  for (TIExpert* expert : std::exchange(experts_, {})) {
+    Record("ReleaseExpert " + ExpertId(expert));
+    expert->Release();
+  }
+  services_->ReleaseNotifiers();
+  Record("dlclose");
+  dlclose(std::exchange(library_, nullptr));
+  entry_ = nullptr;
+  terminate_ = nullptr;
+}
+
+TIExpert* TTestHost::Expert() const {
+  return experts_.empty() ? nullptr : experts_.back();
+}
+
+TIExpert* TTestHost::TakeExpert() {
+  if (experts_.empty()) return nullptr;
+  TIExpert* expert = experts_.back();
+  experts_.pop_back();
+  return expert;
+}
+
+// The registration takes over the add-in's one reference; registering an
+// expert already held gives the host nothing new to hold.
+bool TTestHost::Register(TIExpert* expert) {
+  Record("RegisterExpert " + (expert ? ExpertId(expert) : std::string("none")));
+  if (expert &&
+      std::find(experts_.begin(), experts_.end(), expert) == experts_.end()) {
+    experts_.push_back(expert);
+  }
+  return register_result_;
+}
+
+bool TTestHost::ClickMenuItem(const std::string& name) {
+  TTestMenuItem* item = MenuBar().Find(name);
+  return item && item->Click();
+}
+
+void TTestHost::FireFileNotification(uint8_t code, const std::string& file_name,
+                                     bool& cancel) {
+  Record("FileNotification " + std::to_string(code) + " " + file_name);
+  // A copy: a notifier may unregister while being told.
+  std::vector<TIAddInNotifier*> notifiers = services_->Notifiers();
+  for (TIAddInNotifier* notifier : notifiers) {
+    notifier->OnFileNotification(code, file_name, cancel);
+  }
+}
+
+void TTestHost::FireEventNotification(int code, bool& cancel) {
+  Record("EventNotification " + std::to_string(code));
+  std::vector<TIAddInNotifier*> notifiers = services_->Notifiers();
+  for (TIAddInNotifier* notifier : notifiers) {
+    notifier->OnEventNotification(code, cancel);
+  }
+}
+
+void TTestHost::FailStubCall(const std::string& call,
+                             std::exception_ptr failure) {
+  failures_[call] = std::move(failure);
+}
+
+void TTestHost::Probe(const char* call, const char* argument) {
+  Record(argument ? std::string(call) + " \"" + argument + "\"" : call);
+  auto failure = failures_.find(call);
+  if (failure == failures_.end()) return;
+  std::exception_ptr thrown = std::move(failure->second);
+  failures_.erase(failure);
+  std::rethrow_exception(thrown);
+}
+
+std::string TTestHost::ExpertId(TIExpert* expert) {
+  auto seen = std::find(experts_seen_.begin(), experts_seen_.end(), expert);
+  if (seen == experts_seen_.end()) {
+    experts_seen_.push_back(expert);
+    seen = experts_seen_.end() - 1;
+  }
+  return "#" + std::to_string(seen - experts_seen_.begin() + 1);
+}
+
+}  // namespace tarnwick::testing
+
+// The stand-ins' probe, found by the add-in with dlsym: the test program
+// exports its symbols (ENABLE_EXPORTS), and this file is always linked in.
+extern "C" __attribute__((visibility("default"))) void TarnwickStubProbe(
+    const char* call, const char* argument) {
+  static_assert(
+      std::is_same_v<decltype(TarnwickStubProbe), tarnwick::TStubProbeFunc>);
+  if (auto* host = tarnwick::testing::TTestHost::Current()) {
+    host->Probe(call, argument);
+  }
+}

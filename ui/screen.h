@@ -1,0 +1,22 @@
+// The screen as the framework's screen object reports it: the primary
+// screen's whole area in pixels, not just its work area. Stateless helpers;
+// they need a QGuiApplication.
+#ifndef TARNWICK_UI_SCREEN_H_
+#define TARNWICK_UI_SCREEN_H_
+
+#include <QSize>
+
+class QWidget;
+
+namespace tarnwick {
+
+// The primary screen's width and height.
+QSize ScreenSize();
+
+// Moves the top-level `window` so that its client area is centred on the
+// primary screen.
+void CenterOnScreen(QWidget& window);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_UI_SCREEN_H_
