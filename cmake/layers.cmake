@@ -29,7 +29,8 @@ function(tarnwick_qt_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ui_test_main GTest::gtest)
+  # One value per property: a list would be split into property names.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT
-                       "TARNWICK_TEST=1;QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "TARNWICK_TEST=1"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
 endfunction()

@@ -89,13 +89,18 @@ void* HostGetMem(int size) {
 }
 
 TEST(Library, ExportsOnlyTheEntryPoint) {
-  EXPECT_EQ(ExportedSymbols(kAddInPath), (TLines{"INITEXPERT0017"}));
+  for (const char* path : {kRealAddInPath, kAddInPath}) {
+    EXPECT_EQ(ExportedSymbols(path), (TLines{"INITEXPERT0017"})) << path;
+  }
 }
 
 // The start-up steps find the static objects of everything they use
 // constructed: the library's constructor is the last initializer to run.
 TEST(Library, StartsUpAfterEveryStaticInitializer) {
-  EXPECT_EQ(LastInitializer(kAddInPath), "(anonymous namespace)::StartUp()");
+  for (const char* path : {kRealAddInPath, kAddInPath}) {
+    EXPECT_EQ(LastInitializer(path), "(anonymous namespace)::StartUp()")
+        << path;
+  }
 }
 
 // The load notice comes before the host can call the entry point; at unload

@@ -10,7 +10,10 @@
 
 namespace tarnwick::testing {
 
-inline constexpr char kAddInPath[] = TARNWICK_ADDIN;
+// The library with its windows stood in for by the probe, whose calls the
+// host's log records in order; and the add-in itself.
+inline constexpr char kAddInPath[] = TARNWICK_ADDIN_PROBE;
+inline constexpr char kRealAddInPath[] = TARNWICK_ADDIN;
 
 class TSetUpAddIn : public ::testing::Test {
  protected:
