@@ -89,11 +89,11 @@ class DiskFileSystemTest : public testing::Test {
     return relative.empty() ? root_ : root_ + "/" + std::string(relative);
   }
 
-  // Makes the entries of `spec` below the temporary folder: "d/a/f.pas" is
+  // Makes the entries of `layout` below the temporary folder: "d/a/f.pas" is
   // a file holding its own name ("d/a/f.pas"), "d/a/" a folder,
   // "d/l->target" a symbolic link and "d/p|" a FIFO.
-  void MakeTree(std::initializer_list<std::string_view> spec) {
-    for (std::string_view item : spec) {
+  void MakeTree(std::initializer_list<std::string_view> layout) {
+    for (std::string_view item : layout) {
       if (size_t arrow = item.find("->"); arrow != std::string_view::npos) {
         std::string link = Host(item.substr(0, arrow));
         fs::create_directories(fs::path(link).parent_path());
@@ -477,9 +477,9 @@ TEST(DiskFileSystemEnvTest, DefaultDriveCIsMadeOnFirstUse) {
   fs::remove_all(xdg);
   {
     std::string given = root + "/given";
-    std::string spec = "C=" + given;
+    std::string drives = "C=" + given;
     TScopedEnv data("XDG_DATA_HOME", xdg.c_str());
-    TScopedEnv drives("TARNWICK_DRIVES", spec.c_str());
+    TScopedEnv drives_env("TARNWICK_DRIVES", drives.c_str());
     std::unique_ptr<TDiskFileSystem> disk = TDiskFileSystem::FromEnvironment();
     EXPECT_FALSE(disk->WriteFile("C:\\WINDOWS\\DIRLIST.TDL", "list"));
     EXPECT_FALSE(disk->FileExists("C:\\WINDOWS\\DIRLIST.TDL"));

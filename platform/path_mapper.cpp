@@ -115,8 +115,8 @@ TPathMapper TPathMapper::FromEnvironment(std::string* default_c_folder) {
     c_folder = std::string(home) + "/.local/share/tarnwick/drive_c";
   }
   if (!c_folder.empty()) drives['C'] = c_folder;
-  if (const char* spec = std::getenv("TARNWICK_DRIVES")) {
-    std::string_view rest(spec);
+  if (const char* table = std::getenv("TARNWICK_DRIVES")) {
+    std::string_view rest(table);
     while (!rest.empty()) {
       size_t end = rest.find(';');
       std::string_view entry = rest.substr(0, end);
