@@ -44,6 +44,7 @@ extern "C" bool INITEXPERT0017(tarnwick::TIdeServices* services,
                                tarnwick::TExpertTerminateProc* terminate) {
   using namespace tarnwick;
   if (!IdeServices && services) SetUp(*services);
-  *terminate = TerminateExpert;
-  return register_proc(AddInExpert);
+  // A host that passes no place or no procedure gets nothing there.
+  if (terminate) *terminate = TerminateExpert;
+  return register_proc ? register_proc(AddInExpert) : false;
 }
