@@ -12,10 +12,7 @@ constexpr auto kInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 TTerminalProgress::TTerminalProgress(FILE* stream, const TStrings& found)
-    : stream_(stream),
-      found_(found),
-      enabled_(isatty(fileno(stream)) == 1),
-      last_(std::chrono::steady_clock::now()) {}
+    : stream_(stream), found_(found), enabled_(isatty(fileno(stream)) == 1) {}
 
 TTerminalProgress::~TTerminalProgress() {
   if (shown_) std::fputs("\r\033[K", stream_);

@@ -25,7 +25,7 @@ class TTerminalProgress : public TStatusBar {
   const TStrings& found_;
   bool enabled_;
   bool shown_ = false;
-  std::chrono::steady_clock::time_point last_;
+  std::chrono::steady_clock::time_point last_;  // the epoch: show the first
 };
 
 }  // namespace tarnwick

@@ -124,6 +124,25 @@ TEST_F(UnitsCommandTest, AcceptsAWindowsPath) {
   EXPECT_EQ(run.out, "APP\nHELPER\nMAIN\nSUB\\TOOLS\nZETA\n");
 }
 
+TEST_F(UnitsCommandTest, ShowsProgressOnlyOnATerminal) {
+  MakeProject();
+  // script(1) runs the command on a pseudo-terminal and passes on what it
+  // wrote there: the stderr of the walk, since stdout goes to /dev/null.
+  std::string command = "cd '" + (root_ / "elsewhere").string() +
+                        "' && TARNWICK_DRIVES='C=" + (root_ / "c").string() +
+                        "' script -qec \"" TARNWICK_BINARY " units --refresh " +
+                        Project() + " >/dev/null\" /dev/null >'" +
+                        (root_ / "out").string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string shown = ReadAll(root_ / "out");
+  EXPECT_NE(shown.find("\r\033[K"), std::string::npos) << shown;
+  // The first update shows at once: one unit found, the first name done.
+  EXPECT_NE(shown.find("1 FORMS"), std::string::npos) << shown;
+  // Not a terminal: nothing but the names.
+  TRun plain = Run("units --refresh " + Project());
+  EXPECT_EQ(plain.err, "");
+}
+
 TEST_F(UnitsCommandTest, PrintsEightBitNamesAsTheyAre) {
   Write("p/P.dpr", "uses Caf\xe9;\n");
   Write("p/CAF\xc9.pas", "unit Caf\xe9;\nend.\n");
