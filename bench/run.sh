@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The unit-walk benchmark: `tarnwick units --refresh PROJECT` against
 # `cat` of exactly the files that walk reads, on generated projects and on
-# the Free Pascal compiler's sources.
+# the Free Pascal compiler's sources; then the list-box benchmark: the walk
+# of gen-10000 into the unit list window's list box against a plain list.
 #
 #   bench/run.sh [--install] [--reps N]
 #
 # It assumes the default preset build in build/ (cmake --preset default) and
 # builds nothing itself except `cmake --build build --target tarnwick
-# bench_walk` to bring those two up to date. BUILD_DIR=/other/build picks
-# another build folder.
+# bench_walk bench_listbox` to bring those up to date. BUILD_DIR=/other/build
+# picks another build folder.
 #
 # Cases:
 #   gen-1000, gen-10000  projects of 1,000 and 10,000 units made by
@@ -52,7 +53,7 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
     "cmake --preset default" >&2
   exit 1
 fi
-cmake --build "$build" --target tarnwick bench_walk
+cmake --build "$build" --target tarnwick bench_walk bench_listbox
 
 generate() {
   local units=$1 dir=$out/gen-$1
@@ -91,6 +92,8 @@ else
   echo "run.sh: $fpc is not installed (Debian package fpc-source-3.2.2);" \
     "skipping the fpc-3.2.2 case. bench/run.sh --install installs it." >&2
 fi
+
+"$build/bin/bench_listbox" --reps "$reps" "$out/gen-10000/P.DPR"
 
 exec "$build/bin/bench_walk" --reps "$reps" --scaling gen-1000,gen-10000 \
   "$build/bin/tarnwick" "${cases[@]}"

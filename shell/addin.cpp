@@ -57,7 +57,7 @@ std::string TTarnwickAddIn::ExpertMenuText() { throw EAbstractError(); }
 void TTarnwickAddIn::ExpertExecute() { throw EAbstractError(); }
 
 void TTarnwickAddIn::OpenUnitListClick(TIdeMenuItem* /*sender*/) {
-  Guarded([] { OpenUnitList(); });
+  Guarded([] { RunOpenUnitList(); });
 }
 
 void TTarnwickAddIn::GlobalFindClick(TIdeMenuItem* /*sender*/) {
@@ -69,7 +69,7 @@ void TTarnwickAddIn::GlobalReplaceClick(TIdeMenuItem* /*sender*/) {
 }
 
 void TTarnwickAddIn::DirectoryListClick(TIdeMenuItem* /*sender*/) {
-  Guarded([] { ShowDirectoryList(); });
+  Guarded([] { RunDirectoryList(); });
 }
 
 void TTarnwickAddIn::AboutClick(TIdeMenuItem* /*sender*/) {

@@ -4,9 +4,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QWidget>
+#include <filesystem>
+#include <fstream>
 
 #include "host/memory_manager.h"
+#include "platform/testing/temp_drive_c.h"
 #include "shell/testing/addin_fixture.h"
 #include "ui/testing/modal_script.h"
 
@@ -82,6 +86,88 @@ TEST(RealAddIn, TheAboutBoxBelongsToTheIdeMainWindow) {
   host.Unload();
   EXPECT_EQ(script.Seen(),
             (TLines{"Registering...", "About", "Unregistering..."}));
+}
+
+// The top-level window captioned `caption`, or null.
+QWidget* WindowCaptioned(const std::string& caption) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->windowTitle().toStdString() == caption) return window;
+  }
+  return nullptr;
+}
+
+// The Windows form of a host path on drive Z:.
+std::string OnDriveZ(const std::filesystem::path& host) {
+  std::string text = "Z:" + host.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
+class RealAddInWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    project_ = drive_.Root() / "proj";
+    std::filesystem::create_directories(project_);
+    std::ofstream(project_ / "App.dpr") << "program App;\r\nuses Main;\r\n";
+    std::ofstream(project_ / "Main.pas") << "unit Main;\r\nuses SysUtils;\r\n";
+    host_.Services().SetProjectFileName(OnDriveZ(project_ / "App.dpr"));
+    script_.Answer("OK");  // "Registering..."
+    ASSERT_TRUE(host_.Load(kRealAddInPath)) << host_.LoadError();
+    ASSERT_TRUE(host_.CallEntry(true));
+  }
+  void TearDown() override {
+    script_.Answer("OK");  // "Unregistering..."
+    host_.Unload();
+    EXPECT_TRUE(script_.Errors().empty());
+  }
+
+  TTempDriveC drive_;
+  std::filesystem::path project_;
+  TTestHost host_;
+  TModalScript script_;
+};
+
+TEST_F(RealAddInWindows, TheUnitListComesFromTheMenuAndTheProjectNotice) {
+  EXPECT_TRUE(host_.ClickMenuItem("OUL"));
+  QWidget* window = WindowCaptioned("App");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  std::ifstream cache(project_ / "App.USC", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(cache)), {});
+  EXPECT_EQ(text, "APP\r\nMAIN\r\n");
+
+  // A project-opened notice reloads the same window.
+  window->hide();
+  bool cancel = false;
+  host_.FireFileNotification(kProjectOpened, OnDriveZ(project_ / "App.dpr"),
+                             cancel);
+  EXPECT_FALSE(cancel);
+  EXPECT_EQ(WindowCaptioned("App"), window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(host_.Errors().empty());
+}
+
+TEST_F(RealAddInWindows, ALoadFailureReachesTheHostOnce) {
+  // A folder where the cache goes: the walk runs, the save fails.
+  std::filesystem::create_directories(project_ / "App.USC");
+  EXPECT_TRUE(host_.ClickMenuItem("OUL"));
+  EXPECT_EQ(host_.Errors(),
+            (TLines{"Cannot create file " + OnDriveZ(project_) + "\\App.USC"}));
+}
+
+TEST_F(RealAddInWindows, TheDirectoryListIsShownModally) {
+  script_.Answer("OK").Answer("Close");  // no list file yet, then the dialog
+  EXPECT_TRUE(host_.ClickMenuItem("DL"));
+  TLines seen = script_.Seen();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2], "Directory list...");
+  EXPECT_EQ(script_.Windows()[1].text,
+            "Cannot open file C:\\WINDOWS\\DIRLIST.TDL");
+  // Close saved the (empty) list.
+  EXPECT_TRUE(std::filesystem::exists(drive_.C() / "WINDOWS" / "DIRLIST.TDL"));
+  EXPECT_TRUE(host_.Errors().empty());
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The shell's seams connected to the forms and widget layers: the real
-// About box and application object. ShowAboutBox is the forms layer's own.
+// windows and the application object. ShowAboutBox is the forms layer's own.
 #include "forms/about.h"
+#include "forms/dirlist.h"
+#include "forms/ouunits.h"
 #include "shell/about_seam.h"
 #include "shell/application_seam.h"
+#include "shell/state.h"
+#include "shell/windows.h"
 #include "ui/application.h"
 
 namespace tarnwick {
@@ -14,5 +18,14 @@ void SetApplicationHandle(TWindowHandle handle) {
 }
 
 void DestroyApplicationObject() { DestroyApplication(); }
+
+void RunOpenUnitList() { OpenUnitList(IdeServices); }
+
+void RunDirectoryList() { ShowDirListForm(); }
+
+// The find and replace commands and their dialogs are not built yet: the
+// menu items are there and do nothing.
+void RunGlobalFind(TTarnwickAddIn& /*expert*/) {}
+void RunGlobalReplace(TTarnwickAddIn& /*expert*/) {}
 
 }  // namespace tarnwick

@@ -1,11 +1,13 @@
-// Stand-in for the forms and widget layers while the library does not link
-// them: it shows no window and owns none, and reports each call to the
-// stand-ins' probe instead. Showing nothing, it does not block.
+// Stand-in for the forms and widget layers in the library's probe variant:
+// it shows no window and owns none, and reports each call to the
+// stand-ins' probe instead, so tests see the shell's calls in order.
+// Showing nothing, it does not block.
 #include <cstdio>
 
 #include "shell/about_seam.h"
 #include "shell/application_seam.h"
 #include "shell/stub_probe.h"
+#include "shell/windows.h"
 
 namespace tarnwick {
 
@@ -23,5 +25,15 @@ void SetApplicationHandle(TWindowHandle handle) {
 }
 
 void DestroyApplicationObject() { StubProbe("DestroyApplication"); }
+
+void RunOpenUnitList() { StubProbe("OpenUnitList"); }
+
+void RunDirectoryList() { StubProbe("ShowDirectoryList"); }
+
+void RunGlobalFind(TTarnwickAddIn& /*expert*/) { StubProbe("RunGlobalFind"); }
+
+void RunGlobalReplace(TTarnwickAddIn& /*expert*/) {
+  StubProbe("RunGlobalReplace");
+}
 
 }  // namespace tarnwick

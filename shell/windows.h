@@ -3,7 +3,9 @@
 // commands. The expert's click handlers call these and catch what they
 // throw, so a failure here reaches the host as an error report.
 //
-// For now each only reports itself to the stand-ins' probe (stub_probe.h).
+// The add-in library takes them from forms_link.cpp (the real windows); its
+// probe variant for tests from forms_stub.cpp, where each only reports
+// itself to the stand-ins' probe (stub_probe.h).
 #ifndef TARNWICK_SHELL_WINDOWS_H_
 #define TARNWICK_SHELL_WINDOWS_H_
 
@@ -13,9 +15,9 @@ class TTarnwickAddIn;
 
 // Creates the unit list window on first use, then reloads it for the host's
 // current project.
-void OpenUnitList();
+void RunOpenUnitList();
 // Creates the directory list dialog on first use, then shows it modally.
-void ShowDirectoryList();
+void RunDirectoryList();
 // The "Global &Find" and "Global Find &Replace" commands; their dialogs and
 // the editor found last live on the expert.
 void RunGlobalFind(TTarnwickAddIn& expert);
