@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <memory>
+
 #include "platform/disk_file_system.h"
 
 namespace tarnwick {
@@ -13,10 +15,12 @@ TFileSystem*& Current() {
 
 TFileSystem& FileSystem() {
   if (!Current()) {
-    // Made on first use and kept for the whole process: the add-in's windows
-    // may still touch files while the library unloads.
-    static TDiskFileSystem* disk = TDiskFileSystem::FromEnvironment().release();
-    Current() = disk;
+    // Made on first use. As a static it goes only after the add-in's
+    // shutdown steps have closed its windows, and with the library: an
+    // unloaded library leaves nothing behind.
+    static std::unique_ptr<TDiskFileSystem> disk =
+        TDiskFileSystem::FromEnvironment();
+    Current() = disk.get();
   }
   return *Current();
 }
