@@ -18,6 +18,7 @@
 #include "ui/panel.h"
 #include "ui/screen.h"
 #include "ui/testing/modal_script.h"
+#include "ui/testing/screenshot.h"
 
 namespace tarnwick {
 namespace {
@@ -213,16 +214,7 @@ TEST_F(AboutBoxTest, Screenshot) {
   const QImage image = box.grab().toImage();
   EXPECT_EQ(image.size(), QSize(298, 183));
 
-  std::vector<QString> folders = {TARNWICK_SCREENSHOT_DIR};
-  const char* update = std::getenv("TARNWICK_UPDATE_DOC_IMAGES");
-  if (update != nullptr && std::string(update) == "1") {
-    folders.push_back(TARNWICK_DOC_IMAGES_DIR);
-  }
-  for (const QString& folder : folders) {
-    SCOPED_TRACE(folder.toStdString());
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(image.save(folder + "/about.png"));
-  }
+  SaveScreenshot(image, "about.png");
 }
 
 }  // namespace

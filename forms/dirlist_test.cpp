@@ -30,6 +30,7 @@
 #include "ui/splitter.h"
 #include "ui/testing/file_dialog_script.h"
 #include "ui/testing/modal_script.h"
+#include "ui/testing/screenshot.h"
 
 namespace tarnwick {
 namespace {
@@ -598,16 +599,7 @@ TEST_F(DirListFormTest, Screenshot) {
   const QImage image = form.grab().toImage();
   EXPECT_EQ(image.size(), QSize(417, 376));
 
-  std::vector<QString> folders = {TARNWICK_SCREENSHOT_DIR};
-  const char* update = std::getenv("TARNWICK_UPDATE_DOC_IMAGES");
-  if (update != nullptr && std::string(update) == "1") {
-    folders.push_back(TARNWICK_DOC_IMAGES_DIR);
-  }
-  for (const QString& folder : folders) {
-    SCOPED_TRACE(folder.toStdString());
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(image.save(folder + "/dirlist.png"));
-  }
+  SaveScreenshot(image, "dirlist.png");
 }
 
 }  // namespace

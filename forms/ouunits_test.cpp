@@ -30,6 +30,7 @@
 #include "ui/status_bar.h"
 #include "ui/stay_on_top.h"
 #include "ui/testing/modal_script.h"
+#include "ui/testing/screenshot.h"
 #include "ui/timer.h"
 #include "ui/tool_bar.h"
 #include "ui/tool_button.h"
@@ -737,16 +738,7 @@ TEST(OpenUnitFormScreenshotTest, DemoProject) {
   EXPECT_EQ(image.size(), form.size());
   EXPECT_EQ(form.frameGeometry().width(), 150);
 
-  std::vector<QString> folders = {TARNWICK_SCREENSHOT_DIR};
-  const char* update = std::getenv("TARNWICK_UPDATE_DOC_IMAGES");
-  if (update != nullptr && std::string(update) == "1") {
-    folders.push_back(TARNWICK_DOC_IMAGES_DIR);
-  }
-  for (const QString& folder : folders) {
-    SCOPED_TRACE(folder.toStdString());
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(image.save(folder + "/ouunits.png"));
-  }
+  SaveScreenshot(image, "ouunits.png");
   DestroyApplication();
   services->Release();
   FinalizeParserUnit();
