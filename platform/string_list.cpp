@@ -43,38 +43,79 @@ int TStringList::UpperBound(const std::string& key) const {
   return static_cast<int>(at - entries_.begin());
 }
 
-int TStringList::Add(std::string_view s) {
-  if (!sorted_) {
-    items_.emplace_back(s);
-    return Count() - 1;
-  }
-  auto entry = std::make_unique<TEntry>();
+namespace {
+
+template <typename Entry>
+std::unique_ptr<Entry> MakeEntry(std::string_view s) {
+  auto entry = std::make_unique<Entry>();
   entry->text = s;
   std::string key = UpperCase(s);
   if (key != entry->text) {
     entry->folded = std::make_unique<std::string>(std::move(key));
   }
+  return entry;
+}
+
+}  // namespace
+
+int TStringList::Add(std::string_view s) {
+  if (!sorted_) {
+    BeforeInsert(Count());
+    items_.emplace_back(s);
+    AfterInsert();
+    return Count() - 1;
+  }
+  std::unique_ptr<TEntry> entry = MakeEntry<TEntry>(s);
   int at = UpperBound(entry->Key());
   if (duplicates_ == TDuplicates::kIgnore && at > 0 &&
       entries_[at - 1]->Key() == entry->Key()) {
     return -1;
   }
+  BeforeInsert(at);
   entries_.insert(entries_.begin() + at, std::move(entry));
+  AfterInsert();
   return at;
 }
 
 void TStringList::Delete(int index) {
   if (index < 0 || index >= Count()) throw EListError(index);
+  BeforeDelete(index);
   if (sorted_) {
     entries_.erase(entries_.begin() + index);
   } else {
     items_.erase(items_.begin() + index);
   }
+  AfterDelete();
 }
 
 void TStringList::Clear() {
+  BeforeReset();
   items_.clear();
   entries_.clear();
+  AfterReset();
+}
+
+void TStringList::SetSorted(bool sorted) {
+  if (sorted == sorted_) return;
+  BeforeReset();
+  if (sorted) {
+    for (const std::string& item : items_) {
+      entries_.push_back(MakeEntry<TEntry>(item));
+    }
+    items_.clear();
+    std::stable_sort(
+        entries_.begin(), entries_.end(),
+        [](const std::unique_ptr<TEntry>& a, const std::unique_ptr<TEntry>& b) {
+          return a->Key() < b->Key();
+        });
+  } else {
+    for (std::unique_ptr<TEntry>& entry : entries_) {
+      items_.push_back(std::move(entry->text));
+    }
+    entries_.clear();
+  }
+  sorted_ = sorted;
+  AfterReset();
 }
 
 int TStringList::IndexOf(std::string_view s) const {

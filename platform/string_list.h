@@ -54,11 +54,24 @@ class TStringList : public TStrings {
   int IndexOf(std::string_view s) const override;
 
   bool Sorted() const { return sorted_; }
+  // Switching sorting on orders the present strings (stably); switching it
+  // off keeps their order.
+  void SetSorted(bool sorted);
   const std::string& operator[](int index) const { return Get(index); }
 
   // Whole-file load and save in the text-list format; see text_list.h.
   void LoadFromFile(std::string_view file_name);
   void SaveToFile(std::string_view file_name) const;
+
+ protected:
+  // Called around every change, so that a subclass (a list box's items) can
+  // tell its view; a reset is a Clear or a reordering. They do nothing here.
+  virtual void BeforeInsert(int /*index*/) {}
+  virtual void AfterInsert() {}
+  virtual void BeforeDelete(int /*index*/) {}
+  virtual void AfterDelete() {}
+  virtual void BeforeReset() {}
+  virtual void AfterReset() {}
 
  private:
   // First index whose key is not less than `key` (sorted lists only).

@@ -217,6 +217,17 @@ TEST(TStringListTest, DeleteAndClear) {
   EXPECT_EQ(list.Add("b"), 0);
 }
 
+TEST(TStringListTest, SortingSwitchedOnOrdersStablyAndOffKeepsTheOrder) {
+  TStringList list = ListOf(false, TDuplicates::kAccept, {"b", "A", "B", "a"});
+  list.SetSorted(true);
+  EXPECT_EQ(list.ToVector(), (TLines{"A", "a", "b", "B"}));
+  EXPECT_EQ(list.IndexOf("B"), 2);
+  EXPECT_EQ(list.Add("AB"), 2);
+  list.SetSorted(false);
+  EXPECT_EQ(list.ToVector(), (TLines{"A", "a", "AB", "b", "B"}));
+  EXPECT_EQ(list.Add("0"), 5);
+}
+
 TEST(TStringListTest, Assign) {
   struct TCase {
     const char* label;
