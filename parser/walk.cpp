@@ -8,7 +8,7 @@
 #include "parser/scanner.h"
 #include "parser/state.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
+#include "platform/text_list.h"
 #include "platform/upcase.h"
 
 namespace tarnwick {
@@ -74,11 +74,7 @@ void WalkUnit(const std::string& unit_name, const std::string& search_path,
       return false;
     }
     TStringList used;
-    {
-      std::string text;
-      if (!FileSystem().ReadFile(file, &text)) throw EFOpenError(file);
-      CollectUsedUnitsInText(text, used);
-    }  // the text goes as soon as it is scanned
+    CollectUsedUnitsInText(ReadTextFile(file), used);  // the text goes now
     found_units.Add(name);
     known.Add(name);
     // A name known now stays known, so skipping it here changes nothing;

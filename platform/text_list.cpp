@@ -7,7 +7,8 @@ namespace tarnwick {
 
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
-  ForEachTextLine(text, [&](std::string_view line) { lines.emplace_back(line); });
+  ForEachTextLine(text,
+                  [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -20,11 +21,16 @@ std::string JoinTextLines(const TStrings& lines) {
   return text;
 }
 
-void LoadTextList(std::string_view file_name, TStrings& list) {
+std::string ReadTextFile(std::string_view file_name) {
   std::string contents;
   if (!FileSystem().ReadFile(file_name, &contents)) {
     throw EFOpenError(std::string(file_name));
   }
+  return contents;
+}
+
+void LoadTextList(std::string_view file_name, TStrings& list) {
+  const std::string contents = ReadTextFile(file_name);
   list.Clear();
   ForEachTextLine(contents, [&](std::string_view line) { list.Add(line); });
 }

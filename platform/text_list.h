@@ -23,6 +23,10 @@ void ForEachTextLine(std::string_view text, AddLine add);
 // Joins `lines` by the writing rule above.
 std::string JoinTextLines(const TStrings& lines);
 
+// The whole file; throws EFOpenError with `file_name` when it cannot be
+// read.
+std::string ReadTextFile(std::string_view file_name);
+
 // Replaces `list`'s strings by the lines of the file; throws EFOpenError
 // with `file_name` when the file cannot be read, leaving `list` unchanged.
 void LoadTextList(std::string_view file_name, TStrings& list);
