@@ -28,7 +28,11 @@ class TKnownNames {
     }
   }
   bool Contains(const std::string& name) const {
-    return names_.count(UpperCase(name)) != 0;
+    return ContainsKey(UpperCase(name));
+  }
+  // `key`: a name already upper-cased.
+  bool ContainsKey(const std::string& key) const {
+    return names_.count(key) != 0;
   }
   void Add(const std::string& name) { names_.insert(UpperCase(name)); }
 
@@ -83,8 +87,8 @@ void WalkUnit(const std::string& unit_name, const std::string& search_path,
     std::unordered_set<std::string> seen;
     for (int i = 0; i < used.Count(); ++i) {
       const std::string& used_name = used[i];
-      if (!known.Contains(used_name) &&
-          seen.insert(UpperCase(used_name)).second) {
+      std::string key = UpperCase(used_name);
+      if (!known.ContainsKey(key) && seen.insert(std::move(key)).second) {
         frame.Append(used_name);
       }
     }
