@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::string_view::size_type kNone = std::string_view::npos;
 
-size_t FindEither(std::string_view s, char a, char b, size_t from) {
-  return FindEitherByte(s, a, b, from);
-}
-
 // One left-to-right pass that gives the same text as repeatedly deleting
 // from the first `open` through the first `close`. A `close` met outside a
 // comment (with no `open` before it) ends a comment opened earlier, so
@@ -31,7 +27,7 @@ std::string StripBraces(std::string_view s, char open, char close,
   std::string out;
   size_t i = 0;
   while (i < s.size()) {
-    size_t brace = FindEither(s, open, close, i);
+    size_t brace = FindEitherByte(s, open, close, i);
     if (brace == kNone) {
       out.append(s.substr(i));
       break;
@@ -96,7 +92,7 @@ class TSemicolonTracker {
 }  // namespace
 
 bool ContainsKeyword(std::string_view keyword, std::string_view text) {
-  if (FindEither(text, '{', '}', 0) == kNone) {
+  if (FindEitherByte(text, '{', '}') == kNone) {
     return text.find(keyword) != kNone;
   }
   return StripBraces(text, '{', '}', true).find(keyword) != kNone;
