@@ -73,6 +73,11 @@ class TCountingFileSystem : public TFileSystem {
     ++reads;
     return fs_.ReadFile(path, contents);
   }
+  TReadResult ReadFileIfChanged(std::string_view path, TStamp* stamp,
+                                std::string* contents) override {
+    ++reads;
+    return fs_.ReadFileIfChanged(path, stamp, contents);
+  }
   bool WriteFile(std::string_view path, std::string_view contents) override {
     ++writes;
     return fs_.WriteFile(path, contents);

@@ -13,24 +13,10 @@
 #include <cstdint>
 #include <string>
 
+#include "host/editor_pos.h"
 #include "host/interface.h"
 
 namespace tarnwick {
-
-#pragma pack(push, 1)
-// A place in an editor: 1-based column and line.
-struct EditorPos {
-  int16_t Col;
-  int32_t Line;
-};
-// A place in an editor's text: 0-based character index, 1-based line.
-struct EditorCharPos {
-  int16_t CharIndex;
-  int32_t Line;
-};
-#pragma pack(pop)
-static_assert(sizeof(EditorPos) == 6, "EditorPos is 6 bytes, packed");
-static_assert(sizeof(EditorCharPos) == 6, "EditorCharPos is 6 bytes, packed");
 
 // A window handle of the host's window system; opaque to the add-in.
 using TWindowHandle = void*;

@@ -1,5 +1,7 @@
 #include "parser/state.h"
 
+#include "parser/search.h"
+
 namespace tarnwick {
 
 TStringList* ProjectUnits = nullptr;
@@ -18,6 +20,7 @@ void FinalizeParserUnit() {
   delete ProjectUnits;
   ProjectUnits = nullptr;
   UnitSearchPath.clear();
+  ForgetSearchText();
 }
 
 }  // namespace tarnwick

@@ -282,35 +282,59 @@ class TDiskFileSystem::Impl {
            cache_.IsFile(*dir, std::string_view(text).substr(slash + 1));
   }
 
-  bool ReadFile(std::string_view windows_path, std::string* contents) {
-    contents->clear();
+  TFileSystem::TReadResult ReadFileIfChanged(std::string_view windows_path,
+                                             TFileSystem::TStamp* stamp,
+                                             std::string* contents) {
+    using TReadResult = TFileSystem::TReadResult;
+    int fd = OpenForReading(windows_path);
+    if (fd < 0) {
+      contents->clear();
+      return TReadResult::kFailed;
+    }
+    struct stat st;
+    TReadResult result = TReadResult::kFailed;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      TFileSystem::TStamp now;
+      now.device = st.st_dev;
+      now.inode = st.st_ino;
+      now.size = st.st_size;
+      now.mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                     st.st_mtim.tv_nsec;
+      if (now == *stamp) {
+        result = TReadResult::kUnchanged;
+      } else if (ReadAll(fd, st.st_size, contents)) {
+        *stamp = now;
+        result = TReadResult::kRead;
+      }
+    }
+    close(fd);
+    if (result == TReadResult::kFailed) contents->clear();
+    return result;
+  }
+
+  // An open descriptor for the file the path names, or -1.
+  int OpenForReading(std::string_view windows_path) {
     TWinPath path = Absolute(windows_path);
-    if (path.parts.empty() || HasNul(path)) return false;
+    if (path.parts.empty() || HasNul(path)) return -1;
     const std::string* root = Root(path.drive);
-    if (!root) return false;
+    if (!root) return -1;
     // The path as given names the file whenever it exists so spelled: an
     // exact match wins at every level. Only a miss needs the listings.
-    // O_NONBLOCK: a FIFO must not hang the caller; it is refused below.
+    // O_NONBLOCK: a FIFO must not hang the caller; it is refused after.
     std::string host = mapper_.ToHostPathLexical(path);
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
       cache_.Sync();
       TDirCache::TDir* dir = ParentDir(path, *root);
-      if (!dir) return false;
+      if (!dir) return -1;
       std::optional<TDirCache::TEntry> entry =
           cache_.Lookup(dir, path.parts.back());
-      if (!entry) return false;
+      if (!entry) return -1;
       std::string found = JoinHostPath(cache_.HostPath(dir), entry->name);
-      if (found == host) return false;
+      if (found == host) return -1;
       fd = open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     }
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              ReadAll(fd, st.st_size, contents);
-    close(fd);
-    if (!ok) contents->clear();
-    return ok;
+    return fd;
   }
 
   bool WriteFile(std::string_view windows_path, std::string_view contents) {
@@ -415,7 +439,14 @@ std::unique_ptr<TFileProbe> TDiskFileSystem::NewProbe() {
 
 bool TDiskFileSystem::ReadFile(std::string_view windows_path,
                                std::string* contents) {
-  return impl_->ReadFile(windows_path, contents);
+  TStamp fresh;
+  return impl_->ReadFileIfChanged(windows_path, &fresh, contents) ==
+         TReadResult::kRead;
+}
+
+TFileSystem::TReadResult TDiskFileSystem::ReadFileIfChanged(
+    std::string_view windows_path, TStamp* stamp, std::string* contents) {
+  return impl_->ReadFileIfChanged(windows_path, stamp, contents);
 }
 
 bool TDiskFileSystem::WriteFile(std::string_view windows_path,

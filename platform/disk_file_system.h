@@ -30,6 +30,8 @@ class TDiskFileSystem : public TFileSystem {
 
   std::unique_ptr<TFileProbe> NewProbe() override;
   bool ReadFile(std::string_view windows_path, std::string* contents) override;
+  TReadResult ReadFileIfChanged(std::string_view windows_path, TStamp* stamp,
+                                std::string* contents) override;
   bool WriteFile(std::string_view windows_path,
                  std::string_view contents) override;
   std::string GetCurrentDir() override;

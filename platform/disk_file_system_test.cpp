@@ -232,6 +232,29 @@ TEST_F(DiskFileSystemTest, ReadsWholeFiles) {
   EXPECT_EQ(contents, "");
 }
 
+TEST_F(DiskFileSystemTest, ReadsAgainOnlyWhatChanged) {
+  using TReadResult = TFileSystem::TReadResult;
+  WriteHostFile(Host("d/Unit.pas"), "one");
+  TFileSystem::TStamp stamp;
+  std::string contents;
+  EXPECT_EQ(fs_->ReadFileIfChanged("D:\\unit.pas", &stamp, &contents),
+            TReadResult::kRead);
+  EXPECT_EQ(contents, "one");
+  contents = "kept";
+  EXPECT_EQ(fs_->ReadFileIfChanged("D:\\unit.pas", &stamp, &contents),
+            TReadResult::kUnchanged);
+  EXPECT_EQ(contents, "kept");
+  // Same size, same second: a new file (inode) or a new time tells.
+  ASSERT_TRUE(fs_->WriteFile("D:\\Unit.pas", "two"));
+  EXPECT_EQ(fs_->ReadFileIfChanged("D:\\unit.pas", &stamp, &contents),
+            TReadResult::kRead);
+  EXPECT_EQ(contents, "two");
+  fs::remove(Host("d/Unit.pas"));
+  EXPECT_EQ(fs_->ReadFileIfChanged("D:\\unit.pas", &stamp, &contents),
+            TReadResult::kFailed);
+  EXPECT_EQ(contents, "");
+}
+
 TEST_F(DiskFileSystemTest, ReadFailsWithoutPermission) {
   if (geteuid() == 0) GTEST_SKIP() << "root may read anything";
   MakeTree({"d/Secret.txt", "d/Locked/inner.txt"});

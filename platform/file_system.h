@@ -11,6 +11,7 @@
 #ifndef TARNWICK_PLATFORM_FILE_SYSTEM_H_
 #define TARNWICK_PLATFORM_FILE_SYSTEM_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,23 @@ class TFileSystem {
   // read (missing, a directory, no permission); `contents` is then empty.
   virtual bool ReadFile(std::string_view windows_path,
                         std::string* contents) = 0;
+
+  // What tells one version of a file's contents from another: while the
+  // stamp is equal, the contents are too.
+  struct TStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;  // no file has this size: a fresh stamp never matches
+    int64_t mtime_ns = 0;
+    bool operator==(const TStamp&) const = default;
+  };
+  enum class TReadResult { kFailed, kUnchanged, kRead };
+  // Reads the file like ReadFile unless its stamp still equals `*stamp`:
+  // then it reads nothing and returns kUnchanged. After kRead, `*stamp` is
+  // the stamp of what was read; after kFailed, `contents` is empty.
+  virtual TReadResult ReadFileIfChanged(std::string_view windows_path,
+                                        TStamp* stamp,
+                                        std::string* contents) = 0;
 
   // Replaces the file's contents atomically: either the old contents or the
   // new ones are there afterwards, never a mix. False when the file cannot

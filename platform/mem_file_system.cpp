@@ -42,7 +42,9 @@ std::string TMemFileSystem::Key(std::string_view windows_path) const {
 
 void TMemFileSystem::AddFile(std::string_view windows_path,
                              std::string contents) {
-  files_[Key(windows_path)] = std::move(contents);
+  std::string key = Key(windows_path);
+  files_[key] = std::move(contents);
+  versions_[key] = ++version_;
 }
 
 void TMemFileSystem::AddDir(std::string_view windows_path) {
@@ -85,13 +87,28 @@ std::unique_ptr<TFileProbe> TMemFileSystem::NewProbe() {
 
 bool TMemFileSystem::ReadFile(std::string_view windows_path,
                               std::string* contents) {
-  ++read_count_;
-  contents->clear();
+  TStamp fresh;
+  return ReadFileIfChanged(windows_path, &fresh, contents) ==
+         TReadResult::kRead;
+}
+
+TFileSystem::TReadResult TMemFileSystem::ReadFileIfChanged(
+    std::string_view windows_path, TStamp* stamp, std::string* contents) {
   std::string key = Key(windows_path);
   auto it = files_.find(key);
-  if (it == files_.end() || unreadable_.count(key)) return false;
+  if (it == files_.end() || unreadable_.count(key)) {
+    contents->clear();
+    return TReadResult::kFailed;
+  }
+  TStamp now;
+  now.inode = std::hash<std::string>()(key);
+  now.size = static_cast<int64_t>(it->second.size());
+  now.mtime_ns = versions_[key];
+  if (now == *stamp) return TReadResult::kUnchanged;
+  ++read_count_;
   *contents = it->second;
-  return true;
+  *stamp = now;
+  return TReadResult::kRead;
 }
 
 bool TMemFileSystem::WriteFile(std::string_view windows_path,
@@ -102,6 +119,7 @@ bool TMemFileSystem::WriteFile(std::string_view windows_path,
   parent.parts.pop_back();
   if (!IsDir(parent) || IsDir(path)) return false;
   files_[KeyOf(path)] = std::string(contents);
+  versions_[KeyOf(path)] = ++version_;
   return true;
 }
 

@@ -26,10 +26,13 @@ class TMemFileSystem : public TFileSystem {
   void SetWritable(bool writable) { writable_ = writable; }
   // The contents of a file, or nullptr when there is none.
   const std::string* Contents(std::string_view windows_path) const;
+  // Reads that delivered contents; an unchanged file skipped is not one.
   int ReadCount() const { return read_count_; }
 
   std::unique_ptr<TFileProbe> NewProbe() override;
   bool ReadFile(std::string_view windows_path, std::string* contents) override;
+  TReadResult ReadFileIfChanged(std::string_view windows_path, TStamp* stamp,
+                                std::string* contents) override;
   bool WriteFile(std::string_view windows_path,
                  std::string_view contents) override;
   std::string GetCurrentDir() override { return current_dir_.ToString(); }
@@ -50,6 +53,9 @@ class TMemFileSystem : public TFileSystem {
   std::set<std::string> dirs_;
   bool writable_ = true;
   int read_count_ = 0;
+  // Bumped by every change, so that a changed file's stamp differs.
+  std::map<std::string, int64_t> versions_;
+  int64_t version_ = 0;
 };
 
 }  // namespace tarnwick

@@ -186,15 +186,14 @@ bool IsValidUtf8(std::string_view text) {
   }
 }
 
-void UpperCaseInPlace(std::string& text) {
-  size_t n = text.size();
-  size_t i = UpperAsciiPrefix(text.data(), n);
+void UpperCaseInPlace(char* data, size_t n) {
+  size_t i = UpperAsciiPrefix(data, n);
   if (i == n) return;
   // Both readings upper-case ASCII alike, and the ASCII prefix cannot change
   // the verdict on validity, so only the rest needs looking at.
-  auto* rest = reinterpret_cast<unsigned char*>(text.data() + i);
+  auto* rest = reinterpret_cast<unsigned char*>(data + i);
   size_t rest_size = n - i;
-  if (IsValidUtf8(std::string_view(text).substr(i))) {
+  if (IsValidUtf8(std::string_view(data + i, rest_size))) {
     UpperUtf8(rest, rest_size);
   } else {
     UpperCp1252(rest, rest_size);

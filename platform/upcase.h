@@ -17,7 +17,10 @@ namespace tarnwick {
 bool IsValidUtf8(std::string_view text);
 
 // Upper-cases `text` in place; its length never changes.
-void UpperCaseInPlace(std::string& text);
+void UpperCaseInPlace(char* data, size_t size);
+inline void UpperCaseInPlace(std::string& text) {
+  UpperCaseInPlace(text.data(), text.size());
+}
 
 inline std::string UpperCase(std::string_view text) {
   std::string result(text);

@@ -1,0 +1,105 @@
+#include "parser/search.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include "parser/resolve.h"
+#include "parser/search_text.h"
+#include "parser/state.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/progress.h"
+#include "platform/upcase.h"
+
+namespace tarnwick {
+
+namespace {
+
+// The file where the last search stopped. Shared, because a search nested
+// in the message pump may replace it while an outer one still scans.
+struct TKeptText {
+  std::string file_name;
+  TFileSystem::TStamp stamp;
+  std::shared_ptr<TSearchText> text;
+};
+
+TKeptText& Kept() {
+  static TKeptText* kept = new TKeptText();  // outlives every caller
+  return *kept;
+}
+
+// The unit file's text, read afresh unless it is the kept one unchanged.
+std::shared_ptr<TSearchText> LoadText(const std::string& file_name) {
+  TKeptText& kept = Kept();
+  TFileSystem::TStamp stamp;
+  if (kept.text && kept.file_name == file_name) stamp = kept.stamp;
+  std::string contents;
+  switch (FileSystem().ReadFileIfChanged(file_name, &stamp, &contents)) {
+    case TFileSystem::TReadResult::kUnchanged:
+      return kept.text;
+    case TFileSystem::TReadResult::kRead:
+      kept.file_name = file_name;
+      kept.stamp = stamp;
+      kept.text = std::make_shared<TSearchText>(std::move(contents));
+      return kept.text;
+    case TFileSystem::TReadResult::kFailed:
+      break;
+  }
+  throw EFOpenError(file_name);
+}
+
+int ClampToInt(int64_t value) {
+  return static_cast<int>(std::min<int64_t>(value, INT_MAX - 1));
+}
+
+}  // namespace
+
+TFindRec FindInUnits(std::string_view find_text, bool match_case,
+                     TFindDetail* detail) {
+  static const std::vector<std::string> kExtensions = {"PAS", "DPR"};
+  TFindRec result;
+  std::string wanted(find_text);
+  if (!match_case) UpperCaseInPlace(wanted);
+
+  int i = FindUnitIndex;
+  int64_t j = 0;
+  const int n = ProjectUnits ? ProjectUnits->Count() : 0;
+  // The first unit resumes at the cursor's line; every later one starts
+  // at its first line.
+  int64_t start_line = std::max(FindLineIndex, 0);
+  while (i <= n - 1) {
+    if (!ProjectUnits) throw EListError(i);
+    std::string file_name =
+        FindUnitFile(UnitSearchPath, ProjectUnits->Get(i), kExtensions);
+    std::shared_ptr<TSearchText> text = LoadText(file_name);
+    j = start_line;
+    if (auto hit = text->Find(wanted, match_case, j)) {
+      j = hit->line;
+      result.FileName = std::move(file_name);
+      result.Column = static_cast<int64_t>(hit->offset - hit->line_start) + 1;
+      result.Pos.Col =
+          static_cast<int16_t>(result.ColumnFits() ? result.Column : 1);
+      result.Pos.Line = ClampToInt(j + 1);
+      if (detail) {
+        detail->offset = hit->offset;
+        detail->line = std::string(text->Text().substr(
+            hit->line_start, hit->line_end - hit->line_start));
+      }
+      break;
+    }
+    j = std::max(j, text->LineCount());
+    FindLineIndex = 0;
+    text.reset();
+    ProcessMessages();
+    start_line = 0;
+    ++i;
+  }
+  FindUnitIndex = i;
+  FindLineIndex = ClampToInt(j + 1);
+  return result;
+}
+
+void ForgetSearchText() { Kept() = TKeptText(); }
+
+}  // namespace tarnwick

@@ -1,0 +1,57 @@
+// The cross-unit search: finds the next occurrence of a text in the saved
+// files of the project's units, going on from the process-wide cursor
+// (FindUnitIndex, FindLineIndex) and moving it past what it found.
+//
+// It walks ProjectUnits in list order, resolving each name along
+// UnitSearchPath, and lets the application process its pending messages
+// after each unit without a match. Errors ("Cannot open file %s" for a
+// unit that does not resolve or cannot be read, "List index out of bounds
+// (%d)" for a list that shrank meanwhile) are thrown to the caller with the
+// cursor as far as the search had written it.
+//
+// The text of the file where a search stopped is kept for the next one,
+// and used again only while the file's stamp (device, inode, size and
+// modification time) is unchanged; ForgetSearchText lets it go.
+#ifndef TARNWICK_PARSER_SEARCH_H_
+#define TARNWICK_PARSER_SEARCH_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/editor_pos.h"
+
+namespace tarnwick {
+
+// The result of one search; an empty FileName means nothing was found.
+struct TFindRec {
+  std::string FileName;  // as FindUnitFile returned it
+  // 1-based line, and 1-based column where it fits the 16-bit field; an
+  // occurrence further right has Col 1, the line's start. (0, 0) when
+  // nothing was found.
+  EditorPos Pos{0, 0};
+  // The occurrence's true 1-based column in bytes; 0 when nothing was found.
+  int64_t Column = 0;
+
+  bool ColumnFits() const { return Column >= 1 && Column <= kMaxEditorCol; }
+};
+
+// More of an occurrence, for callers that edit the saved file themselves.
+struct TFindDetail {
+  size_t offset = 0;  // byte offset of the occurrence in the file
+  std::string line;   // the occurrence's line, without its line break
+};
+
+// Searches once. `find_text` is compared byte for byte when `match_case`,
+// else both it and each line are upper-cased (length-keeping) first. Only
+// the first occurrence in a line counts. When `detail` is given and
+// something is found, it is filled in.
+TFindRec FindInUnits(std::string_view find_text, bool match_case,
+                     TFindDetail* detail = nullptr);
+
+// Drops the text kept from the last search.
+void ForgetSearchText();
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PARSER_SEARCH_H_

@@ -1,0 +1,64 @@
+// One unit file's text as the cross-unit search sees it: lines cut by the
+// text-list rule (CR, LF or CR LF; a NUL ends the text), searched for the
+// first line at or after a given one that holds a text.
+//
+// It searches the whole text at once rather than line by line: the find
+// text never holds a line break, so an occurrence never spans lines and
+// the first one after a line's start is the first of the first line that
+// has one. A resume point remembers where the line after the last hit
+// starts, so a run of searches through one file, each going on from the
+// line after the last hit, reads its text once in all.
+//
+// Owns its text. Not thread-safe; the search uses it on the UI thread.
+#ifndef TARNWICK_PARSER_SEARCH_TEXT_H_
+#define TARNWICK_PARSER_SEARCH_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnwick {
+
+class TSearchText {
+ public:
+  explicit TSearchText(std::string text);
+
+  struct THit {
+    int64_t line;       // 0-based line index
+    size_t line_start;  // byte offsets in the text
+    size_t line_end;    // where the line's break (or the text) begins
+    size_t offset;      // where the occurrence begins
+  };
+
+  // The first occurrence of `find_text` in the lines from `from_line` on.
+  // With `match_case` false, `find_text` must already be upper-cased (the
+  // text's lines are, each by its own reading, for the comparison). An
+  // empty text, or one holding a line break, matches nothing.
+  std::optional<THit> Find(std::string_view find_text, bool match_case,
+                           int64_t from_line);
+  int64_t LineCount();
+  // The text, up to the first NUL.
+  std::string_view Text() const { return text_; }
+
+ private:
+  // Where line `line` begins, or the text's size when there is no such line.
+  size_t LineStart(int64_t line);
+  const std::string& Upper();
+
+  std::string text_;
+  std::string upper_;
+  bool upper_ready_ = false;
+  int64_t line_count_ = -1;
+  int64_t mark_line_ = 0;  // line mark_line_ begins at mark_offset_
+  size_t mark_offset_ = 0;
+};
+
+// The number of line ends in `text`: each LF, and each CR not followed by
+// LF. A CR at the very end counts as a line end.
+size_t CountLineBreaks(std::string_view text);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PARSER_SEARCH_TEXT_H_
