@@ -62,6 +62,15 @@ class TIdeEditWriter : public TInterface {
   virtual bool InsertText(const char* text) = 0;
 };
 
+// Reads an editor's buffer as it stands, unsaved changes included.
+class TIdeEditReader : public TInterface {
+ public:
+  // Copies up to `count` bytes from buffer offset `position` (as
+  // CharPosToOffset gives them) into `buffer` and returns how many it
+  // copied: fewer at the end of the buffer, 0 past it.
+  virtual int32_t GetText(int32_t position, char* buffer, int32_t count) = 0;
+};
+
 class TIdeEditView : public TInterface {
  public:
   // `index` 0 places the cursor, 1 the top-left corner of the view.
@@ -73,6 +82,7 @@ class TIdeEditor : public TInterface {
  public:
   virtual TIdeEditView* GetEditView(int index) = 0;
   virtual TIdeEditWriter* NewUndoableWriter() = 0;
+  virtual TIdeEditReader* CreateReader() = 0;
 };
 
 class TIdeModule : public TInterface {

@@ -7,45 +7,24 @@
 #include "shell/windows.h"
 
 namespace tarnwick {
-namespace {
-
-// Runs `work`; a failure goes to the host and the caller gets `fallback`.
-template <class Result, class Work>
-Result Guarded(Work work, Result fallback) {
-  try {
-    return work();
-  } catch (...) {
-    ForwardException();
-    return fallback;
-  }
-}
-
-template <class Work>
-void Guarded(Work work) {
-  try {
-    work();
-  } catch (...) {
-    ForwardException();
-  }
-}
-
-}  // namespace
 
 TTarnwickAddIn::~TTarnwickAddIn() {
   if (AddInExpert == this) AddInExpert = nullptr;
+  TInterface::Free(FoundEditor);
 }
 
 std::string TTarnwickAddIn::ExpertName() {
-  return Guarded([] { return std::string("TarnwickAddIn"); }, std::string());
+  return RunReportingFailures([] { return std::string("TarnwickAddIn"); },
+                              std::string());
 }
 
 int TTarnwickAddIn::ExpertStyle() {
-  return Guarded([] { return kExpertStyleAddIn; }, 0);
+  return RunReportingFailures([] { return kExpertStyleAddIn; }, 0);
 }
 
 std::string TTarnwickAddIn::ExpertIdString() {
-  return Guarded([] { return std::string("Tarnwick.TarnwickAddIn"); },
-                 std::string());
+  return RunReportingFailures(
+      [] { return std::string("Tarnwick.TarnwickAddIn"); }, std::string());
 }
 
 std::string TTarnwickAddIn::ExpertAuthor() { throw EAbstractError(); }
@@ -57,23 +36,23 @@ std::string TTarnwickAddIn::ExpertMenuText() { throw EAbstractError(); }
 void TTarnwickAddIn::ExpertExecute() { throw EAbstractError(); }
 
 void TTarnwickAddIn::OpenUnitListClick(TIdeMenuItem* /*sender*/) {
-  Guarded([] { RunOpenUnitList(); });
+  RunReportingFailures([] { RunOpenUnitList(); });
 }
 
 void TTarnwickAddIn::GlobalFindClick(TIdeMenuItem* /*sender*/) {
-  Guarded([this] { RunGlobalFind(*this); });
+  RunReportingFailures([this] { RunGlobalFind(*this); });
 }
 
 void TTarnwickAddIn::GlobalReplaceClick(TIdeMenuItem* /*sender*/) {
-  Guarded([this] { RunGlobalReplace(*this); });
+  RunReportingFailures([this] { RunGlobalReplace(*this); });
 }
 
 void TTarnwickAddIn::DirectoryListClick(TIdeMenuItem* /*sender*/) {
-  Guarded([] { RunDirectoryList(); });
+  RunReportingFailures([] { RunDirectoryList(); });
 }
 
 void TTarnwickAddIn::AboutClick(TIdeMenuItem* /*sender*/) {
-  Guarded([] { ShowAboutBox(""); });
+  RunReportingFailures([] { ShowAboutBox(""); });
 }
 
 }  // namespace tarnwick

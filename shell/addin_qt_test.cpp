@@ -12,6 +12,7 @@
 #include "host/memory_manager.h"
 #include "platform/testing/temp_drive_c.h"
 #include "shell/testing/addin_fixture.h"
+#include "shell/testing/real_addin_fixture.h"
 #include "ui/testing/modal_script.h"
 
 namespace tarnwick::testing {
@@ -87,47 +88,6 @@ TEST(RealAddIn, TheAboutBoxBelongsToTheIdeMainWindow) {
   EXPECT_EQ(script.Seen(),
             (TLines{"Registering...", "About", "Unregistering..."}));
 }
-
-// The top-level window captioned `caption`, or null.
-QWidget* WindowCaptioned(const std::string& caption) {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->windowTitle().toStdString() == caption) return window;
-  }
-  return nullptr;
-}
-
-// The Windows form of a host path on drive Z:.
-std::string OnDriveZ(const std::filesystem::path& host) {
-  std::string text = "Z:" + host.string();
-  for (char& c : text) {
-    if (c == '/') c = '\\';
-  }
-  return text;
-}
-
-class RealAddInWindows : public ::testing::Test {
- protected:
-  void SetUp() override {
-    project_ = drive_.Root() / "proj";
-    std::filesystem::create_directories(project_);
-    std::ofstream(project_ / "App.dpr") << "program App;\r\nuses Main;\r\n";
-    std::ofstream(project_ / "Main.pas") << "unit Main;\r\nuses SysUtils;\r\n";
-    host_.Services().SetProjectFileName(OnDriveZ(project_ / "App.dpr"));
-    script_.Answer("OK");  // "Registering..."
-    ASSERT_TRUE(host_.Load(kRealAddInPath)) << host_.LoadError();
-    ASSERT_TRUE(host_.CallEntry(true));
-  }
-  void TearDown() override {
-    script_.Answer("OK");  // "Unregistering..."
-    host_.Unload();
-    EXPECT_TRUE(script_.Errors().empty());
-  }
-
-  TTempDriveC drive_;
-  std::filesystem::path project_;
-  TTestHost host_;
-  TModalScript script_;
-};
 
 TEST_F(RealAddInWindows, TheUnitListComesFromTheMenuAndTheProjectNotice) {
   EXPECT_TRUE(host_.ClickMenuItem("OUL"));

@@ -21,6 +21,27 @@ std::string CurrentExceptionMessage();
 // are known, as there is no one to tell.
 void ForwardException();
 
+// Runs `work`; a failure goes to the host (ForwardException) and the caller
+// gets `fallback`.
+template <class Result, class Work>
+Result RunReportingFailures(Work work, Result fallback) {
+  try {
+    return work();
+  } catch (...) {
+    ForwardException();
+    return fallback;
+  }
+}
+
+template <class Work>
+void RunReportingFailures(Work work) {
+  try {
+    work();
+  } catch (...) {
+    ForwardException();
+  }
+}
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_SHELL_ERROR_FORWARD_H_

@@ -1,5 +1,6 @@
 // The shell's seams connected to the forms and widget layers: the real
-// windows and the application object. ShowAboutBox is the forms layer's own.
+// windows and the application object. ShowAboutBox is the forms layer's own;
+// the find and replace commands are in find_replace.cpp.
 #include "forms/about.h"
 #include "forms/dirlist.h"
 #include "forms/ouunits.h"
@@ -22,10 +23,5 @@ void DestroyApplicationObject() { DestroyApplication(); }
 void RunOpenUnitList() { OpenUnitList(IdeServices); }
 
 void RunDirectoryList() { ShowDirListForm(); }
-
-// The find and replace commands and their dialogs are not built yet: the
-// menu items are there and do nothing.
-void RunGlobalFind(TTarnwickAddIn& /*expert*/) {}
-void RunGlobalReplace(TTarnwickAddIn& /*expert*/) {}
 
 }  // namespace tarnwick

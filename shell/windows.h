@@ -3,7 +3,8 @@
 // commands. The expert's click handlers call these and catch what they
 // throw, so a failure here reaches the host as an error report.
 //
-// The add-in library takes them from forms_link.cpp (the real windows); its
+// The add-in library takes them from forms_link.cpp and find_replace.cpp
+// (the real windows); its
 // probe variant for tests from forms_stub.cpp, where each only reports
 // itself to the stand-ins' probe (stub_probe.h).
 #ifndef TARNWICK_SHELL_WINDOWS_H_

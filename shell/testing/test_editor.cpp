@@ -37,6 +37,29 @@ TIdeEditWriter* TTestEditor::NewUndoableWriter() {
   return new TTestEditWriter(module_);
 }
 
+TIdeEditReader* TTestEditor::CreateReader() {
+  RecordHostCall("CreateReader " + module_.FileName());
+  return new TTestEditReader(module_);
+}
+
+TTestEditReader::TTestEditReader(TTestModule& module) : module_(module) {
+  module_.AddRef();
+}
+
+TTestEditReader::~TTestEditReader() { module_.Release(); }
+
+int32_t TTestEditReader::GetText(int32_t position, char* buffer,
+                                 int32_t count) {
+  const std::string& text = module_.Text();
+  if (position < 0 || count <= 0 ||
+      static_cast<std::size_t>(position) >= text.size()) {
+    return 0;
+  }
+  std::size_t copied = text.copy(buffer, static_cast<std::size_t>(count),
+                                 static_cast<std::size_t>(position));
+  return static_cast<int32_t>(copied);
+}
+
 TTestEditView::TTestEditView(TTestModule& module) : module_(module) {
   module_.AddRef();
 }

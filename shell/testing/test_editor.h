@@ -46,6 +46,7 @@ class TTestEditor : public TIdeEditor {
 
   TIdeEditView* GetEditView(int index) override;
   TIdeEditWriter* NewUndoableWriter() override;
+  TIdeEditReader* CreateReader() override;
 
  protected:
   ~TTestEditor() override;
@@ -63,6 +64,19 @@ class TTestEditView : public TIdeEditView {
 
  protected:
   ~TTestEditView() override;
+
+ private:
+  TTestModule& module_;
+};
+
+class TTestEditReader : public TIdeEditReader {
+ public:
+  explicit TTestEditReader(TTestModule& module);
+
+  int32_t GetText(int32_t position, char* buffer, int32_t count) override;
+
+ protected:
+  ~TTestEditReader() override;
 
  private:
   TTestModule& module_;

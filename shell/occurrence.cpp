@@ -1,0 +1,75 @@
+#include "shell/occurrence.h"
+
+#include "platform/errors.h"
+#include "platform/upcase.h"
+#include "shell/addin.h"
+#include "shell/host_ref.h"
+#include "shell/state.h"
+
+namespace tarnwick {
+
+namespace {
+
+// The buffer offset of the occurrence, through the editor's first view.
+int32_t OccurrenceOffset(TIdeEditor& editor, const TFindRec& found) {
+  THostRef<TIdeEditView> view(editor.GetEditView(0));
+  if (!view.Get()) throw Exception("The editor has no view");
+  EditorCharPos pos;
+  pos.CharIndex = static_cast<int16_t>(found.Pos.Col - 1);
+  pos.Line = found.Pos.Line;
+  return view->CharPosToOffset(pos);
+}
+
+}  // namespace
+
+TIdeEditor* TTarnwickAddIn::ShowOccurrence(const TFindRec& found) {
+  if (!IdeServices) throw Exception("There is no IDE to show the file in");
+  // Asking twice is the host's way: the second answer is the module the
+  // editor shows from now on, whether or not the file had to be opened.
+  if (TIdeModule* open = IdeServices->FindModule(found.FileName)) {
+    TInterface::Free(open);
+  } else {
+    IdeServices->OpenSourceFile(found.FileName);
+  }
+  THostRef<TIdeModule> module(IdeServices->FindModule(found.FileName));
+  if (!module.Get()) {
+    throw Exception("The IDE could not open " + found.FileName);
+  }
+  THostRef<TIdeEditor> editor(module->GetEditor());
+  module->BringSourceToFront();
+  if (!editor.Get())
+    throw Exception("The IDE has no editor for " + found.FileName);
+  THostRef<TIdeEditView> view(editor->GetEditView(0));
+  if (view.Get()) {
+    view->SetViewPos(1, EditorPos{1, found.Pos.Line});
+    view->SetViewPos(0, found.Pos);
+  }
+  editor->AddRef();  // the caller's
+  return editor.Get();
+}
+
+bool EditorHoldsOccurrence(TIdeEditor& editor, const TFindRec& found,
+                           std::string_view find_text, bool match_case) {
+  if (!found.ColumnFits() || find_text.empty()) return false;
+  int32_t offset = OccurrenceOffset(editor, found);
+  THostRef<TIdeEditReader> reader(editor.CreateReader());
+  if (!reader.Get()) return false;
+  std::string there(find_text.size(), '\0');
+  int32_t got =
+      reader->GetText(offset, there.data(), static_cast<int32_t>(there.size()));
+  if (got != static_cast<int32_t>(there.size())) return false;
+  return match_case ? there == find_text
+                    : UpperCase(there) == UpperCase(find_text);
+}
+
+void ReplaceOccurrence(TIdeEditor& editor, const TFindRec& found,
+                       size_t find_length, const std::string& replace_text) {
+  int32_t offset = OccurrenceOffset(editor, found);
+  THostRef<TIdeEditWriter> writer(editor.NewUndoableWriter());
+  if (!writer.Get()) throw Exception("The editor cannot be changed");
+  writer->CopyUpTo(offset);
+  writer->DeleteUpTo(offset + static_cast<int32_t>(find_length));
+  writer->InsertText(replace_text.c_str());
+}
+
+}  // namespace tarnwick

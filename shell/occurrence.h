@@ -1,0 +1,32 @@
+// An occurrence the cross-unit search found, in the IDE's editor: checking
+// that the editor's buffer still holds the find text there, and replacing
+// it through an undoable writer. The search reads the saved file while the
+// editor holds the buffer, which may differ (unsaved edits, replacements
+// not yet saved), so nothing is replaced where the buffer differs.
+//
+// The editor is borrowed for the call; every host object obtained here is
+// let go before returning.
+#ifndef TARNWICK_SHELL_OCCURRENCE_H_
+#define TARNWICK_SHELL_OCCURRENCE_H_
+
+#include <string>
+#include <string_view>
+
+#include "host/tool_intf.h"
+#include "parser/search.h"
+
+namespace tarnwick {
+
+// True when `found`'s column fits the editor's and the buffer holds
+// `find_text` there, compared as the search compares.
+bool EditorHoldsOccurrence(TIdeEditor& editor, const TFindRec& found,
+                           std::string_view find_text, bool match_case);
+
+// Replaces the `find_length` bytes at `found` by `replace_text`, as one
+// undoable change.
+void ReplaceOccurrence(TIdeEditor& editor, const TFindRec& found,
+                       size_t find_length, const std::string& replace_text);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_SHELL_OCCURRENCE_H_
