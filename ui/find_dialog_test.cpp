@@ -472,6 +472,8 @@ TEST_F(FindDialogTest, DestroyByANestedHandlerWhileTheFirstPumpsMessages) {
       QMetaObject::invokeMethod(Child<QPushButton>(sender, nested), "click",
                                 Qt::QueuedConnection);
       while (!nested_done) QCoreApplication::processEvents();
+      // The search goes on pumping: the dialog may be deleted here.
+      QCoreApplication::processEvents();
       // The sender may be gone now: only the reference is asked.
       log.push_back(ref.Alive() ? "outer sees alive" : "outer sees dead");
     };
