@@ -200,8 +200,8 @@ void TFindDialog::Press(TFindOption button) {
 }
 
 void TFindDialog::Raise(TFindOption button) {
-  // A copy: the handler may replace the dialog's own, or delete the dialog.
   if (button != frFindNext) return;
+  // A copy: the handler may replace the dialog's own, or delete the dialog.
   const auto handler = OnFind;
   if (handler) handler(*this);
 }
