@@ -1,8 +1,13 @@
 #include "ui/application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QPushButton>
 #include <stdexcept>
 
 #include "platform/progress.h"
@@ -29,6 +34,25 @@ void ShowTextBox(QMessageBox::Icon icon, const QString& caption,
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
+
+// A message box that a close box or Escape dismisses with no button
+// pressed, as the framework's message dialogs do. QMessageBox ignores
+// both unless one of its buttons is a cancel button, and this one has
+// none.
+class TConfirmBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override { QDialog::closeEvent(event); }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Cancel)) {
+      reject();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+};
 
 }  // namespace
 
@@ -83,6 +107,24 @@ void TApplication::MessageBox(const std::string& text,
   ShowTextBox(QMessageBox::NoIcon,
               ToQString(caption.empty() ? title_ : caption), ToQString(text),
               owner_);
+}
+
+int TApplication::Confirm(const std::string& text) {
+  TConfirmBox box(QMessageBox::Question, "Confirm", ToQString(text),
+                  QMessageBox::NoButton, owner_);
+  box.setTextFormat(Qt::PlainText);
+  // One role for all three: the button box would otherwise order them by
+  // role as the desktop prefers, not as written.
+  QPushButton* yes = box.addButton("&Yes", QMessageBox::ActionRole);
+  QPushButton* no = box.addButton("&No", QMessageBox::ActionRole);
+  QPushButton* all = box.addButton("&All", QMessageBox::ActionRole);
+  box.setDefaultButton(yes);
+  box.exec();
+  const QAbstractButton* pressed = box.clickedButton();
+  if (pressed == yes) return kModalResultYes;
+  if (pressed == no) return kModalResultNo;
+  if (pressed == all) return kModalResultAll;
+  return kModalResultCancel;
 }
 
 void TApplication::ShowException(const std::exception& error) {

@@ -32,6 +32,9 @@ namespace tarnwick {
 inline constexpr int kModalResultNone = 0;
 inline constexpr int kModalResultOk = 1;
 inline constexpr int kModalResultCancel = 2;
+inline constexpr int kModalResultYes = 6;
+inline constexpr int kModalResultNo = 7;
+inline constexpr int kModalResultAll = 8;
 
 class TApplication {
  public:
@@ -75,6 +78,12 @@ class TApplication {
   // A plain message box with an OK button; an empty caption shows Title().
   // The text is shown literally.
   void MessageBox(const std::string& text, const std::string& caption);
+  // The confirmation box: caption "Confirm", a question icon and the
+  // buttons "&Yes", "&No" and "&All", in that order. Returns
+  // kModalResultYes, kModalResultNo or kModalResultAll, and
+  // kModalResultCancel when it is closed otherwise (close box, Escape).
+  // The text is shown literally.
+  int Confirm(const std::string& text);
   // The standard error box: the error's message unchanged, under Title().
   void ShowException(const std::exception& error);
 

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -170,6 +172,66 @@ TEST_F(ApplicationTest, MessageBoxShowsItsTextLiterally) {
               c.text == "Caf\xE9" ? "Caf\xC3\xA9" : c.text);
     EXPECT_TRUE(script.Errors().empty());
   }
+}
+
+TEST_F(ApplicationTest, ConfirmReturnsTheAnswer) {
+  struct {
+    const char* label;
+    std::function<void(TModalScript&)> answer;
+    int result;
+  } const kCases[] = {
+      {"Yes", [](TModalScript& s) { s.Answer("Yes"); }, kModalResultYes},
+      {"No", [](TModalScript& s) { s.Answer("No"); }, kModalResultNo},
+      {"All", [](TModalScript& s) { s.Answer("All"); }, kModalResultAll},
+      {"Enter presses Yes", [](TModalScript& s) { s.AnswerDefault(); },
+       kModalResultYes},
+      {"close box",
+       [](TModalScript& s) { s.Do([](QWidget& w) { w.close(); }); },
+       kModalResultCancel},
+      {"Escape", [](TModalScript& s) { s.PressKey(Qt::Key_Escape); },
+       kModalResultCancel},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    TModalScript script;
+    c.answer(script);
+    EXPECT_EQ(Application().Confirm("Replace occurrence?"), c.result);
+    EXPECT_EQ(script.Seen(), TCaptions{"Confirm"});
+    EXPECT_TRUE(script.Errors().empty());
+  }
+}
+
+TEST_F(ApplicationTest, ConfirmAsksWithAQuestionAndThreeButtonsInOrder) {
+  QWidget host_window;
+  Application().SetOwnerWindow(&host_window);
+  const std::string text = "%d occurrence(s) <b>%s</b> & %n";
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QWidget* parent = nullptr;
+  std::vector<std::string> buttons;
+  TModalScript script;
+  script
+      .Do([&](QWidget& window) {
+        auto& box = static_cast<QMessageBox&>(window);
+        icon = box.icon();
+        parent = box.parentWidget();
+        auto found = box.findChildren<QPushButton*>();
+        std::sort(found.begin(), found.end(), [](auto* a, auto* b) {
+          return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        for (auto* button : found) {
+          if (button->isVisible())
+            buttons.push_back(button->text().toStdString());
+        }
+      })
+      .Answer("No");
+  EXPECT_EQ(Application().Confirm(text), kModalResultNo);
+  ASSERT_EQ(script.Windows().size(), 2u);
+  EXPECT_EQ(script.Windows()[0].caption, "Confirm");
+  EXPECT_EQ(script.Windows()[0].text, text);
+  EXPECT_EQ(icon, QMessageBox::Question);
+  EXPECT_EQ(parent, &host_window);
+  EXPECT_EQ(buttons, (TCaptions{"&Yes", "&No", "&All"}));
+  EXPECT_TRUE(script.Errors().empty());
 }
 
 TEST_F(ApplicationTest, GuardedShowsAnEscapingErrorUnchangedInTheErrorBox) {

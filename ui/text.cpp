@@ -1,5 +1,7 @@
 #include "ui/text.h"
 
+#include <QByteArray>
+
 #include "platform/upcase.h"
 
 namespace tarnwick {
@@ -28,6 +30,11 @@ QString ToQString(std::string_view text) {
                                                : char16_t{byte});
   }
   return result;
+}
+
+std::string FromQString(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 }  // namespace tarnwick

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/upcase.h"
+
 namespace tarnwick {
 namespace {
 
@@ -27,6 +29,45 @@ TEST(TextTest, DecodesUtf8OrElseWindows1252) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(ToQString(c.bytes), c.text);
+  }
+}
+
+TEST(TextTest, EncodesTypedTextAsValidUtf8) {
+  struct {
+    const char* label;
+    QString text;
+    std::string bytes;
+  } const kCases[] = {
+      {"ASCII", "Global Find", "Global Find"},
+      {"accented letter", QString::fromUtf8("Caf\xC3\xA9"), "Caf\xC3\xA9"},
+      {"outside the BMP", QString::fromUtf8("a\xF0\x9F\x98\x80"),
+       "a\xF0\x9F\x98\x80"},
+      {"embedded NUL", QString("a") + QChar(0) + "b", std::string("a\0b", 3)},
+      {"empty", QString(), ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(FromQString(c.text), c.bytes);
+  }
+  // Half a character: replaced by some valid mark, never written as is.
+  const std::string lone = FromQString(QString("x") + QChar(0xD800));
+  EXPECT_TRUE(IsValidUtf8(lone)) << lone;
+  EXPECT_EQ(lone.substr(0, 1), "x");
+}
+
+TEST(TextTest, BytesComeBackAsUtf8AfterARoundTrip) {
+  struct {
+    const char* label;
+    std::string bytes;
+    std::string back;
+  } const kCases[] = {
+      {"UTF-8 unchanged", "\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9"},
+      {"Windows-1252 re-encoded", "Caf\xE9 \x80", "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {"format directives", "%s %d %%", "%s %d %%"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(FromQString(ToQString(c.bytes)), c.back);
   }
 }
 
