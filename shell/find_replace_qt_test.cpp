@@ -37,7 +37,7 @@ class FindReplaceTest : public RealAddInWindows {
   void SetBuffer(const std::string& file, const std::string& text) {
     host_.Services().SetSourceText(Name(file), text);
   }
-  std::string Buffer(const std::string& file) const {
+  std::string Buffer(const std::string& file) {
     TTestModule* module = host_.Services().Module(Name(file));
     return module ? module->Text() : "<not open>";
   }
@@ -61,7 +61,7 @@ class FindReplaceTest : public RealAddInWindows {
     dialog->findChild<QAbstractButton*>(button)->click();
   }
   // The host calls that show and change the editor, in order.
-  TLines EditorCalls() const {
+  TLines EditorCalls() {
     TLines calls;
     for (const std::string& line : host_.Log()) {
       for (const char* prefix :
