@@ -179,6 +179,26 @@ TEST_F(FindReplaceTest, ReplaceAsksYesNoAllAndClosesAtTheEnd) {
   EXPECT_TRUE(host_.Errors().empty());
 }
 
+TEST_F(FindReplaceTest, EveryReplaceRunBeginsWithASearchOfItsOwn) {
+  WriteUnits("one foo\r\ntwo FOO\r\n", "");
+  QWidget* dialog = OpenDialog("GFR", "Replace");
+  ASSERT_NE(dialog, nullptr);
+  Type(dialog, "FindEdit", "foo");
+  Type(dialog, "ReplaceEdit", "x");
+  // Find Next shows line 1 with the replace dialog's own text; Replace then
+  // goes on to line 2.
+  Press(dialog, "FindNextButton");
+  EXPECT_EQ(
+      host_.Services().Module(Name("Main.pas"))->CursorMoves().back().Line, 1);
+  script_.Answer("Yes");
+  Press(dialog, "ReplaceButton");
+  EXPECT_EQ(Buffer("Main.pas"), "one foo\r\ntwo x\r\n");
+  // A Replace press after the end closes the dialog at once.
+  Press(dialog, "ReplaceButton");
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(host_.Errors().empty());
+}
+
 TEST_F(FindReplaceTest, ReplacesOnlyWhereTheEditorStillHoldsTheText) {
   std::string wide(40000, ' ');
   WriteUnits("a foo\r\nb foo\r\nc foo\r\n", wide + "foo\r\n");
