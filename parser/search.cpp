@@ -24,9 +24,13 @@ struct TKeptText {
   std::shared_ptr<TSearchText> text;
 };
 
+// Made on first use and freed by ForgetSearchText, which the library's
+// unload runs: a static object's destructor could run before that.
+TKeptText* kept_text = nullptr;
+
 TKeptText& Kept() {
-  static TKeptText* kept = new TKeptText();  // outlives every caller
-  return *kept;
+  if (!kept_text) kept_text = new TKeptText();
+  return *kept_text;
 }
 
 // The unit file's text, read afresh unless it is the kept one unchanged.
@@ -100,6 +104,9 @@ TFindRec FindInUnits(std::string_view find_text, bool match_case,
   return result;
 }
 
-void ForgetSearchText() { Kept() = TKeptText(); }
+void ForgetSearchText() {
+  delete kept_text;
+  kept_text = nullptr;
+}
 
 }  // namespace tarnwick

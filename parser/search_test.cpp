@@ -190,7 +190,7 @@ TEST_F(SearchTest, ANestedSearchInThePumpDoesNotDisturbTheOuterOne) {
   on_pump_ = [&] {
     if (nested) return;
     nested = true;
-    EXPECT_EQ(FindInUnits("needle", true).Pos.Line, 2);  // inner: B line 2
+    EXPECT_EQ(int{FindInUnits("needle", true).Pos.Line}, 2);  // inner: B line 2
   };
   // The outer search keeps its own place and writes the cursor last.
   EXPECT_EQ(Step("needle", true), "Z:\\p\\B.PAS:2:1 @1,2");
@@ -214,8 +214,8 @@ TEST_F(SearchTest, AColumnBeyondTheEditorsFieldIsKeptApart) {
   SetUnits({"A"});
   TFindDetail detail;
   TFindRec rec = FindInUnits("needle", true, &detail);
-  EXPECT_EQ(rec.Pos.Line, 2);
-  EXPECT_EQ(rec.Pos.Col, 1);
+  EXPECT_EQ(int{rec.Pos.Line}, 2);
+  EXPECT_EQ(int{rec.Pos.Col}, 1);
   EXPECT_EQ(rec.Column, 40001);
   EXPECT_FALSE(rec.ColumnFits());
   EXPECT_EQ(detail.offset, 7u + 40000u);

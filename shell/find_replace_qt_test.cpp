@@ -189,7 +189,8 @@ TEST_F(FindReplaceTest, EveryReplaceRunBeginsWithASearchOfItsOwn) {
   // goes on to line 2.
   Press(dialog, "FindNextButton");
   EXPECT_EQ(
-      host_.Services().Module(Name("Main.pas"))->CursorMoves().back().Line, 1);
+      int{host_.Services().Module(Name("Main.pas"))->CursorMoves().back().Line},
+      1);
   script_.Answer("Yes");
   Press(dialog, "ReplaceButton");
   EXPECT_EQ(Buffer("Main.pas"), "one foo\r\ntwo x\r\n");
@@ -214,8 +215,12 @@ TEST_F(FindReplaceTest, ReplacesOnlyWhereTheEditorStillHoldsTheText) {
   EXPECT_EQ(Buffer("Main.pas"), "a 12345\r\nb fox\r\nc 12345\r\n");
   EXPECT_EQ(Buffer("Second.pas"), wide + "foo\r\n");
   EXPECT_EQ(script_.Windows().back().text, "2" + std::string(kSkipped));
-  EXPECT_EQ(
-      host_.Services().Module(Name("Second.pas"))->CursorMoves().back().Col, 1);
+  EXPECT_EQ(int{host_.Services()
+                    .Module(Name("Second.pas"))
+                    ->CursorMoves()
+                    .back()
+                    .Col},
+            1);
   EXPECT_TRUE(host_.Errors().empty());
 }
 
