@@ -64,18 +64,28 @@ std::string_view FirstLineEnd(std::string_view bytes) {
   return "\r\n";
 }
 
+// Qt drops a leading byte order mark; the editor keeps it as a character,
+// so that it is saved again and line 1's byte columns stay those of the
+// file.
+QString DecodeUtf8(std::string_view bytes) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  QString text;
+  if (bytes.substr(0, kBom.size()) == kBom) {
+    text += QChar(0xFEFF);
+    bytes.remove_prefix(kBom.size());
+  }
+  return text +
+         QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 }  // namespace
+
+QString DecodeText(std::string_view bytes) {
+  return IsValidUtf8(bytes) ? DecodeUtf8(bytes) : DecodeCp1252(bytes);
+}
 
 bool LooksBinary(std::string_view bytes) {
   return bytes.find('\0') != std::string_view::npos;
-}
-
-QString DecodeText(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) {
-    return QString::fromUtf8(bytes.data(),
-                             static_cast<qsizetype>(bytes.size()));
-  }
-  return DecodeCp1252(bytes);
 }
 
 TDecodedText DecodeFileText(std::string_view bytes) {
@@ -95,8 +105,7 @@ TDecodedText DecodeFileText(std::string_view bytes) {
     }
   }
   decoded.text = decoded.format.encoding == TEncoding::kUtf8
-                     ? QString::fromUtf8(lines.data(),
-                                         static_cast<qsizetype>(lines.size()))
+                     ? DecodeUtf8(lines)
                      : DecodeCp1252(lines);
   return decoded;
 }
