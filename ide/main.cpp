@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
         QString::fromStdString(FileSystem().ToHostPath(project.toStdString()));
   }
 
+  const QString image_file = QFileInfo(line->screenshot).absoluteFilePath();
   int status = 0;
   {
     TIde ide;
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
               : line->addin.isEmpty() ? TIde::DefaultAddInPath()
                                       : line->addin.toStdString());
     if (!line->screenshot.isEmpty()) {
-      status = RunScreenshotMode(ide, project, line->screenshot);
+      // Opening the project changes the current directory.
+      status = RunScreenshotMode(ide, project, image_file);
       ide.MainWindow().close();
     } else {
       if (!project.isEmpty()) ide.OpenProject(project);
