@@ -39,8 +39,10 @@ TIdeMenuItem* THostMenuItem::InsertMenuItem(
     menu = new QMenu(text, container);
     action = menu->menuAction();
   } else {
-    action = new QAction(text, container);
-    action->setSeparator(caption == "-");
+    // "-" is a separator, drawn as a line without a label.
+    const bool separator = caption == "-";
+    action = new QAction(separator ? QString() : text, container);
+    action->setSeparator(separator);
   }
   action->setObjectName(QString::fromStdString(name));
   action->setStatusTip(DecodeText(hint));

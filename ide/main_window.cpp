@@ -49,6 +49,11 @@ TSourceEditor* TIdeMainWindow::CurrentEditor() const {
 
 void TIdeMainWindow::UpdateStatus() {
   TSourceEditor* editor = CurrentEditor();
+  // The title names the project and the file in front, for the window list.
+  QString title = "Tarnwick IDE";
+  if (project_.IsOpen()) title += " - " + project_.BaseName();
+  if (editor) title += " - [" + QFileInfo(editor->HostPath()).fileName() + "]";
+  setWindowTitle(title);
   if (!editor) {
     position_->clear();
     return;
@@ -72,7 +77,7 @@ bool TIdeMainWindow::OpenProject(const QString& host_path) {
     return false;
   }
   project_ = project;
-  setWindowTitle("Tarnwick IDE - " + project_.BaseName());
+  UpdateStatus();
   statusBar()->showMessage("Project " + project_.HostPath(), 5000);
   OpenFile(project_.HostPath());
   if (OnProjectOpened) OnProjectOpened(project_.WindowsName());
