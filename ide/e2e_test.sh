@@ -6,20 +6,24 @@
 # screen has a fixed size and no window manager, so window geometry is
 # exact and windows have no frames.
 #
-# usage: e2e_test.sh IDE GRAB_SCREEN EXAMPLES_DIR ARTIFACTS_DIR [--skip WHY]
+# usage: e2e_test.sh IDE GRAB_SCREEN EXAMPLES_DIR ARTIFACTS_DIR DOC_IMAGES_DIR
+#                    [--skip WHY]
 #
 # Each step keeps a picture of the screen in ARTIFACTS_DIR (NN-step.png).
+# With TARNWICK_UPDATE_DOC_IMAGES=1, a passing run also copies the README's
+# pictures of the IDE into DOC_IMAGES_DIR.
 # Exit status: 0 passed, 1 failed (the message names the step), 77 skipped
 # (no Xvfb or xdotool, or --skip).
 set -uo pipefail
 
-if (($# < 4)); then
-  echo "usage: $0 IDE GRAB_SCREEN EXAMPLES_DIR ARTIFACTS_DIR [--skip WHY]" >&2
+if (($# < 5)); then
+  echo "usage: $0 IDE GRAB_SCREEN EXAMPLES_DIR ARTIFACTS_DIR DOC_IMAGES_DIR" \
+    "[--skip WHY]" >&2
   exit 2
 fi
-ide=$1 grab=$2 examples=$3 artifacts=$4
-if [[ ${5:-} == --skip ]]; then
-  echo "skipped: ${6:-asked to}"
+ide=$1 grab=$2 examples=$3 artifacts=$4 doc_images=$5
+if [[ ${6:-} == --skip ]]; then
+  echo "skipped: ${7:-asked to}"
   exit 77
 fi
 for tool in Xvfb xdotool; do
@@ -228,3 +232,10 @@ step_open_a_unit
 step_directory_list
 step_exit
 echo "passed; pictures in $artifacts"
+
+if [[ ${TARNWICK_UPDATE_DOC_IMAGES:-} == 1 ]]; then
+  mkdir -p "$doc_images"
+  cp "$artifacts"/02-addin-menu.png "$doc_images"/ide-addin-menu.png
+  cp "$artifacts"/05-directory-list.png "$doc_images"/ide-directory-list.png
+  echo "README pictures updated in $doc_images"
+fi
