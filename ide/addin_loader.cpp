@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ide/addin_call.h"
+
 namespace tarnwick {
 
 TAddInLoader* TAddInLoader::current_ = nullptr;
@@ -50,6 +52,7 @@ bool TAddInLoader::Load(const std::string& path, TIdeServices& services,
     return false;
   }
   library_ = library;
+  TAddInCall call;
   entry_result_ = entry(&services, RegisterExpert, &terminate_);
   return true;
 }

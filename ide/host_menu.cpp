@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "ide/addin_call.h"
 #include "ide/file_text.h"
 
 namespace tarnwick {
@@ -74,6 +75,7 @@ void THostMenuItem::Click() {
   // Keeps the item alive should the handler remove it.
   AddRef();
   try {
+    TAddInCall call;
     on_click_.code(on_click_.data, this);
   } catch (const std::exception& error) {
     // The add-in forwards its own failures; one that escapes anyway must

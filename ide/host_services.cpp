@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "ide/addin_call.h"
 #include "ide/editor_tabs.h"
 #include "ide/file_text.h"
 #include "ide/host_editor.h"
@@ -77,6 +78,7 @@ void THostServices::NotifyProjectOpened(const std::string& file_name) {
   for (TIAddInNotifier* notifier : notifiers) {
     bool cancel = false;
     try {
+      TAddInCall call;
       notifier->OnFileNotification(kProjectOpened, file_name, cancel);
     } catch (const std::exception& failure) {
       // The notifier has no guard of its own: its failure is ours to show.

@@ -8,9 +8,11 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +210,28 @@ TEST_F(IdeWithAddIn, ExitTerminatesTheAddInBeforeItsUnloadNotice) {
   EXPECT_EQ(ide_.Services().References(), 1);
 }
 
+// The add-in pumps messages in long operations; an exit asked for from
+// there waits until the add-in's code has returned.
+TEST_F(IdeWithAddIn, AnExitFromInsideTheAddInWaitsForItToReturn) {
+  bool closed_at_once = true;
+  script_.Do([&](QWidget& about) {
+    closed_at_once = Window().close();
+    about.close();
+  });
+  Window().menuBar()->findChild<QAction*>("ABOUT")->trigger();
+  EXPECT_FALSE(closed_at_once);
+  EXPECT_TRUE(ide_.AddIn().Loaded());
+  script_.Answer("OK");  // "Unregistering..."
+  QDeadlineTimer deadline(10000);
+  while (Window().isVisible() && !deadline.hasExpired()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_FALSE(Window().isVisible());
+  EXPECT_FALSE(ide_.AddIn().Loaded());
+  EXPECT_EQ(script_.Seen(),
+            (TLines{"Registering...", "About", "Unregistering..."}));
+}
+
 TEST_F(IdeWithAddIn, ExitAsksToSaveAndCancelKeepsEverything) {
   ASSERT_TRUE(ide_.OpenProject(Demo("DEMO.DPR")));
   const std::string before = ReadBytes(demo_ / "DEMO.DPR");
@@ -262,6 +286,36 @@ TEST_F(IdeWithAddIn, ABadProjectIsRefusedWithItsReasonAndNothingIsLost) {
   }
   script_.Answer("No").Answer("OK");  // the unsaved edit, "Unregistering..."
   EXPECT_TRUE(Window().close());
+}
+
+// Run compiles the project with Free Pascal and runs it, the output in the
+// messages pane; without fpc the pane says so.
+TEST(IdeRun, CompilesAndRunsWithFreePascalOrSaysItIsMissing) {
+  TTempDriveC drive;
+  const fs::path project = drive.Root() / "Hello.dpr";
+  std::ofstream(project)
+      << "program Hello;\nbegin\n  WriteLn('Hello from Pascal');\nend.\n";
+  TIde ide;
+  ide.Start("");
+  ASSERT_TRUE(ide.OpenProject(QString::fromStdString(project.string())));
+  QAction* run = nullptr;
+  for (QAction* action :
+       ide.MainWindow().menuBar()->findChild<QMenu*>("RunMenu")->actions()) {
+    if (action->text() == "&Run") run = action;
+  }
+  ASSERT_NE(run, nullptr);
+  run->trigger();
+  const bool have_fpc = !QStandardPaths::findExecutable("fpc").isEmpty();
+  const QString want =
+      have_fpc ? "Hello from Pascal" : "was not found on the PATH";
+  QDeadlineTimer deadline(60000);
+  while (!ide.MainWindow().Messages().Text().contains(want) &&
+         !deadline.hasExpired()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  EXPECT_TRUE(ide.MainWindow().Messages().Text().contains(want))
+      << ide.MainWindow().Messages().Text().toStdString();
+  EXPECT_TRUE(ide.MainWindow().close());
 }
 
 // Without a usable add-in the IDE says why and runs on.

@@ -8,7 +8,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
 
+#include "ide/addin_call.h"
 #include "ide/editor_tabs.h"
 #include "ide/messages_pane.h"
 #include "ide/source_editor.h"
@@ -102,6 +104,12 @@ void TIdeMainWindow::ReportError(const QString& message) {
 void TIdeMainWindow::closeEvent(QCloseEvent* event) {
   if (closing_) {
     event->accept();
+    return;
+  }
+  // Asked from inside the add-in (its message pump): close once it returned.
+  if (TAddInCall::InAddIn()) {
+    event->ignore();
+    QTimer::singleShot(100, this, &QWidget::close);
     return;
   }
   if (!tabs_->CloseAll()) {
