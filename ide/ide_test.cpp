@@ -14,8 +14,10 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBlock>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -164,6 +166,50 @@ TEST_F(IdeWithAddIn, ModulesAreFoundByTheirWindowsNameInAnyLetterCase) {
   const int tabs = Tabs().count();
   EXPECT_TRUE(services.OpenSourceFile(storage));
   EXPECT_EQ(Tabs().count(), tabs);
+}
+
+// What the add-in's find and replace do, in their order, on a UTF-8 file
+// with CR LF line ends and characters of several bytes before the place.
+TEST_F(IdeWithAddIn, ShowingAndReplacingAnOccurrenceAsTheAddInDoes) {
+  const fs::path unit = demo_ / "Notes.pas";
+  std::ofstream(unit, std::ios::binary)
+      << "unit Notes;\r\n// \xC3\xA9t\xC3\xA9 \xE2\x82\xAC "
+         "FileName\r\nend.\r\n";
+  THostServices& services = ide_.Services();
+  const std::string name = OnDriveZ(unit);
+  // The search found "FileName" on line 2 at byte column 14 (1-based).
+  TIdeModule* module = services.FindModule(name);
+  if (!module) {
+    services.OpenSourceFile(name);
+    module = services.FindModule(name);
+  }
+  ASSERT_NE(module, nullptr);
+  TIdeEditor* editor = module->GetEditor();
+  EXPECT_TRUE(module->BringSourceToFront());
+  TIdeEditView* view = editor->GetEditView(0);
+  EXPECT_TRUE(view->SetViewPos(1, {1, 2}));
+  EXPECT_TRUE(view->SetViewPos(0, {14, 2}));
+  const QTextCursor cursor = Tabs().Current()->textCursor();
+  EXPECT_EQ(cursor.block().text().mid(cursor.positionInBlock()), "FileName");
+
+  const int32_t offset = view->CharPosToOffset({13, 2});
+  TIdeEditWriter* writer = editor->NewUndoableWriter();
+  EXPECT_TRUE(writer->CopyUpTo(offset));
+  EXPECT_TRUE(writer->DeleteUpTo(offset + 8));
+  EXPECT_TRUE(writer->InsertText("Path"));
+  TInterface::Free(writer);
+  for (TInterface* held :
+       std::initializer_list<TInterface*>{view, editor, module}) {
+    TInterface::Free(held);
+  }
+  EXPECT_EQ(Tabs().tabText(Tabs().currentIndex()), "Notes.pas*");
+  Tabs().Current()->undo();
+  EXPECT_EQ(Tabs().tabText(Tabs().currentIndex()), "Notes.pas");
+  Tabs().Current()->redo();
+  ASSERT_TRUE(Tabs().SaveEditor(*Tabs().Current()));
+  EXPECT_EQ(
+      ReadBytes(unit),
+      "unit Notes;\r\n// \xC3\xA9t\xC3\xA9 \xE2\x82\xAC Path\r\nend.\r\n");
 }
 
 TEST_F(IdeWithAddIn, TheAddInsCommandsRunFromItsMenu) {

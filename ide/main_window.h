@@ -18,7 +18,6 @@
 #include "ide/project.h"
 
 class QLabel;
-class QProcess;
 
 namespace tarnwick {
 
