@@ -55,6 +55,12 @@ trap 'exit 1' INT TERM
 fail() {
   echo "FAILED in step \"$step\": $*" >&2
   shoot "failed-$step"
+  echo "--- the windows on the screen:" >&2
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    echo "$id \"$(xdotool getwindowname "$id")\"" \
+      "$(xdotool getwindowgeometry "$id" | tr -s '\n ' ' ')" >&2
+  done
   if [[ -s $work/ide.log ]]; then
     echo "--- the IDE's output:" >&2
     grep -v -e 'does not support' -e XDG_RUNTIME_DIR "$work/ide.log" >&2
@@ -85,7 +91,7 @@ wait_until() {
 # expression, when there is exactly one.
 window_named() {
   local ids
-  ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)
+  ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -u)
   [[ -n $ids && $(wc -l <<<"$ids") == 1 ]] && echo "$ids"
 }
 window_shown() { window_named "$1" >/dev/null; }
@@ -108,7 +114,28 @@ ide_cwd_is() { [[ $(ide_cwd) == "$1" ]]; }
 ide_running() { kill -0 "$ide_pid" 2>/dev/null; }
 ide_ended() { ! ide_running; }
 
-main_window() { await_window 'Tarnwick IDE.*'; }
+main_window() { await_window 'Tarnwick IDE - .*'; }
+
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort -u; }
+# The windows visible now that were not in the list `before`.
+windows_since() { comm -13 <(echo "$1") <(visible_windows); }
+new_window_since() { [[ -n $(windows_since "$1") ]]; }
+window_hidden() { ! visible_windows | grep -qx "$1"; }
+
+# Opens a menu of the main window by its Alt key and picks an item by its
+# letter, once the menu is up: a popup menu is a new window, without a name
+# to search by. With a third argument, takes a picture of the open menu.
+menu_command() {
+  local main before popup
+  main=$(main_window)
+  before=$(visible_windows)
+  keys_to "$main" "$1"
+  wait_until 10 new_window_since "$before" || fail "no menu opened on $1"
+  popup=$(windows_since "$before" | head -n 1)
+  [[ -z ${3:-} ]] || shoot "$3"
+  xdotool key "$2"
+  wait_until 10 window_hidden "$popup" || fail "the menu stayed open"
+}
 
 # Gives the keyboard to `window` and types the keys.
 keys_to() {
@@ -160,10 +187,7 @@ step_dismiss_load_notice() {
 step_open_unit_list() {
   step="open the unit list from the add-in's menu"
   # Alt+E: the mnemonic of D&EZAVEDO; O: "&Open unit list".
-  keys_to "$(main_window)" alt+e
-  sleep 0.3
-  shoot addin-menu
-  xdotool key o
+  menu_command alt+e o addin-menu
   local units
   units=$(await_window DEMO)
   geometry_of "$units"
@@ -192,9 +216,7 @@ step_open_a_unit() {
 
 step_directory_list() {
   step="use the directory list"
-  keys_to "$(main_window)" alt+e
-  sleep 0.3
-  xdotool key d
+  menu_command alt+e d
   local dialog
   dialog=$(await_window 'Directory list\.\.\.')
   shoot directory-list
@@ -210,9 +232,7 @@ step_directory_list() {
 
 step_exit() {
   step="exit the IDE"
-  keys_to "$(main_window)" alt+f
-  sleep 0.3
-  xdotool key x
+  menu_command alt+f x
   local notice
   notice=$(await_window 'Unregistering\.\.\.')
   shoot unload-notice
