@@ -51,8 +51,7 @@ bool TIde::Start(const std::string& addin_path) {
   // Room at the right screen edge for the add-in's unit list, 150 wide.
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   window_->setGeometry(screen.x(), screen.y(),
-                       std::max(400, screen.width() - 150),
-                       std::min(screen.height(), 768));
+                       std::max(400, screen.width() - 150), screen.height());
   window_->show();
   if (addin_path.empty()) return true;
   std::string error;
