@@ -1,9 +1,33 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and lists the units of the bundled demo project.
+# Sets everything up, builds, and shows the bundled demo project. With a
+# display ($DISPLAY or $WAYLAND_DISPLAY) it opens the project in the IDE,
+# tarnwick-ide, with the add-in loaded. Without one it runs headless: it
+# prints the project's units and a global find, and saves a picture of the
+# IDE with the add-in's unit list, rendered offscreen, to a path it prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 cmake --preset default
 cmake --build --preset default
-build/bin/tarnwick units --refresh examples/demo/DEMO.DPR
+
+project=examples/demo/DEMO.DPR
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+  exec build/bin/tarnwick-ide "$project"
+fi
+
+echo "== No display: the demo project's units"
+build/bin/tarnwick units --refresh "$project"
+
+echo "== A global find of FileName"
+if build/bin/tarnwick find --help >/dev/null 2>&1; then
+  # 1 means nothing was found, which is no failure of the demo.
+  build/bin/tarnwick find "$project" FileName || [[ $? == 1 ]]
+else
+  echo "(this build's tarnwick has no find command yet)"
+fi
+
+echo "== The IDE with the unit list, rendered offscreen"
+mkdir -p build/screenshots
+build/bin/tarnwick-ide --screenshot build/screenshots/ide-demo.png "$project" \
+  2> >(grep -v -e 'does not support' -e 'XDG_RUNTIME_DIR' >&2)

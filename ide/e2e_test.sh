@@ -1,0 +1,262 @@
+#!/usr/bin/env bash
+# End-to-end test of tarnwick-ide as a person uses it: the real program and
+# the real add-in under Xvfb, on a copy of the demo project, driven only by
+# real input events (xdotool key, mousemove, click; windowfocus to give the
+# keyboard to a window) and window queries (xdotool search, geometry). The
+# screen has a fixed size and no window manager, so window geometry is
+# exact and windows have no frames.
+#
+# usage: e2e_test.sh IDE GRAB_SCREEN EXAMPLES_DIR ARTIFACTS_DIR DOC_IMAGES_DIR
+#                    [--skip WHY]
+#
+# Each step keeps a picture of the screen in ARTIFACTS_DIR (NN-step.png).
+# With TARNWICK_UPDATE_DOC_IMAGES=1, a passing run also copies the README's
+# pictures of the IDE into DOC_IMAGES_DIR.
+# Exit status: 0 passed, 1 failed (the message names the step), 77 skipped
+# (no Xvfb or xdotool, or --skip).
+set -uo pipefail
+
+if (($# < 5)); then
+  echo "usage: $0 IDE GRAB_SCREEN EXAMPLES_DIR ARTIFACTS_DIR DOC_IMAGES_DIR" \
+    "[--skip WHY]" >&2
+  exit 2
+fi
+ide=$1 grab=$2 examples=$3 artifacts=$4 doc_images=$5
+if [[ ${6:-} == --skip ]]; then
+  echo "skipped: ${7:-asked to}"
+  exit 77
+fi
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+
+readonly screen_width=1280 screen_height=1024
+# The demo's units in the unit list, sorted; MAIN is the tenth.
+readonly main_unit_row=9
+
+work=$(mktemp -d)
+xvfb_pid="" ide_pid="" step="start"
+
+# Whatever happens, the IDE and the X server go, and the scratch folder.
+cleanup() {
+  for pid in $ide_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null && sleep 0.2
+    kill -9 "$pid" 2>/dev/null
+  done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAILED in step \"$step\": $*" >&2
+  shoot "failed-$step"
+  echo "--- the windows on the screen:" >&2
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    echo "$id \"$(xdotool getwindowname "$id")\"" \
+      "$(xdotool getwindowgeometry "$id" | tr -s '\n ' ' ')" >&2
+  done
+  if [[ -s $work/ide.log ]]; then
+    echo "--- the IDE's output:" >&2
+    grep -v -e 'does not support' -e XDG_RUNTIME_DIR "$work/ide.log" >&2
+  fi
+  exit 1
+}
+
+shot_number=0
+shoot() {
+  shot_number=$((shot_number + 1))
+  "$grab" "$(printf '%s/%02d-%s.png' "$artifacts" "$shot_number" "$1")" \
+    2>/dev/null || echo "note: no picture of $1" >&2
+}
+
+# Polls `command...` every 0.1 s until it succeeds or `seconds` pass.
+wait_until() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  while ((tries-- > 0)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The id of the visible window whose whole name matches the regular
+# expression, when there is exactly one.
+window_named() {
+  local ids
+  ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -u)
+  [[ -n $ids && $(wc -l <<<"$ids") == 1 ]] && echo "$ids"
+}
+window_shown() { window_named "$1" >/dev/null; }
+window_gone() { ! window_shown "$1"; }
+
+# Waits for the window and prints its id.
+await_window() {
+  wait_until "${2:-20}" window_shown "$1" ||
+    fail "no window named \"$1\" appeared"
+  window_named "$1"
+}
+
+# Sets X, Y, WIDTH, HEIGHT to the window's geometry.
+geometry_of() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+ide_cwd() { readlink "/proc/$ide_pid/cwd"; }
+ide_cwd_is() { [[ $(ide_cwd) == "$1" ]]; }
+ide_running() { kill -0 "$ide_pid" 2>/dev/null; }
+ide_ended() { ! ide_running; }
+
+main_window() { await_window 'Tarnwick IDE - .*'; }
+
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort -u; }
+# The windows visible now that were not in the list `before`.
+windows_since() { comm -13 <(echo "$1") <(visible_windows); }
+new_window_since() { [[ -n $(windows_since "$1") ]]; }
+window_hidden() { ! visible_windows | grep -qx "$1"; }
+
+# Opens a menu of the main window by its Alt key and picks an item by its
+# letter, once the menu is up: a popup menu is a new window, without a name
+# to search by. With a third argument, takes a picture of the open menu.
+menu_command() {
+  local main before popup
+  main=$(main_window)
+  before=$(visible_windows)
+  keys_to "$main" "$1"
+  wait_until 10 new_window_since "$before" || fail "no menu opened on $1"
+  popup=$(windows_since "$before" | head -n 1)
+  [[ -z ${3:-} ]] || shoot "$3"
+  xdotool key "$2"
+  wait_until 10 window_hidden "$popup" || fail "the menu stayed open"
+}
+
+# Gives the keyboard to `window` and types the keys.
+keys_to() {
+  local window=$1
+  shift
+  xdotool windowfocus --sync "$window" key --delay 50 "$@"
+}
+
+start_display() {
+  step="start the X server"
+  Xvfb -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp \
+    -displayfd 3 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
+  DISPLAY=":$(cat "$work/display")"
+  export DISPLAY
+}
+
+start_ide() {
+  step="start the IDE on the demo project"
+  cp -r "$examples" "$work/examples"
+  project_dir=$work/examples/demo
+  # Drive C: and the home folder lie in the scratch folder.
+  export TARNWICK_DRIVES="C=$work/c" XDG_DATA_HOME="$work/data" \
+    HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+  mkdir -p "$work/c/WINDOWS" "$work/home" "$work/run"
+  chmod 700 "$work/run"
+  windows_path() { echo "Z:${1//\//\\}"; }
+  printf '%s\r\n%s\r\n' "$(windows_path "$work/examples/demolib")" \
+    "$(windows_path "$project_dir")" >"$work/c/WINDOWS/DIRLIST.TDL"
+  rm -rf "$artifacts"
+  mkdir -p "$artifacts"
+  "$ide" "$project_dir/DEMO.DPR" >"$work/ide.log" 2>&1 &
+  ide_pid=$!
+}
+
+step_dismiss_load_notice() {
+  step="dismiss the load notice"
+  local notice
+  notice=$(await_window 'Registering\.\.\.')
+  shoot load-notice
+  keys_to "$notice" Return
+  wait_until 20 window_gone 'Registering\.\.\.' ||
+    fail "the notice stayed after Enter"
+  await_window 'Tarnwick IDE - DEMO.*' >/dev/null
+  ide_cwd_is "$project_dir" ||
+    fail "the current directory is $(ide_cwd), not the project's"
+}
+
+step_open_unit_list() {
+  step="open the unit list from the add-in's menu"
+  # Alt+E: the mnemonic of D&EZAVEDO; O: "&Open unit list".
+  menu_command alt+e o addin-menu
+  local units
+  units=$(await_window DEMO)
+  geometry_of "$units"
+  local want="$((screen_width - 150)),100 150x$((screen_height - 100))"
+  [[ "$X,$Y ${WIDTH}x$HEIGHT" == "$want" ]] ||
+    fail "the unit list is at $X,$Y ${WIDTH}x$HEIGHT, not $want"
+  shoot unit-list
+}
+
+step_open_a_unit() {
+  step="double-click a unit"
+  geometry_of "$(await_window DEMO)"
+  # The list box lies at 8,34 in the window, with a frame of 2; rows are 13
+  # high.
+  xdotool mousemove $((X + 40)) $((Y + 36 + main_unit_row * 13 + 6)) \
+    click --repeat 2 --delay 80 1
+  wait_until 10 window_shown 'Tarnwick IDE - DEMO - \[Main\.pas\]' ||
+    fail "Main.pas did not come to the front"
+  shoot unit-opened
+}
+
+# Global find and global find-and-replace come here once the add-in has
+# them: step_global_find (dialog "Find"), step_replace (dialog "Replace",
+# questions "Confirm" answered Yes, No, All; then undo once, save, and
+# compare the file on disk).
+
+step_directory_list() {
+  step="use the directory list"
+  menu_command alt+e d
+  local dialog
+  dialog=$(await_window 'Directory list\.\.\.')
+  shoot directory-list
+  geometry_of "$dialog"
+  # The first entry, the demo's library folder, 14 below the dialog's top.
+  xdotool mousemove $((X + 60)) $((Y + 14)) click --repeat 2 --delay 80 1
+  wait_until 10 ide_cwd_is "$work/examples/demolib" ||
+    fail "the current directory is $(ide_cwd), not the library folder"
+  keys_to "$dialog" alt+c
+  wait_until 10 window_gone 'Directory list\.\.\.' ||
+    fail "the dialog did not close"
+}
+
+step_exit() {
+  step="exit the IDE"
+  menu_command alt+f x
+  local notice
+  notice=$(await_window 'Unregistering\.\.\.')
+  shoot unload-notice
+  keys_to "$notice" Return
+  wait_until 20 ide_ended || fail "the IDE still runs after the unload notice"
+  wait "$ide_pid"
+  local status=$?
+  ide_pid=""
+  ((status == 0)) || fail "the IDE ended with status $status"
+}
+
+start_display
+start_ide
+step_dismiss_load_notice
+step_open_unit_list
+step_open_a_unit
+step_directory_list
+step_exit
+echo "passed; pictures in $artifacts"
+
+if [[ ${TARNWICK_UPDATE_DOC_IMAGES:-} == 1 ]]; then
+  mkdir -p "$doc_images"
+  cp "$artifacts"/02-addin-menu.png "$doc_images"/ide-addin-menu.png
+  cp "$artifacts"/05-directory-list.png "$doc_images"/ide-directory-list.png
+  echo "README pictures updated in $doc_images"
+fi

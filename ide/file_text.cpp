@@ -1,0 +1,192 @@
+#include "ide/file_text.h"
+
+#include "platform/upcase.h"
+
+namespace tarnwick {
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unassigned
+// bytes map to the control character of the same number, as Windows does,
+// so every byte reads as a character and writes back as itself.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The 1252 byte of `c`, or -1 when it has none.
+int Cp1252Byte(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  for (int i = 0; i < 32; ++i) {
+    if (kCp1252High[i] == c) return 0x80 + i;
+  }
+  return -1;
+}
+
+QString DecodeCp1252(std::string_view bytes) {
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (unsigned char byte : bytes) {
+    *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80]
+                                               : char16_t{byte});
+  }
+  return text;
+}
+
+// The UTF-8 length of the character that starts at `line[i]`, and how many
+// UTF-16 units it takes.
+void Utf8Char(QStringView line, qsizetype i, int* bytes, int* units) {
+  const char16_t c = line[i].unicode();
+  *units = 1;
+  if (c < 0x80) {
+    *bytes = 1;
+  } else if (c < 0x800) {
+    *bytes = 2;
+  } else if (QChar::isHighSurrogate(c) && i + 1 < line.size() &&
+             line[i + 1].isLowSurrogate()) {
+    *bytes = 4;
+    *units = 2;
+  } else if (QChar::isSurrogate(c)) {
+    *bytes = 1;  // a lone surrogate is written as "?"
+  } else {
+    *bytes = 3;
+  }
+}
+
+std::string_view FirstLineEnd(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') return "\n";
+    if (bytes[i] == '\r') {
+      return i + 1 < bytes.size() && bytes[i + 1] == '\n' ? "\r\n" : "\r";
+    }
+  }
+  return "\r\n";
+}
+
+// Qt drops a leading byte order mark; the editor keeps it as a character,
+// so that it is saved again and line 1's byte columns stay those of the
+// file.
+QString DecodeUtf8(std::string_view bytes) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  QString text;
+  if (bytes.substr(0, kBom.size()) == kBom) {
+    text += QChar(0xFEFF);
+    bytes.remove_prefix(kBom.size());
+  }
+  return text +
+         QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+QString DecodeText(std::string_view bytes) {
+  return IsValidUtf8(bytes) ? DecodeUtf8(bytes) : DecodeCp1252(bytes);
+}
+
+bool LooksBinary(std::string_view bytes) {
+  return bytes.find('\0') != std::string_view::npos;
+}
+
+TDecodedText DecodeFileText(std::string_view bytes) {
+  TDecodedText decoded;
+  decoded.format.encoding =
+      IsValidUtf8(bytes) ? TEncoding::kUtf8 : TEncoding::kWindows1252;
+  decoded.format.line_end = FirstLineEnd(bytes);
+  // Line ends become '\n' before decoding: they are ASCII in both.
+  std::string lines;
+  lines.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      lines += '\n';
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      lines += bytes[i];
+    }
+  }
+  decoded.text = decoded.format.encoding == TEncoding::kUtf8
+                     ? DecodeUtf8(lines)
+                     : DecodeCp1252(lines);
+  return decoded;
+}
+
+std::string EncodeFileText(QStringView text, const TFileFormat& format,
+                           QString* unencodable) {
+  if (unencodable) unencodable->clear();
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()));
+  auto flag = [&](QStringView bad) {
+    if (unencodable && unencodable->isEmpty()) *unencodable = bad.toString();
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == '\n') {
+      bytes += format.line_end;
+    } else if (format.encoding == TEncoding::kUtf8) {
+      int length, units;
+      Utf8Char(text, i, &length, &units);
+      if (units == 1 && QChar::isSurrogate(c)) {
+        flag(text.mid(i, 1));
+        bytes += '?';
+      } else {
+        bytes += text.mid(i, units).toUtf8().toStdString();
+        i += units - 1;
+      }
+    } else {
+      const int byte = Cp1252Byte(c);
+      if (byte < 0) {
+        const int units = QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                                  text[i + 1].isLowSurrogate()
+                              ? 2
+                              : 1;
+        flag(text.mid(i, units));
+        i += units - 1;
+      }
+      bytes += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+  }
+  return bytes;
+}
+
+int EncodedLength(QStringView line, TEncoding encoding) {
+  if (encoding == TEncoding::kWindows1252) {
+    int length = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      // A pair the code page cannot hold is written as one "?".
+      if (line[i].isHighSurrogate() && i + 1 < line.size() &&
+          line[i + 1].isLowSurrogate()) {
+        ++i;
+      }
+      ++length;
+    }
+    return length;
+  }
+  int length = 0;
+  for (qsizetype i = 0; i < line.size();) {
+    int bytes, units;
+    Utf8Char(line, i, &bytes, &units);
+    length += bytes;
+    i += units;
+  }
+  return length;
+}
+
+qsizetype CharIndexOfByteColumn(QStringView line, int column,
+                                TEncoding encoding) {
+  int at = 0;
+  for (qsizetype i = 0; i < line.size();) {
+    int bytes = 1, units = 1;
+    if (encoding == TEncoding::kUtf8) {
+      Utf8Char(line, i, &bytes, &units);
+    } else if (line[i].isHighSurrogate() && i + 1 < line.size() &&
+               line[i + 1].isLowSurrogate()) {
+      units = 2;
+    }
+    if (column < at + bytes) return i;
+    at += bytes;
+    i += units;
+  }
+  return line.size();
+}
+
+}  // namespace tarnwick

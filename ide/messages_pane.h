@@ -1,0 +1,26 @@
+// The messages pane under the editor tabs: compiler output, the add-in's
+// error reports and the IDE's own notes, one line each, read only. Owned by
+// the main window; it shows itself when a line arrives.
+#ifndef TARNWICK_IDE_MESSAGES_PANE_H_
+#define TARNWICK_IDE_MESSAGES_PANE_H_
+
+#include <QPlainTextEdit>
+#include <QString>
+
+namespace tarnwick {
+
+class TMessagesPane : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit TMessagesPane(QWidget* parent = nullptr);
+
+  // Adds `text` as it is (no markup), line by line, and shows the pane.
+  void Add(const QString& text);
+  // Every line, joined by '\n'.
+  QString Text() const { return toPlainText(); }
+};
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_IDE_MESSAGES_PANE_H_

@@ -1,0 +1,78 @@
+// The main window's commands that run outside programs: the Free Pascal
+// compiler (Run menu) and the tarnwick command (Tools menu). Their output
+// goes to the messages pane; a missing program is said there plainly.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "ide/editor_tabs.h"
+#include "ide/main_window.h"
+#include "ide/messages_pane.h"
+#include "ide/tool_runner.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr char kNoCompiler[] =
+    "Free Pascal (fpc) was not found on the PATH, so the project cannot be "
+    "compiled. Install the Debian package fp-compiler.";
+constexpr char kNoProject[] = "No project is open.";
+
+}  // namespace
+
+void TIdeMainWindow::CompileProject(bool run) {
+  if (!project_.IsOpen()) {
+    messages_->Add(kNoProject);
+    return;
+  }
+  const QString fpc = QStandardPaths::findExecutable("fpc");
+  if (fpc.isEmpty()) {
+    messages_->Add(kNoCompiler);
+    return;
+  }
+  // The compiler reads the files on disk.
+  if (!tabs_->SaveAll()) return;
+  QStringList arguments = {"-Mdelphi", "-vewn"};
+  for (const QString& folder : project_.SearchFolders()) {
+    arguments << "-Fu" + folder << "-Fi" + folder;
+  }
+  arguments << QFileInfo(project_.HostPath()).fileName();
+  const QString folder = project_.Folder();
+  const QString program = QDir(folder).filePath(project_.BaseName());
+  tools_->Run(fpc, arguments, folder, [this, run, program, folder](bool ok) {
+    if (ok && run) tools_->Run(program, {}, folder);
+  });
+}
+
+void TIdeMainWindow::StopProgram() {
+  if (!tools_->Busy()) return;
+  tools_->Stop();
+  messages_->Add("Program stopped.");
+}
+
+void TIdeMainWindow::ListProjectUnits() {
+  if (!project_.IsOpen()) {
+    messages_->Add(kNoProject);
+    return;
+  }
+  const QString tarnwick =
+      QDir(QCoreApplication::applicationDirPath()).filePath("tarnwick");
+  if (!QFileInfo(tarnwick).isExecutable()) {
+    messages_->Add("The tarnwick command was not found next to the IDE: " +
+                   tarnwick);
+    return;
+  }
+  tools_->Run(tarnwick, {"units", project_.HostPath()}, project_.Folder());
+}
+
+void TIdeMainWindow::ShowCompilerVersion() {
+  const QString fpc = QStandardPaths::findExecutable("fpc");
+  if (fpc.isEmpty()) {
+    messages_->Add(kNoCompiler);
+    return;
+  }
+  tools_->Run(fpc, {"-iW"}, QDir::currentPath());
+}
+
+}  // namespace tarnwick

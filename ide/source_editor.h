@@ -1,0 +1,82 @@
+// One editor tab: a source file's text in a QPlainTextEdit, with the
+// file's own encoding and line end kept for saving, and the host contract's
+// view of it in bytes of the file as saved: a line's byte column, the
+// linear byte offset of a place (line ends counted as the file has them,
+// CR LF as two), and edits given in such offsets.
+//
+// The editor tabs (TEditorTabs) own their editors; the host objects the
+// add-in holds reach an editor through a QPointer and find it gone once its
+// tab is closed. A freshly loaded or saved editor is unmodified; any change
+// marks it, and undoing back to the saved text unmarks it again.
+#ifndef TARNWICK_IDE_SOURCE_EDITOR_H_
+#define TARNWICK_IDE_SOURCE_EDITOR_H_
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ide/file_text.h"
+
+namespace tarnwick {
+
+// One change in byte offsets of the text before the change: the bytes
+// [from, to) give way to `text` (a byte string, decoded by its own bytes).
+struct TByteEdit {
+  int32_t from = 0;
+  int32_t to = 0;
+  std::string text;
+};
+
+class TSourceEditor : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit TSourceEditor(QWidget* parent = nullptr);
+
+  // Reads the file at `host_path`. False, with a message for the user in
+  // `error`, when it cannot be read or is no text; the editor is then
+  // unchanged.
+  bool Load(const QString& host_path, QString* error);
+  // Writes the text back in the file's own encoding and line ends, atomically.
+  // False, with the reason in `error`, when that fails; the file on disk is
+  // then untouched and the editor stays marked.
+  bool Save(QString* error);
+
+  const QString& HostPath() const { return host_path_; }
+  // The file's name as the add-in spells paths ("Z:\home\me\Main.pas").
+  const std::string& WindowsName() const { return windows_name_; }
+  const TFileFormat& Format() const { return format_; }
+  bool IsModified() const;
+  // The text as the file would be saved now.
+  std::string Bytes() const;
+
+  // The byte offset of the 0-based byte column `column` of the 1-based
+  // `line`. A column past the line's end gives its end, a line past the
+  // last one the text's end.
+  int32_t OffsetOfCharPos(int line, int column) const;
+  // The byte length of the text as it would be saved.
+  int32_t ByteLength() const;
+  // The document position of byte offset `offset`, clamped to the text; an
+  // offset inside a character or a line end names its start.
+  int PositionOfOffset(int32_t offset) const;
+  // Applies `edits` (ascending, not overlapping) as one undoable step.
+  void ApplyEdits(const std::vector<TByteEdit>& edits);
+
+  // Scrolls so that the 1-based `line` is the top line, fully to the left.
+  void ShowLineAtTop(int line);
+  // Puts the cursor on the 1-based byte column `column` of `line`.
+  void PlaceCursor(int line, int column);
+  // The 1-based line of the first line shown.
+  int TopLine() const;
+
+ private:
+  QString host_path_;
+  std::string windows_name_;
+  TFileFormat format_;
+};
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_IDE_SOURCE_EDITOR_H_
