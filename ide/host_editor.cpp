@@ -47,6 +47,21 @@ int32_t THostEditView::CharPosToOffset(EditorCharPos pos) {
   return editor_ ? editor_->OffsetOfCharPos(pos.Line, pos.CharIndex) : 0;
 }
 
+TIdeEditReader* THostEditor::CreateReader() {
+  return editor_ ? new THostEditReader(*editor_) : nullptr;
+}
+
+THostEditReader::THostEditReader(TSourceEditor& editor) : editor_(&editor) {}
+
+int32_t THostEditReader::GetText(int32_t position, char* buffer,
+                                 int32_t count) {
+  if (!editor_ || position < 0 || count <= 0) return 0;
+  const std::string bytes = editor_->Bytes();
+  if (static_cast<size_t>(position) >= bytes.size()) return 0;
+  return static_cast<int32_t>(bytes.copy(buffer, static_cast<size_t>(count),
+                                         static_cast<size_t>(position)));
+}
+
 THostEditWriter::THostEditWriter(TSourceEditor& editor)
     : editor_(&editor), length_(editor.ByteLength()) {}
 

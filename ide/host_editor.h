@@ -1,5 +1,6 @@
 // The host objects the add-in reaches an open file through: its module,
-// the module's editor, the editor's view and its undoable writers.
+// the module's editor, the editor's view, its undoable writers and its
+// readers.
 //
 // Each is made afresh for the call that returns it and comes with one
 // reference for the caller, who releases it (TInterface::Free). They hold
@@ -40,6 +41,18 @@ class THostEditor : public TIdeEditor {
 
   TIdeEditView* GetEditView(int index) override;
   TIdeEditWriter* NewUndoableWriter() override;
+  TIdeEditReader* CreateReader() override;
+
+ private:
+  QPointer<TSourceEditor> editor_;
+};
+
+// Reads the buffer's bytes as the file would be saved now.
+class THostEditReader : public TIdeEditReader {
+ public:
+  explicit THostEditReader(TSourceEditor& editor);
+
+  int32_t GetText(int32_t position, char* buffer, int32_t count) override;
 
  private:
   QPointer<TSourceEditor> editor_;
