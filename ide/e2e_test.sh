@@ -210,10 +210,63 @@ step_open_a_unit() {
   shoot unit-opened
 }
 
-# Global find and global find-and-replace come here once the add-in has
-# them: step_global_find (dialog "Find"), step_replace (dialog "Replace",
-# questions "Confirm" answered Yes, No, All; then undo once, save, and
-# compare the file on disk).
+# Types text into `window`'s focused control.
+type_to() {
+  xdotool windowfocus --sync "$1" type --delay 20 "$2"
+}
+
+# Answers the replace question with the button's Alt key.
+answer_question() {
+  local question
+  question=$(await_window Confirm)
+  [[ -z ${2:-} ]] || shoot "$2"
+  keys_to "$question" "$1"
+  wait_until 10 window_gone Confirm || fail "the question stayed after $1"
+}
+
+step_global_find() {
+  step="run a global find"
+  menu_command alt+e f
+  local dialog
+  dialog=$(await_window Find)
+  type_to "$dialog" LastNameEdit
+  keys_to "$dialog" Return
+  # The first occurrence is in a unit that was not open yet.
+  wait_until 10 window_shown 'Tarnwick IDE - DEMO - \[EditDlg\.pas\]' ||
+    fail "EditDlg.pas did not come to the front"
+  shoot global-find
+  keys_to "$dialog" Escape
+  wait_until 10 window_gone Find || fail "the find dialog stayed open"
+}
+
+step_replace() {
+  step="replace with Yes, No and All, undo once, save"
+  local file=$project_dir/EditDlg.pas
+  # Four lines hold the text: Yes replaces the first, No keeps the second,
+  # All replaces the last two; the undo takes the last one back.
+  local want=$work/EditDlg.want
+  awk 'NR == 17 || NR == 57 { sub(/LastNameEdit/, "SurnameEdit") } { print }' \
+    "$file" >"$want"
+  menu_command alt+e r
+  local dialog
+  dialog=$(await_window Replace)
+  type_to "$dialog" LastNameEdit
+  keys_to "$dialog" alt+p
+  type_to "$dialog" SurnameEdit
+  keys_to "$dialog" alt+r
+  answer_question alt+y replace-question
+  keys_to "$dialog" alt+r
+  answer_question alt+n
+  keys_to "$dialog" alt+r
+  answer_question alt+a
+  wait_until 10 window_gone Replace ||
+    fail "the replace dialog stayed open after the last occurrence"
+  shoot replaced
+  menu_command alt+i u
+  menu_command alt+f s
+  wait_until 10 cmp -s "$file" "$want" ||
+    fail "EditDlg.pas on disk is not as replaced: $(diff "$want" "$file" | head -n 5)"
+}
 
 step_directory_list() {
   step="use the directory list"
@@ -250,13 +303,16 @@ start_ide
 step_dismiss_load_notice
 step_open_unit_list
 step_open_a_unit
+step_global_find
+step_replace
 step_directory_list
 step_exit
 echo "passed; pictures in $artifacts"
 
 if [[ ${TARNWICK_UPDATE_DOC_IMAGES:-} == 1 ]]; then
   mkdir -p "$doc_images"
-  cp "$artifacts"/02-addin-menu.png "$doc_images"/ide-addin-menu.png
-  cp "$artifacts"/05-directory-list.png "$doc_images"/ide-directory-list.png
+  cp "$artifacts"/*-addin-menu.png "$doc_images"/ide-addin-menu.png
+  cp "$artifacts"/*-replace-question.png "$doc_images"/ide-replace.png
+  cp "$artifacts"/*-directory-list.png "$doc_images"/ide-directory-list.png
   echo "README pictures updated in $doc_images"
 fi
