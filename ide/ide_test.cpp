@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -210,6 +212,54 @@ TEST_F(IdeWithAddIn, ShowingAndReplacingAnOccurrenceAsTheAddInDoes) {
   EXPECT_EQ(
       ReadBytes(unit),
       "unit Notes;\r\n// \xC3\xA9t\xC3\xA9 \xE2\x82\xAC Path\r\nend.\r\n");
+}
+
+// The add-in's own commands on a file with characters of several bytes
+// before each occurrence: the find puts the cursor on it, the replace edits
+// exactly it, each replacement is one undo step, and the file saves as
+// edited.
+TEST_F(IdeWithAddIn, GlobalFindAndReplaceThroughTheAddInsDialogs) {
+  const fs::path project = drive_.Root() / "notes";
+  fs::create_directories(project);
+  std::ofstream(project / "App.dpr", std::ios::binary)
+      << "program App;\r\nuses Notes;\r\n";
+  std::ofstream(project / "Notes.pas", std::ios::binary)
+      << "unit Notes;\r\n// \xC3\xA9t\xC3\xA9 \xE2\x82\xAC FileName\r\n"
+         "{ \xC3\xBC } FILENAME := 1;\r\nend.\r\n";
+  ASSERT_TRUE(
+      ide_.OpenProject(QString::fromStdString((project / "App.dpr").string())));
+  ASSERT_NE(WindowCaptioned("App"), nullptr);
+  QMenuBar& bar = *Window().menuBar();
+
+  bar.findChild<QAction*>("GF")->trigger();
+  QWidget* find = WindowCaptioned("Find");
+  ASSERT_NE(find, nullptr);
+  find->findChild<QLineEdit*>("FindEdit")->setText("filename");
+  find->findChild<QAbstractButton*>("FindNextButton")->click();
+  ASSERT_NE(Tabs().Current(), nullptr);
+  EXPECT_EQ(Tabs().Current()->HostPath(),
+            QString::fromStdString((project / "Notes.pas").string()));
+  QTextCursor cursor = Tabs().Current()->textCursor();
+  EXPECT_EQ(cursor.block().text().mid(cursor.positionInBlock()), "FileName");
+
+  bar.findChild<QAction*>("GFR")->trigger();
+  QWidget* replace = WindowCaptioned("Replace");
+  ASSERT_NE(replace, nullptr);
+  replace->findChild<QLineEdit*>("FindEdit")->setText("filename");
+  replace->findChild<QLineEdit*>("ReplaceEdit")->setText("Path");
+  replace->findChild<QAbstractButton*>("ReplaceAllButton")->click();
+  EXPECT_EQ(WindowCaptioned("Replace"), nullptr);
+  TSourceEditor& editor = *Tabs().Current();
+  EXPECT_EQ(editor.Bytes(),
+            "unit Notes;\r\n// \xC3\xA9t\xC3\xA9 \xE2\x82\xAC Path\r\n"
+            "{ \xC3\xBC } Path := 1;\r\nend.\r\n");
+  editor.undo();
+  ASSERT_TRUE(Tabs().SaveEditor(editor));
+  EXPECT_EQ(ReadBytes(project / "Notes.pas"),
+            "unit Notes;\r\n// \xC3\xA9t\xC3\xA9 \xE2\x82\xAC Path\r\n"
+            "{ \xC3\xBC } FILENAME := 1;\r\nend.\r\n");
+  EXPECT_TRUE(Window().Messages().Text().isEmpty())
+      << Window().Messages().Text().toStdString();
 }
 
 TEST_F(IdeWithAddIn, TheAddInsCommandsRunFromItsMenu) {
