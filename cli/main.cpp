@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/find_command.h"
+#include "cli/replace_command.h"
 #include "cli/units_command.h"
 #include "cli/usage.h"
 
@@ -17,5 +19,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "units") return tarnwick::RunUnitsCommand(args);
+  if (command == "find") return tarnwick::RunFindCommand(args);
+  if (command == "replace") return tarnwick::RunReplaceCommand(args);
   return tarnwick::UsageError("unknown command " + command);
 }

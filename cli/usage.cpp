@@ -43,10 +43,12 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-void ReportFailure(const std::string& message) {
-  std::fputs("tarnwick: ", stderr);
-  std::fwrite(message.data(), 1, message.size(), stderr);
-  std::fputc('\n', stderr);
+void ReportFailure(const std::string& message, FILE* stream) {
+  // One line, whatever the message holds: a file name may hold a break.
+  std::string line = "tarnwick: ";
+  for (char c : message) line += c == '\n' || c == '\r' ? ' ' : c;
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stream);
 }
 
 }  // namespace tarnwick
