@@ -136,7 +136,8 @@ int ReplaceOccurrences(const TReplaceRequest& request,
     std::sort(p.chosen.begin(), p.chosen.end());
     std::string contents;
     if (!fs.ReadFile(p.file_name, &contents)) {
-      ReportFailure(EFOpenError(p.file_name).what(), console.err);
+      ReportFailure(EFOpenError(fs.FromHostPath(p.host_path)).what(),
+                    console.err);
       failed = true;
       skipped += p.chosen.size();
       continue;
@@ -161,7 +162,9 @@ int ReplaceOccurrences(const TReplaceRequest& request,
     } else {
       std::string changed = ApplyEdits(contents, edits);
       if (changed != contents && !fs.WriteFile(p.file_name, changed)) {
-        ReportFailure(EFCreateError(p.file_name).what(), console.err);
+        // The full name: the search path may have given a relative one.
+        ReportFailure(EFCreateError(fs.FromHostPath(p.host_path)).what(),
+                      console.err);
         failed = true;
         skipped += p.chosen.size();
         continue;
