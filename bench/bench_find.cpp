@@ -90,6 +90,9 @@ bool SearchBench(TLauncher& launcher, const std::string& tarnwick,
   if (!lang || !*lang) lang = std::getenv("LANG");
   std::printf("locale: %s\n", lang && *lang ? lang : "C (unset)");
 
+  // Both searches and their peers in one loop, so that a slow spell of
+  // the machine falls on all of them alike.
+  std::vector<std::vector<TTool>> modes;
   for (bool match_case : {true, false}) {
     std::vector<std::string> find = {tarnwick, "find", project, kNowhere};
     std::vector<std::string> grep = {"grep", "-F", "-e", kNowhere, "--"};
@@ -102,18 +105,23 @@ bool SearchBench(TLauncher& launcher, const std::string& tarnwick,
       rg.insert(rg.begin() + 1, "-i");
       rg1.insert(rg1.begin() + 1, "-i");
     }
-    std::vector<TTool> tools = {{"tarnwick find", {find}},
-                                {"grep", SplitCommands(grep, files)},
-                                {"rg", SplitCommands(rg, files)},
-                                {"rg -j1", SplitCommands(rg1, files)}};
-    for (int rep = 0; rep <= reps; ++rep) {  // rep 0 warms the caches
+    modes.push_back({{"tarnwick find", {find}},
+                     {"grep", SplitCommands(grep, files)},
+                     {"rg", SplitCommands(rg, files)},
+                     {"rg -j1", SplitCommands(rg1, files)}});
+  }
+  for (int rep = 0; rep <= reps; ++rep) {  // rep 0 warms the caches
+    for (std::vector<TTool>& tools : modes) {
       for (TTool& tool : tools) {
         if (!RunTool(launcher, tool, rep > 0)) return false;
       }
     }
-    rows.push_back({match_case ? "match case" : "ignore case",
-                    Median(tools[0].ms), Median(tools[1].ms),
-                    Median(tools[2].ms), Median(tools[3].ms)});
+  }
+  for (size_t m = 0; m < modes.size(); ++m) {
+    const std::vector<TTool>& tools = modes[m];
+    rows.push_back({m == 0 ? "match case" : "ignore case", Median(tools[0].ms),
+                    Median(tools[1].ms), Median(tools[2].ms),
+                    Median(tools[3].ms)});
   }
   return true;
 }
@@ -207,8 +215,8 @@ int main(int argc, char** argv) {
   }
 
   std::printf(
-      "\nMedians of %d runs each after one warm-up, the tools "
-      "alternating.\n",
+      "\nMedians of %d runs each after one warm-up, all the runs of a "
+      "case taking turns.\n",
       reps);
   if (!rows.empty()) {
     std::printf("\n%-12s %9s %9s %9s %9s %9s %9s\n", "search", "tarnwick",
