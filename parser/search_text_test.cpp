@@ -51,9 +51,18 @@ TEST(TSearchText, FindsWhatALineByLineSearchFinds) {
   const std::vector<std::string> pieces = {
       "a",        "A",        "b",    "\r",   "\n", "\r\n",
       "\xC3\xA9", "\xC3\x89", "\xE9", "\xC9", "ab", "Ab"};
-  const std::vector<std::string> finds = {
-      "a", "ab",   "AB", "\xC3\xA9", "\xE9",  "b\xC3\xA9",
-      "",  "a\nb", "bA", "aBa",      "b\xE9" "a"};
+  const std::vector<std::string> finds = {"a",
+                                          "ab",
+                                          "AB",
+                                          "\xC3\xA9",
+                                          "\xE9",
+                                          "b\xC3\xA9",
+                                          "",
+                                          "a\nb",
+                                          "bA",
+                                          "aBa",
+                                          "b\xE9"
+                                          "a"};
   for (int round = 0; round < 2000; ++round) {
     std::string text;
     // Every tenth text is long enough for the sixteen-byte scans.
