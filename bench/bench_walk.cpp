@@ -7,246 +7,23 @@
 //
 // --scaling names the two generated cases whose walk time and peak memory
 // are compared (10x the units: at most 12x the time, under 2x the memory).
-#include <fcntl.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/bench_process.h"
 
 namespace {
+
+using namespace tarnwick_bench;
 
 constexpr double kMaxWalkToCat = 3.0;
 constexpr double kMaxTimeGrowth = 12.0;
 constexpr double kMaxMemoryGrowth = 2.0;
-
-struct TRunResult {
-  double wall_ms = 0;
-  long max_rss_kib = 0;
-  int status = 0;  // as from wait4
-};
-
-bool Succeeded(int status) {
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double NowMs() {
-  using Ms = std::chrono::duration<double, std::milli>;
-  return Ms(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= n;
-  }
-  return true;
-}
-
-bool ReadAll(int fd, void* data, size_t size) {
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    ssize_t n = read(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= n;
-  }
-  return true;
-}
-
-// Runs the timed commands from a process forked before the driver holds any
-// file lists. A forked child starts with a copy of its parent's resident
-// pages, and the kernel counts them in the child's ru_maxrss even after
-// exec, so forking from the driver itself would add its memory to cat's.
-class TLauncher {
- public:
-  TLauncher() {
-    int to_child[2], from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) {
-      std::perror("bench_walk: pipe");
-      std::exit(1);
-    }
-    pid_ = fork();
-    if (pid_ < 0) {
-      std::perror("bench_walk: fork");
-      std::exit(1);
-    }
-    if (pid_ == 0) {
-      close(to_child[1]);
-      close(from_child[0]);
-      Serve(to_child[0], from_child[1]);
-      _exit(0);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    request_fd_ = to_child[1];
-    reply_fd_ = from_child[0];
-  }
-
-  ~TLauncher() {
-    close(request_fd_);
-    close(reply_fd_);
-    waitpid(pid_, nullptr, 0);
-  }
-
-  // Runs `argv` with its input and output on /dev/null.
-  TRunResult Run(const std::vector<std::string>& argv) {
-    std::string request;
-    for (const std::string& arg : argv) {
-      request += arg;
-      request += '\0';
-    }
-    uint64_t size = request.size();
-    TRunResult result;
-    if (!WriteAll(request_fd_, &size, sizeof size) ||
-        !WriteAll(request_fd_, request.data(), request.size()) ||
-        !ReadAll(reply_fd_, &result, sizeof result)) {
-      std::fputs("bench_walk: the launcher stopped\n", stderr);
-      std::exit(1);
-    }
-    return result;
-  }
-
- private:
-  static void Serve(int request_fd, int reply_fd) {
-    // Big blocks come from mmap and go back on free, so the launcher's
-    // resident size drops to its own after each command.
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-    uint64_t size;
-    while (ReadAll(request_fd, &size, sizeof size)) {
-      TRunResult result;
-      {
-        std::vector<char> buffer(size);
-        if (!ReadAll(request_fd, buffer.data(), size)) break;
-        std::vector<char*> argv;
-        for (size_t i = 0; i < size; i += std::strlen(&buffer[i]) + 1)
-          argv.push_back(&buffer[i]);
-        argv.push_back(nullptr);
-        result = Spawn(argv.data());
-      }
-      malloc_trim(0);
-      if (!WriteAll(reply_fd, &result, sizeof result)) break;
-    }
-  }
-
-  static TRunResult Spawn(char** argv) {
-    TRunResult result;
-    double start = NowMs();
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
-      dup2(null_fd, 2);
-      execvp(argv[0], argv);
-      _exit(127);
-    }
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &result.status, 0, &usage) < 0) {
-      result.status = -1;
-      return result;
-    }
-    result.wall_ms = NowMs() - start;
-    result.max_rss_kib = usage.ru_maxrss;
-    return result;
-  }
-
-  pid_t pid_ = -1;
-  int request_fd_ = -1;
-  int reply_fd_ = -1;
-};
-
-// Runs `argv` (untimed) and returns its standard output; stderr passes
-// through. Empty when it does not exit with status 0.
-std::optional<std::string> Capture(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe(out) != 0) return std::nullopt;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-      args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = read(out[0], chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(chunk, n);
-  }
-  close(out[0]);
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) < 0 || !Succeeded(status))
-    return std::nullopt;
-  return text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-// `files` as cat commands whose arguments fit the exec limit, counting what
-// the environment already takes and the pointers as the kernel does.
-std::vector<std::vector<std::string>> CatCommands(
-    const std::vector<std::string>& files) {
-  long budget = sysconf(_SC_ARG_MAX);
-  if (budget <= 0) budget = 128 * 1024;
-  for (char** env = environ; *env != nullptr; ++env)
-    budget -= std::strlen(*env) + 1 + sizeof(char*);
-  budget -= 4096;  // headroom for the program name and the auxiliary vector
-  std::vector<std::vector<std::string>> commands;
-  long used = 0;
-  for (const std::string& file : files) {
-    long cost = file.size() + 1 + sizeof(char*);
-    if (commands.empty() || used + cost > budget) {
-      commands.push_back({"cat"});
-      used = 4 + sizeof(char*);
-    }
-    commands.back().push_back(file);
-    used += cost;
-  }
-  return commands;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 struct TCase {
   std::string name;
@@ -289,7 +66,7 @@ void RunCase(TLauncher& launcher, const std::string& tarnwick, int reps,
   files.assign(distinct.begin(), distinct.end());
   c.units = Lines(*names).size();
   c.files = files.size();
-  std::vector<std::vector<std::string>> cats = CatCommands(files);
+  std::vector<std::vector<std::string>> cats = SplitCommands({"cat"}, files);
   c.cat_commands = cats.size();
 
   auto run_cat = [&](double* ms, long* kib) {

@@ -66,31 +66,10 @@ generate 1000
 generate 10000
 cases=("gen-1000=$out/gen-1000/P.DPR" "gen-10000=$out/gen-10000/P.DPR")
 
-fpc=/usr/share/fpcsrc/3.2.2
-if [[ ! -f $fpc/compiler/pp.pas && $install == 1 ]]; then
-  if ((EUID == 0)); then
-    apt-get install -y fpc-source-3.2.2
-  else
-    sudo apt-get install -y fpc-source-3.2.2
-  fi
-fi
-if [[ -f $fpc/compiler/pp.pas ]]; then
-  # The project's folder cannot be the read-only source tree, so PP.DPR is a
-  # copy of the main file and PP.DOF points at the sources. The folders are
-  # those compiler/Makefile.fpc gives an x86_64 compiler: x86_64 and systems
-  # (COMPILERSOURCEDIR), x86 (-Fux86) and the compiler folder itself. Other
-  # processors' folders, llvm and utils are not part of that compiler, and
-  # the runtime library comes precompiled, so its units stay missing like
-  # the VCL's in a Delphi project.
-  mkdir -p "$out/fpc"
-  cp "$fpc/compiler/pp.pas" "$out/fpc/PP.DPR"
-  win=Z:${fpc//\//\\}\\compiler
-  printf '[Directories]\r\nOutputDir=\r\nUnitOutputDir=\r\nSearchPath=%s\r\n' \
-    "$win\\x86_64;$win\\x86;$win\\systems;$win" >"$out/fpc/PP.DOF"
-  cases+=("fpc-3.2.2=$out/fpc/PP.DPR")
-else
-  echo "run.sh: $fpc is not installed (Debian package fpc-source-3.2.2);" \
-    "skipping the fpc-3.2.2 case. bench/run.sh --install installs it." >&2
+# shellcheck source=bench/fpc_project.sh
+source "$repo/bench/fpc_project.sh"
+if [[ -n $fpc_project ]]; then
+  cases+=("fpc-3.2.2=$fpc_project")
 fi
 
 "$build/bin/bench_listbox" --reps "$reps" "$out/gen-10000/P.DPR"

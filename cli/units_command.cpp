@@ -1,16 +1,11 @@
 #include "cli/units_command.h"
 
-#include <unistd.h>
-
-#include <cctype>
 #include <cstdio>
 
-#include "cli/terminal_progress.h"
+#include "cli/project_units.h"
 #include "cli/usage.h"
 #include "parser/parserunit.h"
-#include "platform/errors.h"
 #include "platform/file_system.h"
-#include "platform/path_mapper.h"
 
 namespace tarnwick {
 
@@ -22,28 +17,7 @@ void PrintLine(const std::string& text) {
   std::fputc('\n', stdout);
 }
 
-bool LooksLikeWindowsPath(const std::string& argument) {
-  return argument.find('\\') != std::string::npos ||
-         (argument.size() >= 2 && argument[1] == ':' &&
-          std::isalpha(static_cast<unsigned char>(argument[0])));
-}
-
 }  // namespace
-
-std::string ProjectFileArgument(const std::string& argument) {
-  TFileSystem& fs = FileSystem();
-  if (LooksLikeWindowsPath(argument)) {
-    TWinPath current = NormalizeWinPath(fs.GetCurrentDir(), TWinPath{});
-    return NormalizeWinPath(argument, current).ToString();
-  }
-  std::string host = argument;
-  if (host.empty() || host[0] != '/') {
-    std::string cwd(4096, '\0');
-    if (getcwd(cwd.data(), cwd.size()) == nullptr) throw EInOutError(3);
-    host = std::string(cwd.c_str()) + "/" + argument;
-  }
-  return fs.FromHostPath(host);
-}
 
 int RunUnitsCommand(const std::vector<std::string>& args) {
   std::string project_argument;
@@ -69,25 +43,11 @@ int RunUnitsCommand(const std::vector<std::string>& args) {
 
   try {
     InitializeParserUnit();
-    TFileSystem& fs = FileSystem();
-    std::string project_file = ProjectFileArgument(project_argument);
-    if (!fs.FileExists(project_file)) throw EFOpenError(project_argument);
-    TProjectInfo project = TProjectInfo::Open(project_file);
-    if (!project.HasProject()) return 0;  // the window shows an empty list
-    // As in the IDE after opening the project: relative search-path entries
-    // mean the project's folder.
-    fs.SetCurrentDir(project.ProjectDir + "\\");
-
+    TProjectInfo project = OpenProjectArgument(project_argument);
     TStringList units(true, TDuplicates::kAccept);
     TStringList not_found(true, TDuplicates::kIgnore);
-    if (refresh || missing || !project.LoadCachedUnits(units)) {
-      {
-        TTerminalProgress progress(stderr, units);
-        WalkProjectUnits(project.RootUnit(), project.ProjectSearchPath, units,
-                         not_found, &progress, 2);
-      }
-      project.SaveUnits(units);
-    }
+    LoadProjectUnits(project, refresh || missing, units, not_found);
+    TFileSystem& fs = FileSystem();
     if (missing) {
       for (int i = 0; i < not_found.Count(); ++i) PrintLine(not_found[i]);
     } else if (paths) {

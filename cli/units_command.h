@@ -12,10 +12,6 @@ namespace tarnwick {
 // code: 0 success, 1 a failure (reported on stderr), 2 bad usage.
 int RunUnitsCommand(const std::vector<std::string>& args);
 
-// Turns a command-line PROJECT (a host path or a Windows path, absolute or
-// relative to the working directory) into an absolute Windows path.
-std::string ProjectFileArgument(const std::string& argument);
-
 }  // namespace tarnwick
 
 #endif  // TARNWICK_CLI_UNITS_COMMAND_H_

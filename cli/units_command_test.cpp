@@ -1,69 +1,16 @@
 // Runs the real tarnwick binary on small projects made in a temporary
 // folder, and checks what it prints, writes and returns.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "cli/testing/tool_fixture.h"
 
+namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The Windows form of a host path on drive Z:.
-std::string WindowsPath(const fs::path& host) {
-  std::string text = "Z:" + host.string();
-  for (char& c : text) {
-    if (c == '/') c = '\\';
-  }
-  return text;
-}
-
-class UnitsCommandTest : public ::testing::Test {
+class UnitsCommandTest : public TToolTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnwick_cli_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "c");
-    fs::create_directories(root_ / "elsewhere");
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  void Write(const std::string& relative, const std::string& text) {
-    fs::path path = root_ / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
-
-  // Runs tarnwick with `args` from the folder "elsewhere", so that the
-  // project's folder must be made current by the tool itself.
-  TRun Run(const std::string& args) {
-    std::string command = "cd '" + (root_ / "elsewhere").string() +
-                          "' && TARNWICK_DRIVES='C=" + (root_ / "c").string() +
-                          "' " TARNWICK_BINARY " " + args + " >'" +
-                          (root_ / "out").string() + "' 2>'" +
-                          (root_ / "err").string() + "'";
-    int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), ReadAll(root_ / "out"),
-            ReadAll(root_ / "err")};
-  }
-
   void MakeProject() {
     Write(
         "proj/App.dpr",
@@ -82,8 +29,6 @@ class UnitsCommandTest : public ::testing::Test {
   std::string Project() {
     return "'" + (root_ / "proj/App.dpr").string() + "'";
   }
-
-  fs::path root_;
 };
 
 TEST_F(UnitsCommandTest, WalksWritesTheCacheAndThenUsesIt) {
@@ -197,3 +142,4 @@ TEST_F(UnitsCommandTest, BadUsageExitsWithTwo) {
 }
 
 }  // namespace
+}  // namespace tarnwick

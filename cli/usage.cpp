@@ -25,6 +25,32 @@ Commands:
       PROJECT is a host path (src/App.dpr, /home/me/App.dpr) or a Windows
       path (Z:\home\me\App.dpr, C:\Work\App.dpr).
 
+  find PROJECT TEXT [--match-case]
+      Print every occurrence of TEXT in the saved files of the project's
+      units (the list of "units", from the cache or the sources), one per
+      line as PATH:LINE:COLUMN:LINE TEXT. Units are searched in list order;
+      only the first occurrence in a line counts. Letter case is ignored
+      unless --match-case is given. COLUMN counts bytes from 1.
+      Exit status: 0 something found, 1 nothing found, 2 an error (the
+      search stops there, keeping what it printed) or bad usage.
+
+  replace PROJECT FIND REPLACE [--match-case] [--all] [--dry-run]
+      Replace the occurrences "find" reports. For each one it shows the
+      place and asks: y (yes), n (no), a (all the rest), q (quit). Without
+      a terminal to ask on, give --all or --dry-run.
+        --all      replace every occurrence without asking
+        --dry-run  print a unified diff of --all and change nothing
+      Each changed file is written once, when the search is done (also
+      after q), and nothing else in it changes: line ends and other bytes
+      stay as they were. A file that cannot be written is left whole and
+      reported; the others are still written. Prints how many occurrences
+      were replaced and skipped, and how many files changed (on stderr
+      under --dry-run). Exit status: 0 when every chosen replacement was
+      written, 1 when a file could not be written or another failure
+      occurred, 2 on bad usage.
+
+  Put -- before a TEXT that starts with "-".
+
   help, --help, -h
       Print this text.
 
@@ -32,7 +58,7 @@ Paths: Z: is the host's root folder; C: is $XDG_DATA_HOME/tarnwick/drive_c
 (~/.local/share/tarnwick/drive_c). TARNWICK_DRIVES="C=/srv/c;D=/mnt/d" maps
 drive letters to other folders. File names match ignoring letter case.
 
-Exit status: 0 on success, 1 on a failure, 2 on bad usage.
+Exit status of units: 0 on success, 1 on a failure, 2 on bad usage.
 )";
   return text;
 }
@@ -43,10 +69,12 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-void ReportFailure(const std::string& message) {
-  std::fputs("tarnwick: ", stderr);
-  std::fwrite(message.data(), 1, message.size(), stderr);
-  std::fputc('\n', stderr);
+void ReportFailure(const std::string& message, FILE* stream) {
+  // One line, whatever the message holds: a file name may hold a break.
+  std::string line = "tarnwick: ";
+  for (char c : message) line += c == '\n' || c == '\r' ? ' ' : c;
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stream);
 }
 
 }  // namespace tarnwick

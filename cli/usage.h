@@ -2,6 +2,7 @@
 #ifndef TARNWICK_CLI_USAGE_H_
 #define TARNWICK_CLI_USAGE_H_
 
+#include <cstdio>
 #include <string>
 
 namespace tarnwick {
@@ -12,8 +13,8 @@ const std::string& HelpText();
 // Prints "tarnwick: <message>" and a hint to stderr; returns exit code 2.
 int UsageError(const std::string& message);
 
-// Prints "tarnwick: <message>" to stderr.
-void ReportFailure(const std::string& message);
+// Prints "tarnwick: <message>" as one line to `stream`.
+void ReportFailure(const std::string& message, FILE* stream = stderr);
 
 }  // namespace tarnwick
 

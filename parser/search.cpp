@@ -92,7 +92,9 @@ TFindRec FindInUnits(std::string_view find_text, bool match_case,
       }
       break;
     }
-    j = std::max(j, text->LineCount());
+    // The cursor keeps the line count only of the last unit, so no other
+    // unit's lines need counting.
+    if (i == n - 1) j = std::max(j, text->LineCount());
     FindLineIndex = 0;
     text.reset();
     ProcessMessages();

@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include <bit>
+#include <utility>
+#include <vector>
 
 #include "platform/byte_scan.h"
 #include "platform/text_list.h"
@@ -17,6 +19,129 @@ namespace tarnwick {
 namespace {
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The bytes that upper-case to one ASCII byte, in either reading of a line
+// (UTF-8 leaves every byte of a longer character at 0x80 or above, so only
+// Windows-1252 can add to the byte and its lower case). More than two means
+// the case-blind scan cannot look for them side by side.
+struct TPreimage {
+  int count = 0;
+  unsigned char bytes[2] = {0, 0};
+};
+
+const TPreimage* AsciiPreimages() {
+  static const auto* table = [] {
+    auto* t = new TPreimage[128];  // lives as long as the process
+    for (int b = 1; b < 256; ++b) {
+      std::string one(1, static_cast<char>(b));
+      UpperCaseInPlace(one);
+      auto upper = static_cast<unsigned char>(one[0]);
+      if (upper >= 0x80) continue;
+      TPreimage& p = t[upper];
+      if (p.count < 2) p.bytes[p.count] = static_cast<unsigned char>(b);
+      ++p.count;
+    }
+    return t;
+  }();
+  return table;
+}
+
+// How common a byte is in Pascal source, from 0 (rare, or not ASCII) up:
+// the order of the bytes in the Free Pascal compiler's sources.
+int Commonness(unsigned char c) {
+  static const std::string_view kByFrequency =
+      " etnrisaodlcpf_;*mughb)(.:y,=vwTS'}{xEC01OARLk2IFjNzPD6M3$[4]-8GUB5^97"
+      "W>+<H/qVYK\"X@#J?!ZQ%\\&|~`\r\n\t";
+  size_t at = kByFrequency.find(static_cast<char>(c));
+  return at == std::string_view::npos
+             ? 0
+             : static_cast<int>(kByFrequency.size() - at);
+}
+
+// One byte position of the find text and the (one or two) bytes of the
+// text that may stand there.
+struct TProbe {
+  size_t offset = 0;
+  unsigned char bytes[2] = {0, 0};
+  int commonness = 0;
+};
+
+// The two probes of `probes` whose bytes are rarest, so that the scan stops
+// at as few places as it can.
+std::pair<TProbe, TProbe> RarestTwo(const std::vector<TProbe>& probes) {
+  TProbe best = probes[0], second = probes[0];
+  bool have_second = false;
+  for (size_t k = 1; k < probes.size(); ++k) {
+    const TProbe& p = probes[k];
+    if (p.commonness < best.commonness) {
+      second = best;
+      best = p;
+      have_second = true;
+    } else if (!have_second || p.commonness < second.commonness) {
+      second = p;
+      have_second = true;
+    }
+  }
+  return {best, second};
+}
+
+// The first start at or after `from` where both probes see one of their
+// bytes, or npos: every place where an occurrence of `size` bytes may
+// begin. Sixteen starts are tested at a time, so a text that occurs
+// nowhere is passed over at nearly the speed of reading it.
+size_t FindCandidate(std::string_view text, size_t size, const TProbe& x,
+                     const TProbe& y, size_t from) {
+  if (from > text.size() || text.size() - from < size) {
+    return std::string::npos;
+  }
+  const size_t starts = text.size() - size + 1;
+  const char* p = text.data();
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i x0 = _mm_set1_epi8(static_cast<char>(x.bytes[0]));
+  const __m128i x1 = _mm_set1_epi8(static_cast<char>(x.bytes[1]));
+  const __m128i y0 = _mm_set1_epi8(static_cast<char>(y.bytes[0]));
+  const __m128i y1 = _mm_set1_epi8(static_cast<char>(y.bytes[1]));
+  for (; i + 16 <= starts; i += 16) {
+    __m128i a =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + x.offset));
+    __m128i b =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + y.offset));
+    __m128i at_x = _mm_or_si128(_mm_cmpeq_epi8(a, x0), _mm_cmpeq_epi8(a, x1));
+    __m128i at_y = _mm_or_si128(_mm_cmpeq_epi8(b, y0), _mm_cmpeq_epi8(b, y1));
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(at_x, at_y)));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < starts; ++i) {
+    auto a = static_cast<unsigned char>(p[i + x.offset]);
+    auto b = static_cast<unsigned char>(p[i + y.offset]);
+    if ((a == x.bytes[0] || a == x.bytes[1]) &&
+        (b == y.bytes[0] || b == y.bytes[1])) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+// The first occurrence of `needle` (not empty) in `hay` at or after `from`,
+// or npos.
+size_t FindBytes(std::string_view hay, std::string_view needle, size_t from) {
+  std::vector<TProbe> probes(needle.size());
+  for (size_t k = 0; k < needle.size(); ++k) {
+    auto c = static_cast<unsigned char>(needle[k]);
+    probes[k] = {k, {c, c}, Commonness(c)};
+  }
+  auto [x, y] = RarestTwo(probes);
+  for (size_t at = from;; ++at) {
+    at = FindCandidate(hay, needle.size(), x, y, at);
+    if (at == std::string::npos ||
+        memcmp(hay.data() + at, needle.data(), needle.size()) == 0) {
+      return at;
+    }
+  }
+}
 
 }  // namespace
 
@@ -99,6 +224,52 @@ const std::string& TSearchText::Upper() {
   return upper_;
 }
 
+size_t TSearchText::FindIgnoringCase(std::string_view find_text, size_t start) {
+  // Probes go only where the find text holds an ASCII byte that few bytes
+  // upper-case to.
+  const TPreimage* preimages = AsciiPreimages();
+  std::vector<TProbe> probes;
+  for (size_t k = 0; k < find_text.size(); ++k) {
+    auto c = static_cast<unsigned char>(find_text[k]);
+    if (c >= 0x80 || preimages[c].count > 2) continue;
+    const TPreimage& p = preimages[c];
+    TProbe probe{k, {p.bytes[0], p.bytes[p.count - 1]}, 0};
+    probe.commonness = Commonness(probe.bytes[0]) + Commonness(probe.bytes[1]);
+    probes.push_back(probe);
+  }
+  if (upper_ready_ || probes.empty()) {
+    return FindBytes(Upper(), find_text, start);
+  }
+  auto [x, y] = RarestTwo(probes);
+  // Scans the text as it is for places where the first and last bytes
+  // could match, and upper-cases only the lines those lie in, each by its
+  // own reading, as Upper() would. A line is upper-cased at most once, and
+  // the back scan for a line's start never passes the last line checked,
+  // so a search reads each byte a bounded number of times.
+  size_t line_start = std::string::npos, line_end = 0;
+  size_t checked_to = start;  // no line start lies in [start, checked_to)
+  std::string upper_line;
+  for (size_t at = start;;) {
+    at = FindCandidate(text_, find_text.size(), x, y, at);
+    if (at == std::string::npos) return at;
+    if (line_start == std::string::npos || at >= line_end) {
+      size_t back = at;
+      while (back > checked_to && !IsBreak(text_[back - 1])) --back;
+      line_start = back;
+      line_end = FindEitherByte(text_, '\r', '\n', at);
+      if (line_end == std::string::npos) line_end = text_.size();
+      checked_to = line_end;
+      upper_line.assign(text_, line_start, line_end - line_start);
+      UpperCaseInPlace(upper_line);
+    }
+    if (at + find_text.size() <= line_end &&
+        upper_line.compare(at - line_start, find_text.size(), find_text) == 0) {
+      return at;
+    }
+    ++at;
+  }
+}
+
 std::optional<TSearchText::THit> TSearchText::Find(std::string_view find_text,
                                                    bool match_case,
                                                    int64_t from_line) {
@@ -108,14 +279,12 @@ std::optional<TSearchText::THit> TSearchText::Find(std::string_view find_text,
       find_text.find_first_of("\r\n") != std::string_view::npos) {
     return std::nullopt;
   }
-  const std::string& haystack = match_case ? text_ : Upper();
-  if (start >= haystack.size()) return std::nullopt;
-  const void* found = memmem(haystack.data() + start, haystack.size() - start,
-                             find_text.data(), find_text.size());
-  if (!found) return std::nullopt;
+  if (start >= text_.size()) return std::nullopt;
+  size_t found = match_case ? FindBytes(text_, find_text, start)
+                            : FindIgnoringCase(find_text, start);
+  if (found == std::string::npos) return std::nullopt;
   THit hit;
-  hit.offset =
-      static_cast<size_t>(static_cast<const char*>(found) - haystack.data());
+  hit.offset = found;
   // `start` begins a line and the occurrence's first byte is no break, so
   // every break in between ends one whole line.
   std::string_view before(text_.data() + start, hit.offset - start);

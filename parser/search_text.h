@@ -46,6 +46,9 @@ class TSearchText {
   // Where line `line` begins, or the text's size when there is no such line.
   size_t LineStart(int64_t line);
   const std::string& Upper();
+  // Where the first case-blind occurrence of the upper-cased `find_text`
+  // begins at or after `start` (a line's start), or npos.
+  size_t FindIgnoringCase(std::string_view find_text, size_t start);
 
   std::string text_;
   std::string upper_;

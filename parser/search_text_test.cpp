@@ -51,11 +51,22 @@ TEST(TSearchText, FindsWhatALineByLineSearchFinds) {
   const std::vector<std::string> pieces = {
       "a",        "A",        "b",    "\r",   "\n", "\r\n",
       "\xC3\xA9", "\xC3\x89", "\xE9", "\xC9", "ab", "Ab"};
-  const std::vector<std::string> finds = {"a",    "ab",        "AB", "\xC3\xA9",
-                                          "\xE9", "b\xC3\xA9", "",   "a\nb"};
+  const std::vector<std::string> finds = {"a",
+                                          "ab",
+                                          "AB",
+                                          "\xC3\xA9",
+                                          "\xE9",
+                                          "b\xC3\xA9",
+                                          "",
+                                          "a\nb",
+                                          "bA",
+                                          "aBa",
+                                          "b\xE9"
+                                          "a"};
   for (int round = 0; round < 2000; ++round) {
     std::string text;
-    int pieces_count = random() % 30;
+    // Every tenth text is long enough for the sixteen-byte scans.
+    int pieces_count = random() % (round % 10 == 0 ? 300 : 30);
     for (int k = 0; k < pieces_count; ++k)
       text += pieces[random() % pieces.size()];
     TSearchText search(text);

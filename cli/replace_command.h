@@ -1,0 +1,51 @@
+// `tarnwick replace PROJECT FIND REPLACE [--match-case] [--all]
+// [--dry-run]`: replaces the occurrences `tarnwick find` reports in the
+// saved unit files, asking for each one on the terminal unless --all or
+// --dry-run is given.
+//
+// The search reads the saved files, so nothing is written while it runs:
+// the chosen replacements are collected per file and each changed file is
+// written once afterwards (also after Quit or a search error), atomically,
+// byte for byte as it was except for the replaced text. A file that changed
+// meanwhile, or cannot be written, is left whole and reported, and the run
+// goes on with the other files.
+#ifndef TARNWICK_CLI_REPLACE_COMMAND_H_
+#define TARNWICK_CLI_REPLACE_COMMAND_H_
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+struct TReplaceRequest {
+  std::string find;
+  std::string replace;
+  bool match_case = false;
+  bool all = false;      // replace every occurrence without asking
+  bool dry_run = false;  // print a unified diff of --all, write nothing
+};
+
+// Where a run talks: answers come from `in`; the questions and failures go
+// to `err`; the summary goes to `out`, or to `err` under --dry-run, whose
+// `out` carries the diff alone.
+struct TConsole {
+  FILE* in;
+  FILE* out;
+  FILE* err;
+};
+
+// Runs the command on `args` (the words after "replace"); returns the exit
+// code: 0 when every chosen replacement was written (also when nothing was
+// found or the user quit), 1 when a file could not be written or another
+// failure occurred, 2 on bad usage, including no terminal to ask on.
+int RunReplaceCommand(const std::vector<std::string>& args);
+
+// Replaces the occurrences in ProjectUnits along `search_path`, talking on
+// `console`. Returns 0 or 1 as above.
+int ReplaceOccurrences(const TReplaceRequest& request,
+                       const std::string& search_path, const TConsole& console);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_CLI_REPLACE_COMMAND_H_

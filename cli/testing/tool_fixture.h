@@ -1,0 +1,91 @@
+// Test helper: runs the real tarnwick binary in a temporary folder, with
+// drive C: inside it, and returns what it printed and its exit code.
+#ifndef TARNWICK_CLI_TESTING_TOOL_FIXTURE_H_
+#define TARNWICK_CLI_TESTING_TOOL_FIXTURE_H_
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace tarnwick {
+
+struct TRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The Windows form of a host path on drive Z:.
+inline std::string WindowsPath(const std::filesystem::path& host) {
+  std::string text = "Z:" + host.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
+class TToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarnwick_cli_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    std::filesystem::create_directories(root_ / "c");
+    std::filesystem::create_directories(root_ / "elsewhere");
+  }
+  void TearDown() override {
+    // Folders a test locked must open up to be removed.
+    std::error_code ignored;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(root_, ignored)) {
+      if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+        std::filesystem::permissions(
+            entry.path(), std::filesystem::perms::owner_all,
+            std::filesystem::perm_options::add, ignored);
+      }
+    }
+    std::filesystem::remove_all(root_);
+  }
+
+  void Write(const std::string& relative, const std::string& text) {
+    std::filesystem::path path = root_ / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  // The shell command that runs tarnwick with `args` from the folder
+  // "elsewhere", so that the project's folder must be made current by the
+  // tool itself.
+  std::string Command(const std::string& args) const {
+    return "cd '" + (root_ / "elsewhere").string() +
+           "' && TARNWICK_DRIVES='C=" + (root_ / "c").string() +
+           "' " TARNWICK_BINARY " " + args;
+  }
+
+  TRun Run(const std::string& args, const std::string& input = "/dev/null") {
+    std::string command = Command(args) + " <" + input + " >'" +
+                          (root_ / "out").string() + "' 2>'" +
+                          (root_ / "err").string() + "'";
+    int status = std::system(command.c_str());
+    return {WEXITSTATUS(status), ReadAll(root_ / "out"),
+            ReadAll(root_ / "err")};
+  }
+
+  std::filesystem::path root_;
+};
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_CLI_TESTING_TOOL_FIXTURE_H_
