@@ -37,8 +37,15 @@ TKeptText& Kept() {
 std::shared_ptr<TSearchText> LoadText(const std::string& file_name) {
   TKeptText& kept = Kept();
   TFileSystem::TStamp stamp;
-  if (kept.text && kept.file_name == file_name) stamp = kept.stamp;
   std::string contents;
+  if (kept.text && kept.file_name == file_name) {
+    stamp = kept.stamp;
+  } else if (kept.text && kept.text.use_count() == 1) {
+    // Reading into the last file's buffer, already the size of most files,
+    // spares the fresh pages that a new one costs for every file.
+    contents = kept.text->TakeBuffer();
+    kept = TKeptText();
+  }
   switch (FileSystem().ReadFileIfChanged(file_name, &stamp, &contents)) {
     case TFileSystem::TReadResult::kUnchanged:
       return kept.text;

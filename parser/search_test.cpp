@@ -207,6 +207,16 @@ TEST_F(SearchTest, RereadsAFileOnlyWhenItChanged) {
   EXPECT_EQ(fs_.ReadCount(), 2);
 }
 
+TEST_F(SearchTest, AFailedReadLosesNoTextForTheNextRun) {
+  fs_.AddFile("Z:\\p\\A.pas", "x\n");
+  SetUnits({"A", "GONE"});
+  EXPECT_EQ(Step("x"), "Z:\\p\\A.PAS:1:1 @0,1");
+  EXPECT_THROW(FindInUnits("x", false), EFOpenError);
+  FindUnitIndex = 0;
+  FindLineIndex = 0;
+  EXPECT_EQ(Step("x"), "Z:\\p\\A.PAS:1:1 @0,1");
+}
+
 TEST_F(SearchTest, AColumnBeyondTheEditorsFieldIsKeptApart) {
   std::string line(40000, ' ');
   line += "needle";

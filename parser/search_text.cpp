@@ -177,6 +177,12 @@ TSearchText::TSearchText(std::string text) : text_(std::move(text)) {
   if (nul != std::string::npos) text_.resize(nul);
 }
 
+std::string TSearchText::TakeBuffer() {
+  std::string buffer = std::move(text_);
+  *this = TSearchText(std::string());
+  return buffer;
+}
+
 int64_t TSearchText::LineCount() {
   if (line_count_ < 0) {
     line_count_ = static_cast<int64_t>(CountLineBreaks(text_));

@@ -41,6 +41,9 @@ class TSearchText {
   int64_t LineCount();
   // The text, up to the first NUL.
   std::string_view Text() const { return text_; }
+  // Gives up the text's buffer, for the next file's reading to reuse; the
+  // object is then empty.
+  std::string TakeBuffer();
 
  private:
   // Where line `line` begins, or the text's size when there is no such line.

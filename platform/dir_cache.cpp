@@ -524,19 +524,39 @@ TDirCache::TWalkResult TDirCache::Walk(const std::string& root,
     result.cacheable = false;
     return result;
   }
-  result.Note(dir);
+  // The folders passed through an entry spelled exactly as asked: while
+  // the last folder is checked by its stat data, which only holds while
+  // every entry on its path does, those need no check of their own, as no
+  // new name can win over an exact one.
+  std::vector<TDir*> passed_exactly;
+  auto finish = [&](TDir* last) {
+    if (last->wd >= 0) {
+      for (TDir* passed : passed_exactly) result.Note(passed);
+    }
+    result.Note(last);
+  };
   for (const std::string& part : parts) {
     std::optional<TFound> found = Find(dir, part);
-    if (!found || !MayBeDir(found->type)) return result;
-    dir = Open(JoinHostPath(dir->host, found->name));
-    if (!dir) {
+    if (!found || !MayBeDir(found->type)) {
+      finish(dir);
+      return result;
+    }
+    TDir* next = Open(JoinHostPath(dir->host, found->name));
+    if (!next) {
       // A link to a file, a dangling link or a race: what it points to is
       // not watched, so ask again next time.
       result.cacheable = false;
       return result;
     }
-    result.Note(dir);
+    if (found->name == part) {
+      passed_exactly.push_back(dir);
+      if (!dir->listable) result.cacheable = false;
+    } else {
+      result.Note(dir);
+    }
+    dir = next;
   }
+  finish(dir);
   result.walk.dir = dir;
   return result;
 }

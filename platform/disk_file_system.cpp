@@ -247,6 +247,19 @@ class TDiskFileSystem::Impl {
 
   // The folder holding `path`'s last component, or nullptr.
   TDirCache::TDir* ParentDir(const TWinPath& path, const std::string& root) {
+    size_t count = ParentKey(path);
+    return cache_.FindDir(
+        key_, root, std::span<const std::string>(path.parts.data(), count));
+  }
+
+  // The parent folder when a walk to it is cached already, else null.
+  TDirCache::TDir* CachedParentDir(const TWinPath& path) {
+    ParentKey(path);
+    return cache_.CachedDir(key_).value_or(nullptr);
+  }
+
+  // Puts the walk key of `path`'s folder into key_; returns its depth.
+  size_t ParentKey(const TWinPath& path) {
     size_t count = path.parts.size() - 1;
     key_.assign(1, path.drive);
     key_ += ':';
@@ -254,8 +267,7 @@ class TDiskFileSystem::Impl {
       key_ += '\\';
       key_ += path.parts[i];
     }
-    return cache_.FindDir(
-        key_, root, std::span<const std::string>(path.parts.data(), count));
+    return count;
   }
 
   // Whether the tidy Windows path `text` names a regular file. The hot
@@ -318,23 +330,37 @@ class TDiskFileSystem::Impl {
     if (path.parts.empty() || HasNul(path)) return -1;
     const std::string* root = Root(path.drive);
     if (!root) return -1;
-    // The path as given names the file whenever it exists so spelled: an
-    // exact match wins at every level. Only a miss needs the listings.
     // O_NONBLOCK: a FIFO must not hang the caller; it is refused after.
-    std::string host = mapper_.ToHostPathLexical(path);
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-      cache_.Sync();
-      TDirCache::TDir* dir = ParentDir(path, *root);
-      if (!dir) return -1;
+    auto open_host = [](const std::string& host) {
+      return open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    };
+    // The spelling the listings give, or "" when they have no such file.
+    auto listed = [&](TDirCache::TDir* dir) -> std::string {
+      if (!dir) return "";
       std::optional<TDirCache::TEntry> entry =
           cache_.Lookup(dir, path.parts.back());
-      if (!entry) return -1;
-      std::string found = JoinHostPath(cache_.HostPath(dir), entry->name);
-      if (found == host) return -1;
-      fd = open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      return entry ? JoinHostPath(cache_.HostPath(dir), entry->name) : "";
+    };
+    // A folder listed already, as the last lookup left it, usually spells
+    // the name (a probe has just found the file), which spares an open that
+    // fails whenever the name is spelled otherwise on disk. When that
+    // spelling fails, the path as given names the file if it exists so
+    // spelled: an exact match wins at every level. Only when both fail are
+    // the listings brought up to date and asked again.
+    std::string host = mapper_.ToHostPathLexical(path);
+    std::string spelled = listed(CachedParentDir(path));
+    if (!spelled.empty()) {
+      int fd = open_host(spelled);
+      if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
     }
-    return fd;
+    if (spelled != host) {
+      int fd = open_host(host);
+      if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
+    }
+    cache_.Sync();
+    spelled = listed(ParentDir(path, *root));
+    if (spelled.empty() || spelled == host) return -1;
+    return open_host(spelled);
   }
 
   bool WriteFile(std::string_view windows_path, std::string_view contents) {
