@@ -20,12 +20,8 @@ echo "== No display: the demo project's units"
 build/bin/tarnwick units --refresh "$project"
 
 echo "== A global find of FileName"
-if build/bin/tarnwick find --help >/dev/null 2>&1; then
-  # 1 means nothing was found, which is no failure of the demo.
-  build/bin/tarnwick find "$project" FileName || [[ $? == 1 ]]
-else
-  echo "(this build's tarnwick has no find command yet)"
-fi
+# 1 means nothing was found, which is no failure of the demo.
+build/bin/tarnwick find "$project" FileName || [[ $? == 1 ]]
 
 echo "== The IDE with the unit list, rendered offscreen"
 mkdir -p build/screenshots
