@@ -24,35 +24,9 @@
 # a generator or a case could not run.
 set -euo pipefail
 
-usage() {
-  echo "usage: bench/run.sh [--install] [--reps N]" >&2
-  exit 2
-}
-
-install=0
-reps=7
-while (($#)); do
-  case $1 in
-    --install) install=1 ;;
-    --reps)
-      (($# >= 2)) || usage
-      reps=$2
-      shift
-      ;;
-    *) usage ;;
-  esac
-  shift
-done
-
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BUILD_DIR:-$repo/build}
-out=$repo/bench/out
-
-if [[ ! -f $build/CMakeCache.txt ]]; then
-  echo "run.sh: no build in $build; configure it first:" \
-    "cmake --preset default" >&2
-  exit 1
-fi
+script=run.sh
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cmake --build "$build" --target tarnwick bench_walk bench_listbox
 
 generate() {

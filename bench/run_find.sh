@@ -18,35 +18,9 @@
 # non-zero only when a build, a generator or a case could not run.
 set -euo pipefail
 
-usage() {
-  echo "usage: bench/run_find.sh [--install] [--reps N]" >&2
-  exit 2
-}
-
-install=0
-reps=7
-while (($#)); do
-  case $1 in
-    --install) install=1 ;;
-    --reps)
-      (($# >= 2)) || usage
-      reps=$2
-      shift
-      ;;
-    *) usage ;;
-  esac
-  shift
-done
-
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BUILD_DIR:-$repo/build}
-out=$repo/bench/out
-
-if [[ ! -f $build/CMakeCache.txt ]]; then
-  echo "run_find.sh: no build in $build; configure it first:" \
-    "cmake --preset default" >&2
-  exit 1
-fi
+script=run_find.sh
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cmake --build "$build" --target tarnwick bench_find
 
 mkdir -p "$out"

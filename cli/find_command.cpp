@@ -1,5 +1,6 @@
 #include "cli/find_command.h"
 
+#include "cli/arguments.h"
 #include "cli/occurrences.h"
 #include "cli/project_units.h"
 #include "cli/usage.h"
@@ -45,30 +46,19 @@ int PrintOccurrences(std::string_view find_text, bool match_case,
 }
 
 int RunFindCommand(const std::vector<std::string>& args) {
-  std::vector<std::string> words;
-  bool match_case = false, options_done = false;
-  for (const std::string& arg : args) {
-    if (options_done || arg.size() < 2 || arg[0] != '-') {
-      words.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--match-case") {
-      match_case = true;
-    } else {
-      return UsageError("unknown option " + arg);
-    }
+  TArguments parsed;
+  std::string unknown;
+  if (!ParseArguments(args, {"--match-case"}, &parsed, &unknown)) {
+    return UsageError("unknown option " + unknown);
   }
+  const std::vector<std::string>& words = parsed.words;
   if (words.size() != 2) return UsageError("find needs a PROJECT and a TEXT");
   if (words[1].empty()) return UsageError("the text to find is empty");
 
   try {
-    InitializeParserUnit();
-    TProjectInfo project = OpenProjectArgument(words[0]);
-    TStringList units(true, TDuplicates::kAccept);
-    TStringList not_found(true, TDuplicates::kIgnore);
-    LoadProjectUnits(project, false, units, not_found);
-    return PrintOccurrences(words[1], match_case, project.ProjectSearchPath,
-                            stdout, stderr);
+    TProjectInfo project = OpenProjectUnits(words[0]);
+    return PrintOccurrences(words[1], parsed.Has("--match-case"),
+                            project.ProjectSearchPath, stdout, stderr);
   } catch (const std::exception& e) {
     std::fflush(stdout);
     ReportFailure(e.what());

@@ -62,4 +62,13 @@ void LoadProjectUnits(const TProjectInfo& project, bool walk,
   project.SaveUnits(units);
 }
 
+TProjectInfo OpenProjectUnits(const std::string& argument) {
+  InitializeParserUnit();
+  TProjectInfo project = OpenProjectArgument(argument);
+  TStringList units(true, TDuplicates::kAccept);
+  TStringList not_found(true, TDuplicates::kIgnore);
+  LoadProjectUnits(project, false, units, not_found);
+  return project;
+}
+
 }  // namespace tarnwick

@@ -28,6 +28,11 @@ TProjectInfo OpenProjectArgument(const std::string& argument);
 void LoadProjectUnits(const TProjectInfo& project, bool walk,
                       TStringList& units, TStringList& not_found);
 
+// What find and replace start with: the parser's state, the project
+// opened as OpenProjectArgument does, and ProjectUnits loaded as
+// LoadProjectUnits does from the cache or a walk.
+TProjectInfo OpenProjectUnits(const std::string& argument);
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_CLI_PROJECT_UNITS_H_

@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "cli/arguments.h"
 #include "cli/file_edits.h"
 #include "cli/occurrences.h"
 #include "cli/project_units.h"
@@ -191,24 +192,17 @@ int ReplaceOccurrences(const TReplaceRequest& request,
 }
 
 int RunReplaceCommand(const std::vector<std::string>& args) {
-  TReplaceRequest request;
-  std::vector<std::string> words;
-  bool options_done = false;
-  for (const std::string& arg : args) {
-    if (options_done || arg.size() < 2 || arg[0] != '-') {
-      words.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--match-case") {
-      request.match_case = true;
-    } else if (arg == "--all") {
-      request.all = true;
-    } else if (arg == "--dry-run") {
-      request.dry_run = true;
-    } else {
-      return UsageError("unknown option " + arg);
-    }
+  TArguments parsed;
+  std::string unknown;
+  if (!ParseArguments(args, {"--match-case", "--all", "--dry-run"}, &parsed,
+                      &unknown)) {
+    return UsageError("unknown option " + unknown);
   }
+  const std::vector<std::string>& words = parsed.words;
+  TReplaceRequest request;
+  request.match_case = parsed.Has("--match-case");
+  request.all = parsed.Has("--all");
+  request.dry_run = parsed.Has("--dry-run");
   if (words.size() != 3)
     return UsageError("replace needs a PROJECT, a FIND and a REPLACE text");
   if (words[1].empty()) return UsageError("the text to find is empty");
@@ -222,11 +216,7 @@ int RunReplaceCommand(const std::vector<std::string>& args) {
   request.replace = words[2];
 
   try {
-    InitializeParserUnit();
-    TProjectInfo project = OpenProjectArgument(words[0]);
-    TStringList units(true, TDuplicates::kAccept);
-    TStringList not_found(true, TDuplicates::kIgnore);
-    LoadProjectUnits(project, false, units, not_found);
+    TProjectInfo project = OpenProjectUnits(words[0]);
     return ReplaceOccurrences(request, project.ProjectSearchPath,
                               {stdin, stdout, stderr});
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/arguments.h"
 #include "cli/project_units.h"
 #include "cli/usage.h"
 #include "parser/parserunit.h"
@@ -20,30 +21,23 @@ void PrintLine(const std::string& text) {
 }  // namespace
 
 int RunUnitsCommand(const std::vector<std::string>& args) {
-  std::string project_argument;
-  bool refresh = false, missing = false, paths = false;
-  for (const std::string& arg : args) {
-    if (arg == "--refresh") {
-      refresh = true;
-    } else if (arg == "--missing") {
-      missing = true;
-    } else if (arg == "--paths") {
-      paths = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option " + arg);
-    } else if (project_argument.empty()) {
-      project_argument = arg;
-    } else {
-      return UsageError("more than one PROJECT");
-    }
+  TArguments parsed;
+  std::string unknown;
+  if (!ParseArguments(args, {"--refresh", "--missing", "--paths"}, &parsed,
+                      &unknown)) {
+    return UsageError("unknown option " + unknown);
   }
-  if (project_argument.empty()) return UsageError("units needs a PROJECT");
+  if (parsed.words.empty()) return UsageError("units needs a PROJECT");
+  if (parsed.words.size() > 1) return UsageError("more than one PROJECT");
+  const bool refresh = parsed.Has("--refresh");
+  const bool missing = parsed.Has("--missing");
+  const bool paths = parsed.Has("--paths");
   if (missing && paths)
     return UsageError("--missing and --paths exclude each other");
 
   try {
     InitializeParserUnit();
-    TProjectInfo project = OpenProjectArgument(project_argument);
+    TProjectInfo project = OpenProjectArgument(parsed.words[0]);
     TStringList units(true, TDuplicates::kAccept);
     TStringList not_found(true, TDuplicates::kIgnore);
     LoadProjectUnits(project, refresh || missing, units, not_found);
