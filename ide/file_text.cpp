@@ -1,35 +1,16 @@
 #include "ide/file_text.h"
 
+#include "platform/cp1252.h"
 #include "platform/upcase.h"
 
 namespace tarnwick {
 namespace {
 
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unassigned
-// bytes map to the control character of the same number, as Windows does,
-// so every byte reads as a character and writes back as itself.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-// The 1252 byte of `c`, or -1 when it has none.
-int Cp1252Byte(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
-  for (int i = 0; i < 32; ++i) {
-    if (kCp1252High[i] == c) return 0x80 + i;
-  }
-  return -1;
-}
-
 QString DecodeCp1252(std::string_view bytes) {
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
   QChar* out = text.data();
   for (unsigned char byte : bytes) {
-    *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80]
-                                               : char16_t{byte});
+    *out++ = QChar(Cp1252Char(byte));
   }
   return text;
 }

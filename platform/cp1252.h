@@ -1,0 +1,18 @@
+// The Windows-1252 code page as Unicode, for the layers that turn the
+// system's 8-bit text into characters and back. It differs from Latin-1
+// only in 0x80..0x9F; the five unassigned bytes map to the control
+// character of the same number, as Windows does, so every byte reads as a
+// character and writes back as itself. Pure functions.
+#ifndef TARNWICK_PLATFORM_CP1252_H_
+#define TARNWICK_PLATFORM_CP1252_H_
+
+namespace tarnwick {
+
+// The character of a Windows-1252 byte.
+char16_t Cp1252Char(unsigned char byte);
+// The Windows-1252 byte of a character, or -1 when it has none.
+int Cp1252Byte(char16_t c);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PLATFORM_CP1252_H_
