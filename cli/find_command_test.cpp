@@ -69,7 +69,10 @@ TEST_F(FindCommandTest, StopsAtTheFirstErrorKeepingWhatItPrinted) {
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.out, Host("a.pas") + ":1:1:hit\n");
   // The unit does not resolve: the search names the empty file name.
-  EXPECT_EQ(r.err, "tarnwick: Cannot open file \n");
+  EXPECT_EQ(
+      r.err,
+      "tarnwick: Cannot open file (the unit GONE is in no folder of the search "
+      "path)\n");
 
   std::filesystem::create_directories(Host("gone.pas"));  // a folder
   Write("gone.dpr", "hit\n");

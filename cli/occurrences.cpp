@@ -1,10 +1,31 @@
 #include "cli/occurrences.h"
 
+#include "parser/resolve.h"
 #include "parser/search.h"
 #include "parser/state.h"
+#include "platform/errors.h"
 #include "platform/file_system.h"
 
 namespace tarnwick {
+
+namespace {
+
+// The search names a unit it cannot resolve by its file name, which is
+// empty; the tool adds the unit's name. The search stopped at the first
+// unit from the cursor on that does not resolve.
+[[noreturn]] void ThrowNamingTheUnit(const EFOpenError& error,
+                                     const std::string& search_path) {
+  for (int i = FindUnitIndex; ProjectUnits && i < ProjectUnits->Count(); ++i) {
+    const std::string& unit = (*ProjectUnits)[i];
+    if (FindUnitFile(search_path, unit, UnitExtensions()).empty()) {
+      throw Exception(std::string(error.what()) + "(the unit " + unit +
+                      " is in no folder of the search path)");
+    }
+  }
+  throw error;
+}
+
+}  // namespace
 
 void ForEachOccurrence(std::string_view find_text, bool match_case,
                        const std::string& search_path,
@@ -17,7 +38,13 @@ void ForEachOccurrence(std::string_view find_text, bool match_case,
   std::string last_file;  // most hits follow one another in one file
   for (;;) {
     TFindDetail detail;
-    TFindRec found = FindInUnits(find_text, match_case, &detail);
+    TFindRec found;
+    try {
+      found = FindInUnits(find_text, match_case, &detail);
+    } catch (const EFOpenError& error) {
+      if (std::string_view(error.what()) != EFOpenError("").what()) throw;
+      ThrowNamingTheUnit(error, search_path);
+    }
     if (found.FileName.empty()) return;
     if (found.FileName != last_file) {
       occurrence.host_path = fs.ToHostPath(found.FileName);

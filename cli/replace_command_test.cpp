@@ -195,7 +195,10 @@ TEST_F(ReplaceCommandTest, ASearchErrorStillWritesWhatWasChosen) {
   SetUnits({"U", "GONE"});
   TResult r = Replace(All("a", "b"));
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "tarnwick: Cannot open file \n");
+  EXPECT_EQ(
+      r.err,
+      "tarnwick: Cannot open file (the unit GONE is in no folder of the search "
+      "path)\n");
   EXPECT_EQ(Read("u.pas"), "b\n");
   EXPECT_EQ(r.out, "1 occurrence replaced, 0 skipped, 1 file changed\n");
 }

@@ -67,7 +67,10 @@ TEST_F(ToolTest, FindStopsAtAUnitThatNoLongerResolves) {
   TRun run = Run("find " + Project() + " widget");
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.out, Path("one.pas") + ":2:4:// Widget here\n");
-  EXPECT_EQ(run.err, "tarnwick: Cannot open file \n");
+  EXPECT_EQ(
+      run.err,
+      "tarnwick: Cannot open file (the unit TWO is in no folder of the search "
+      "path)\n");
 }
 
 TEST_F(ToolTest, BadUsageExitsWithTwo) {
