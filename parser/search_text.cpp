@@ -238,6 +238,8 @@ size_t TSearchText::FindIgnoringCase(std::string_view find_text, size_t start) {
   for (size_t k = 0; k < find_text.size(); ++k) {
     auto c = static_cast<unsigned char>(find_text[k]);
     if (c >= 0x80 || preimages[c].count > 2) continue;
+    // Nothing upper-cases to it (a NUL, which ends every text): no match.
+    if (preimages[c].count == 0) return std::string::npos;
     const TPreimage& p = preimages[c];
     TProbe probe{k, {p.bytes[0], p.bytes[p.count - 1]}, 0};
     probe.commonness = Commonness(probe.bytes[0]) + Commonness(probe.bytes[1]);

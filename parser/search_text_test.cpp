@@ -103,6 +103,10 @@ TEST(TSearchText, EndsAtNulAndGoesBackForAnEarlierLine) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->line, 2);
   EXPECT_FALSE(search.Find("four", true, 0));
+  // A find text with a NUL can never match, in either mode.
+  for (bool match_case : {true, false}) {
+    EXPECT_FALSE(search.Find(std::string("TWO\0", 4), match_case, 0));
+  }
   // After a hit on a later line, an earlier start line still works.
   hit = search.Find("two", true, 0);
   ASSERT_TRUE(hit);
