@@ -209,6 +209,8 @@ struct TDirCache::TDir {
   std::string names;
   std::string folded_names;
   std::vector<TRecord> records;
+  // The entries' inode numbers, in the order of `records`.
+  std::vector<ino_t> inos;
   TNameIndex exact;
   // Upper-cased name -> the first entry in byte order with that name.
   TNameIndex folded;
@@ -226,6 +228,7 @@ struct TDirCache::TDir {
     names.clear();
     folded_names.clear();
     records.clear();
+    inos.clear();
     exact.Clear();
     folded.Clear();
   }
@@ -384,7 +387,13 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
     close(fd);
     return TLoad::kUnlistable;
   }
-  std::vector<std::pair<std::string, unsigned char>> found;
+  struct TFoundEntry {
+    std::string name;
+    unsigned char type;
+    ino_t ino;
+    bool operator<(const TFoundEntry& other) const { return name < other.name; }
+  };
+  std::vector<TFoundEntry> found;
   int error = 0;
   for (;;) {
     errno = 0;
@@ -395,7 +404,7 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
     }
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
-    found.emplace_back(name, entry->d_type);
+    found.push_back({std::string(name), entry->d_type, entry->d_ino});
   }
   closedir(stream);
   if (error) return TLoad::kUnlistable;
@@ -403,10 +412,11 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
 
   std::sort(found.begin(), found.end());
   size_t total = 0;
-  for (const auto& [name, type] : found) total += name.size();
+  for (const TFoundEntry& entry : found) total += entry.name.size();
   dir->names.reserve(total);
   dir->records.reserve(found.size());
-  for (const auto& [name, type] : found) {
+  dir->inos.reserve(found.size());
+  for (const auto& [name, type, ino] : found) {
     uint32_t folded_offset = TDir::kSameFolded;
     std::string upper = UpperCase(name);
     if (upper != name) {
@@ -416,6 +426,7 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
     dir->records.push_back({static_cast<uint32_t>(dir->names.size()),
                             static_cast<uint32_t>(name.size()), folded_offset,
                             type});
+    dir->inos.push_back(ino);
     dir->names += name;
   }
   dir->exact.Reset(found.size());
@@ -457,9 +468,23 @@ bool TDirCache::Validate(TDir* dir) {
       return true;
     }
   }
+  // The entries as they were, to tell whether any was replaced.
+  std::string names;
+  std::vector<ino_t> inos;
+  std::vector<unsigned char> types;
+  names.swap(dir->names);
+  inos.swap(dir->inos);
+  for (const TDir::TRecord& record : dir->records) types.push_back(record.type);
+  bool was_listable = dir->listable;
   if (Load(dir) == TLoad::kGone) return false;
-  // Its subfolders may have been replaced, and nothing reports that.
-  DropBelow(dir->host);
+  bool same = was_listable && dir->listable && names == dir->names &&
+              inos == dir->inos && types.size() == dir->records.size();
+  for (size_t i = 0; same && i < types.size(); ++i) {
+    same = types[i] == dir->records[i].type;
+  }
+  // A subfolder replaced (a new inode under its name) is not reported by
+  // anything else, so the folders below go unless every entry is the same.
+  if (!same) DropBelow(dir->host);
   return true;
 }
 

@@ -692,6 +692,55 @@ TEST_P(DiskCacheChangeTest, RereadsOnlyTheFolderThatChanged) {
   EXPECT_EQ(cache.ListingReads(), 5u);
 }
 
+// A folder written just now is listed again at every check until its
+// times are old enough to trust; the folders below it need not be, while
+// its entries stay the very same ones.
+TEST_P(DiskCacheChangeTest, AFreshFolderListedAgainKeepsTheFoldersBelow) {
+  if (GetParam() != TCheck::kStatOldTimes) {
+    GTEST_SKIP() << "only folders checked by their times are listed again";
+  }
+  MakeTree({"d/a/x.pas", "d/b/y.pas"});
+  AgeFolders();
+  TDirCache cache(false);
+  const std::string root = Host("d");
+  auto walk = [&](const std::string& part) {
+    std::vector<std::string> parts;
+    if (!part.empty()) parts.push_back(part);
+    return cache.FindDir("walk " + part, root, parts);
+  };
+  ASSERT_NE(walk(""), nullptr);
+  ASSERT_NE(walk("a"), nullptr);
+  EXPECT_EQ(cache.ListingReads(), 2u);
+
+  // A new entry in d: the folders below may have been replaced too.
+  WriteHostFile(Host("d/new.usc"), "");
+  cache.Sync();
+  ASSERT_NE(walk(""), nullptr);
+  TDirCache::TDir* a = walk("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(cache.IsFile(a, "X.PAS"));
+  EXPECT_EQ(cache.ListingReads(), 4u);
+  // d is fresh, so it is listed again; its entries are the same, so a is
+  // only checked.
+  cache.Sync();
+  ASSERT_NE(walk(""), nullptr);
+  a = walk("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(cache.IsFile(a, "x.pas"));
+  EXPECT_EQ(cache.ListingReads(), 5u);
+  // A folder below replaced by another of the same name: a new inode.
+  fs::rename(Host("d/b"), Host("d/old-b"));
+  fs::create_directories(Host("d/b"));
+  fs::rename(Host("d/a"), Host("d/b-old"));
+  fs::rename(Host("d/old-b"), Host("d/a"));
+  cache.Sync();
+  ASSERT_NE(walk(""), nullptr);
+  a = walk("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(cache.IsFile(a, "y.pas"));
+  EXPECT_FALSE(cache.IsFile(a, "x.pas"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Checks, DiskCacheChangeTest,
                          testing::Values(TCheck::kWatch, TCheck::kStat,
                                          TCheck::kStatOldTimes),
