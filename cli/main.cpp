@@ -8,13 +8,8 @@
 #include "cli/replace_command.h"
 #include "cli/units_command.h"
 #include "cli/usage.h"
-#include "platform/dir_cache.h"
 
 int main(int argc, char** argv) {
-  // One run is too short for folder watches to pay: checking a folder's
-  // stat data costs less than the grace period (10-20 ms) the kernel waits
-  // for when a process with inotify watches ends.
-  tarnwick::SetDirWatchAllowed(false);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return tarnwick::UsageError("no command given");
   const std::string command = args.front();

@@ -26,9 +26,19 @@ constexpr uint32_t kSelfEvents =
     IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
 // A folder whose times are this close to the moment it was listed may change
-// again without its times changing (coarse clocks; FAT keeps 2 seconds), so
-// its stat data proves nothing and it is listed again.
-constexpr time_t kRacySeconds = 2;
+// again without its times changing, so its stat data proves nothing and it
+// is listed again. Times in whole seconds may be that coarse (FAT keeps 2
+// seconds); finer ones come from the kernel's coarse clock, which lags by
+// at most a tick of a few milliseconds.
+constexpr timespec kRacyWholeSeconds = {2, 0};
+
+// Folders are checked by their stat data until this many checks have been
+// made, and watched from then on. A process that has used inotify waits,
+// when it ends, for a grace period of the kernel's (a few milliseconds),
+// which a short run of stat checks does not pay; a long run of them costs
+// more.
+uint64_t checks_before_watching = 4096;
+constexpr timespec kRacyFine = {0, 50'000'000};
 
 bool dir_watch_allowed = true;
 
@@ -61,6 +71,10 @@ bool NotBefore(const timespec& t, const timespec& limit) {
 }  // namespace
 
 void SetDirWatchAllowed(bool allowed) { dir_watch_allowed = allowed; }
+
+void SetDirChecksBeforeWatching(uint64_t checks) {
+  checks_before_watching = checks;
+}
 bool DirWatchAllowed() { return dir_watch_allowed; }
 
 std::string JoinHostPath(std::string_view folder, std::string_view name) {
@@ -203,6 +217,7 @@ struct TDirCache::TDir {
   timespec ctime{};
   bool racy = false;
   uint64_t checked = 0;  // generation of the last check
+  bool watch_tried = false;
 
   // The names back to back, in byte order, and those upper-cased names that
   // differ from the name.
@@ -245,8 +260,11 @@ struct TDirCache::TWalkResult {
   }
 };
 
-TDirCache::TDirCache(bool watch) : watch_(watch) {
-  if (watch_) inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+TDirCache::TDirCache(bool watch)
+    : watch_(watch), checks_before_watching_(checks_before_watching) {
+  if (watch_ && checks_before_watching_ == 0) {
+    inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  }
 }
 
 TDirCache::~TDirCache() {
@@ -314,8 +332,9 @@ void TDirCache::Reset() {
   ClearWalks();
   dirs_.clear();
   by_watch_.clear();
-  if (inotify_fd_ >= 0) close(inotify_fd_);
-  inotify_fd_ = watch_ ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+  const bool watching = inotify_fd_ >= 0;
+  if (watching) close(inotify_fd_);
+  inotify_fd_ = watching ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
 }
 
 void TDirCache::ClearWalks() {
@@ -445,8 +464,15 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
   dir->ctime = st.st_ctim;
   // A change sets both times to about now; the stat data can only miss one
   // when neither time is older than the listing by a safe margin.
+  const bool fine = st.st_mtim.tv_nsec != 0 || st.st_ctim.tv_nsec != 0;
+  const timespec margin = fine ? kRacyFine : kRacyWholeSeconds;
   timespec limit = now;
-  limit.tv_sec -= kRacySeconds;
+  limit.tv_sec -= margin.tv_sec;
+  limit.tv_nsec -= margin.tv_nsec;
+  if (limit.tv_nsec < 0) {
+    limit.tv_nsec += 1'000'000'000;
+    --limit.tv_sec;
+  }
   dir->racy = NotBefore(st.st_mtim, limit) && NotBefore(st.st_ctim, limit);
   return TLoad::kOk;
 }
@@ -458,6 +484,18 @@ bool TDirCache::Validate(TDir* dir) {
   }
   if (dir->checked == generation_) return true;
   dir->checked = generation_;
+  if (watch_ && ++stat_checks_ >= checks_before_watching_ && inotify_fd_ < 0) {
+    inotify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  }
+  if (inotify_fd_ >= 0 && !dir->watch_tried) {
+    // Watch first, then check: a change after the check is then reported.
+    dir->watch_tried = true;
+    int wd = inotify_add_watch(inotify_fd_, dir->host.c_str(), kWatchMask);
+    if (wd >= 0) {
+      dir->wd = wd;
+      by_watch_[wd].push_back(dir);
+    }
+  }
   if (dir->listable && !dir->racy) {
     struct stat st;
     if (stat(dir->host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -500,6 +538,7 @@ TDirCache::TDir* TDirCache::Open(const std::string& host) {
   int wd = -1;
   if (inotify_fd_ >= 0) {
     // Watch first, then list: a change after the listing is then reported.
+    dir->watch_tried = true;
     wd = inotify_add_watch(inotify_fd_, host.c_str(), kWatchMask);
     if (wd < 0 && (errno == ENOENT || errno == ENOTDIR)) return nullptr;
     // Any other failure (the watch limit, mostly): checked by stat instead.

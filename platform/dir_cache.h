@@ -1,9 +1,11 @@
 // Cached, case-blind name lookup in host folders, behind TDiskFileSystem.
 //
 // A folder's listing is read the first time a lookup goes into it and kept
-// until it changes. Changes are reported by inotify; a folder that cannot be
-// watched (no inotify, watch limit reached) is checked instead by its stat
-// data (device, inode, times), at most once between two Sync calls. Walks
+// until it changes. A folder is checked by its stat data (device, inode,
+// times), at most once between two Sync calls; once many such checks have
+// been made, folders are watched with inotify instead, which reports their
+// changes without a check (a folder that cannot be watched, at the watch
+// limit, stays with the checks). Walks
 // from a drive root down to a folder are cached as well, under a key the
 // caller picks, and all forgotten on any change: the common lookup of a
 // name in a known folder then makes no system call.
@@ -35,6 +37,9 @@ namespace tarnwick {
 // reach the stat checks that folders beyond the watch limit get.
 void SetDirWatchAllowed(bool allowed);
 bool DirWatchAllowed();
+// How many stat checks caches made from now on make before they watch
+// folders; 0 watches from the start, as tests of the watches want.
+void SetDirChecksBeforeWatching(uint64_t checks);
 
 // "/a" + "b" -> "/a/b"; "/" + "b" -> "/b".
 std::string JoinHostPath(std::string_view folder, std::string_view name);
@@ -123,8 +128,10 @@ class TDirCache {
   void ClearWalks();
   void Reset();
 
-  bool watch_;
-  int inotify_fd_ = -1;
+  bool watch_;           // whether folders may be watched at all
+  int inotify_fd_ = -1;  // made once enough stat checks have been made
+  uint64_t checks_before_watching_;
+  uint64_t stat_checks_ = 0;
   uint64_t generation_ = 1;
   uint64_t walk_epoch_ = 0;
   uint64_t listing_reads_ = 0;

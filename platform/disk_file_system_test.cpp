@@ -73,6 +73,7 @@ class DiskFileSystemTest : public testing::Test {
   void TearDown() override {
     ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
     SetDirWatchAllowed(true);
+    SetDirChecksBeforeWatching(4096);
     if (root_.empty()) return;
     // Locked folders from the permission tests must open up to be removed.
     for (const auto& entry : fs::recursive_directory_iterator(
@@ -514,9 +515,10 @@ TEST(DiskFileSystemEnvTest, DefaultDriveCIsMadeOnFirstUse) {
 
 // How the cache learns of changes.
 enum class TCheck {
-  kWatch,         // inotify
-  kStat,          // stat data, of folders changed just now
-  kStatOldTimes,  // stat data, of folders whose times are well past
+  kWatch,          // inotify
+  kStat,           // stat data, of folders changed just now
+  kStatOldTimes,   // stat data, of folders whose times are well past
+  kStatThenWatch,  // stat data for the first checks, inotify after them
 };
 
 std::string CheckName(const testing::TestParamInfo<TCheck>& info) {
@@ -527,6 +529,8 @@ std::string CheckName(const testing::TestParamInfo<TCheck>& info) {
       return "Stat";
     case TCheck::kStatOldTimes:
       return "StatOldTimes";
+    case TCheck::kStatThenWatch:
+      return "StatThenWatch";
   }
   return "";
 }
@@ -535,7 +539,12 @@ class DiskCacheChangeTest : public DiskFileSystemTest,
                             public testing::WithParamInterface<TCheck> {
  protected:
   void SetUp() override {
-    SetDirWatchAllowed(GetParam() == TCheck::kWatch);
+    const TCheck check = GetParam();
+    SetDirWatchAllowed(check == TCheck::kWatch ||
+                       check == TCheck::kStatThenWatch);
+    SetDirChecksBeforeWatching(check == TCheck::kWatch           ? 0
+                               : check == TCheck::kStatThenWatch ? 2
+                                                                 : 4096);
     DiskFileSystemTest::SetUp();
   }
 
@@ -662,7 +671,7 @@ TEST_P(DiskCacheChangeTest, NoticesChangesFromTheNextProbeOn) {
 }
 
 TEST_P(DiskCacheChangeTest, RereadsOnlyTheFolderThatChanged) {
-  if (GetParam() == TCheck::kStat) {
+  if (GetParam() == TCheck::kStat || GetParam() == TCheck::kStatThenWatch) {
     GTEST_SKIP() << "folders changed just now are read every time";
   }
   MakeTree({"d/a/b/c/x.pas", "d/a/side/"});
@@ -720,14 +729,14 @@ TEST_P(DiskCacheChangeTest, AFreshFolderListedAgainKeepsTheFoldersBelow) {
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(cache.IsFile(a, "X.PAS"));
   EXPECT_EQ(cache.ListingReads(), 4u);
-  // d is fresh, so it is listed again; its entries are the same, so a is
-  // only checked.
+  // d is fresh, so it may be listed again; its entries are the same, so a
+  // is only checked.
   cache.Sync();
   ASSERT_NE(walk(""), nullptr);
   a = walk("a");
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(cache.IsFile(a, "x.pas"));
-  EXPECT_EQ(cache.ListingReads(), 5u);
+  EXPECT_LE(cache.ListingReads(), 5u);
   // A folder below replaced by another of the same name: a new inode.
   fs::rename(Host("d/b"), Host("d/old-b"));
   fs::create_directories(Host("d/b"));
@@ -743,7 +752,8 @@ TEST_P(DiskCacheChangeTest, AFreshFolderListedAgainKeepsTheFoldersBelow) {
 
 INSTANTIATE_TEST_SUITE_P(Checks, DiskCacheChangeTest,
                          testing::Values(TCheck::kWatch, TCheck::kStat,
-                                         TCheck::kStatOldTimes),
+                                         TCheck::kStatOldTimes,
+                                         TCheck::kStatThenWatch),
                          CheckName);
 
 }  // namespace
