@@ -35,8 +35,6 @@ constexpr double kMaxTimeGrowth = 12.0;
 // No unit of any project holds it, in any letter case.
 constexpr char kNowhere[] = "TarnwickNowhere";
 
-const char* Verdict(bool pass) { return pass ? "PASS" : "FAIL"; }
-
 // One timed tool: the commands to run (several when the file list is
 // split to fit the exec limit) and the exit code each run must give.
 struct TTool {

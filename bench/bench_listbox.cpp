@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_process.h"
 #include "forms/ouunits.h"
 #include "parser/project.h"
 #include "parser/state.h"
@@ -32,18 +33,10 @@
 namespace tarnwick {
 namespace {
 
+using tarnwick_bench::Median;
+using tarnwick_bench::NowMs;
+
 constexpr double kMaxRatio = 2.0;
-
-double NowMs() {
-  using Ms = std::chrono::duration<double, std::milli>;
-  return Ms(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // The walk of `project` into `found`, in milliseconds; `found` is emptied
 // again afterwards, outside the time.
@@ -72,7 +65,7 @@ void Report(const std::string& project_path, int units, int reps,
   std::printf(
       "\nTarget:\n  %s list box walk %.2fx the plain walk, at most "
       "%.0fx\n",
-      ratio <= kMaxRatio ? "PASS" : "FAIL", ratio, kMaxRatio);
+      tarnwick_bench::Verdict(ratio <= kMaxRatio), ratio, kMaxRatio);
 }
 
 void Run(const std::string& project_path, int reps) {

@@ -18,12 +18,12 @@ extern char** environ;
 
 namespace tarnwick_bench {
 
-namespace {
-
 double NowMs() {
   using Ms = std::chrono::duration<double, std::milli>;
   return Ms(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+namespace {
 
 bool WriteAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);

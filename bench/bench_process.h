@@ -60,6 +60,12 @@ std::vector<std::vector<std::string>> SplitCommands(
 
 double Median(std::vector<double> values);
 
+// A monotonic clock, in milliseconds.
+double NowMs();
+
+// How a report marks a target met or missed.
+inline const char* Verdict(bool pass) { return pass ? "PASS" : "FAIL"; }
+
 }  // namespace tarnwick_bench
 
 #endif  // TARNWICK_BENCH_BENCH_PROCESS_H_

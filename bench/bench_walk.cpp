@@ -105,8 +105,6 @@ void RunCase(TLauncher& launcher, const std::string& tarnwick, int reps,
   c.ok = true;
 }
 
-const char* Verdict(bool pass) { return pass ? "PASS" : "FAIL"; }
-
 int Usage() {
   std::fputs(
       "usage: bench_walk [--reps N] [--scaling SMALL,LARGE] TARNWICK "
