@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     std::fputs(tarnwick::HelpText().c_str(), stdout);
     return 0;
   }
+  if (command == "--version") {
+    std::fputs("tarnwick " TARNWICK_VERSION "\n", stdout);
+    return 0;
+  }
   if (command == "units") return tarnwick::RunUnitsCommand(args);
   if (command == "find") return tarnwick::RunFindCommand(args);
   if (command == "replace") return tarnwick::RunReplaceCommand(args);

@@ -94,6 +94,13 @@ TEST_F(ToolTest, BadUsageExitsWithTwo) {
             std::string::npos);
 }
 
+TEST_F(ToolTest, VersionIsTheBuildsVersion) {
+  TRun run = Run("--version");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "tarnwick " TARNWICK_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+}
+
 TEST_F(ToolTest, ReplaceRefusesToAskWithoutATerminal) {
   MakeProject();
   TRun run = Run("replace " + Project() + " widget gadget");

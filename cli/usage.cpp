@@ -54,6 +54,9 @@ Commands:
   help, --help, -h
       Print this text.
 
+  --version
+      Print the version.
+
 Paths: Z: is the host's root folder; C: is $XDG_DATA_HOME/tarnwick/drive_c
 (~/.local/share/tarnwick/drive_c). TARNWICK_DRIVES="C=/srv/c;D=/mnt/d" maps
 drive letters to other folders. File names match ignoring letter case.

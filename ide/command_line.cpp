@@ -10,12 +10,16 @@ const char kIdeUsage[] =
     "\n"
     "  PROJECT            a project's main file (.dpr) to open\n"
     "  --addin LIBRARY    the add-in library to load (default: "
-    "../lib/libtarnwick.so\n"
-    "                     from the program's folder, or $TARNWICK_IDE_ADDIN)\n"
+    "$TARNWICK_IDE_ADDIN,\n"
+    "                     else libtarnwick.so in the installed private "
+    "folder,\n"
+    "                     else ../lib/libtarnwick.so from the program's "
+    "folder)\n"
     "  --no-addin         run without the add-in\n"
     "  --screenshot FILE  open PROJECT, wait for the add-in's unit list, save\n"
     "                     a PNG of the screen to FILE and exit; renders\n"
-    "                     offscreen and answers the add-in's notices itself\n";
+    "                     offscreen and answers the add-in's notices itself\n"
+    "  --version          print the version and exit\n";
 
 std::optional<TCommandLine> ParseCommandLine(const QStringList& arguments,
                                              QString* error) {
@@ -32,6 +36,8 @@ std::optional<TCommandLine> ParseCommandLine(const QStringList& arguments,
     };
     if (argument == "--help" || argument == "-h") {
       line.help = true;
+    } else if (argument == "--version") {
+      line.version = true;
     } else if (argument == "--addin") {
       if (!value(&line.addin)) return std::nullopt;
     } else if (argument == "--no-addin") {

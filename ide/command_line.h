@@ -1,5 +1,6 @@
 // The command line of tarnwick-ide:
 //   tarnwick-ide [--addin LIBRARY | --no-addin] [--screenshot FILE] [PROJECT]
+//   tarnwick-ide --help | --version
 // Plain data, parsed once in main.
 #ifndef TARNWICK_IDE_COMMAND_LINE_H_
 #define TARNWICK_IDE_COMMAND_LINE_H_
@@ -16,6 +17,7 @@ struct TCommandLine {
   bool no_addin = false;
   QString screenshot;  // empty: a normal run
   bool help = false;
+  bool version = false;
 };
 
 // The usage text, for --help and errors.

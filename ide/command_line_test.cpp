@@ -14,6 +14,10 @@ TEST(IdeCommandLine, ReadsProjectAndOptions) {
   EXPECT_EQ(line->addin, "/x/lib.so");
   EXPECT_EQ(line->screenshot, "shot.png");
   EXPECT_FALSE(line->no_addin);
+  EXPECT_FALSE(line->version);
+  auto version = ParseCommandLine({"--version"}, &error);
+  ASSERT_TRUE(version) << error.toStdString();
+  EXPECT_TRUE(version->version);
 }
 
 TEST(IdeCommandLine, BadUsageSaysWhat) {

@@ -1,13 +1,14 @@
 #include "ide/ide.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/memory_manager.h"
+#include "ide/addin_path.h"
 #include "ide/host_services.h"
 #include "ide/main_window.h"
 
@@ -42,8 +43,8 @@ TIde::~TIde() {
 
 std::string TIde::DefaultAddInPath() {
   if (const char* path = std::getenv("TARNWICK_IDE_ADDIN")) return path;
-  return QDir(QCoreApplication::applicationDirPath())
-      .filePath("../lib/libtarnwick.so")
+  return AddInPathFor(QCoreApplication::applicationDirPath(),
+                      kPrivateLibraryFolder)
       .toStdString();
 }
 
@@ -56,6 +57,8 @@ bool TIde::Start(const std::string& addin_path) {
   if (addin_path.empty()) return true;
   std::string error;
   if (loader_.Load(addin_path, *services_, &error)) return true;
+  // Also for the terminal: a run without a user only sees this.
+  std::fprintf(stderr, "tarnwick-ide: %s\n", error.c_str());
   window_->ReportError(QString::fromStdString(error) +
                        "\n\nThe IDE goes on without the add-in.");
   return false;

@@ -35,8 +35,9 @@ class TIde {
   TIde(const TIde&) = delete;
   TIde& operator=(const TIde&) = delete;
 
-  // The add-in library beside the program: ../lib/libtarnwick.so from the
-  // executable's folder, or $TARNWICK_IDE_ADDIN when set.
+  // The add-in library found from the program's folder (the installed
+  // private folder, else ../lib/libtarnwick.so; see addin_path.h), or
+  // $TARNWICK_IDE_ADDIN when set.
   static std::string DefaultAddInPath();
 
   // Shows the main window and loads the add-in at `addin_path` (none when

@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     std::fputs(kIdeUsage, stdout);
     return 0;
   }
+  if (line->version) {
+    std::fputs("tarnwick-ide " TARNWICK_VERSION "\n", stdout);
+    return 0;
+  }
   // A picture made without a display, on a screen of a fixed size, unless
   // the caller chose an offscreen screen of its own.
   QTemporaryDir screen_folder;
