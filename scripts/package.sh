@@ -50,6 +50,7 @@ configure_and_package() {
     -DCMAKE_C_FLAGS="$CFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" \
     -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_STRIP="$PWD/packaging/strip.sh" \
     -DTARNWICK_WITH_QT="$qt" \
     -DTARNWICK_BENCH=OFF
   cmake --build "$dir" --target tarnwick_package_files -j "$jobs"
@@ -67,6 +68,12 @@ for deb in dist/*.deb; do
   echo "-- $deb"
   dpkg-deb --field "$deb" Package Version Architecture Depends
 done
+
+# The terminal tool must install on a machine without Qt or X.
+if dpkg-deb --field dist/tarnwick_*.deb Depends | grep -qiE 'qt|libx|libgl'; then
+  echo "FAILED: the tarnwick package depends on Qt or X" >&2
+  exit 1
+fi
 
 echo "== lintian"
 # Errors fail the script; warnings are shown.

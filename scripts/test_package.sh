@@ -21,18 +21,25 @@ debs=(dist/*.deb)
 shopt -u nullglob
 ((${#debs[@]} == 2)) || fail "expected the two packages in dist/; run scripts/package.sh"
 version=$(dpkg-deb --field dist/tarnwick_*.deb Version)
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-private=/usr/lib/$multiarch/tarnwick
 for p in tarnwick tarnwick-ide; do
-  if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q installed; then
+  if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q " installed$"; then
     fail "$p is installed already; remove it first (apt-get purge $p)"
   fi
 done
 
 export DEBIAN_FRONTEND=noninteractive
 # Tools of the checks, not of the packages.
-apt-get install -y -q --no-install-recommends man-db bash-completion file \
-  >/dev/null
+missing=()
+for p in man-db bash-completion file dpkg-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$p")
+done
+if ((${#missing[@]})); then
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+private=/usr/lib/$multiarch/tarnwick
 
 work=$(mktemp -d)
 installed=
@@ -139,6 +146,8 @@ step "tarnwick-ide --screenshot with the installed add-in, offscreen"
   fail "tarnwick-ide --screenshot failed"
 file "$work/demo.png" | grep -q "PNG image data, 1280 x 1024" ||
   fail "no picture of the screen: $(file "$work/demo.png")"
+mkdir -p build-pkg && cp "$work/demo.png" build-pkg/installed-demo.png
+echo "The picture: build-pkg/installed-demo.png"
 
 # A missing or broken add-in: the IDE says why and runs on without it.
 check_without_addin() {
