@@ -139,6 +139,8 @@ Main.pas Storage.pas reports " tarnwick units ""
 check_completion "DEMO.DPR " tarnwick units --paths DE
 check_completion "--match-case " tarnwick find DEMO.DPR --match
 check_completion "" tarnwick find DEMO.DPR ""
+check_completion "delphi-win32 " tarnwick units --exact --target de
+check_completion "DEMO.DPR " tarnwick units --target fpc DE
 
 step "tarnwick-ide --screenshot with the installed add-in, offscreen"
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY \
