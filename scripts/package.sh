@@ -54,6 +54,7 @@ configure_and_package() {
     -DTARNWICK_WITH_QT="$qt" \
     -DTARNWICK_BENCH=OFF
   cmake --build "$dir" --target tarnwick_package_files -j "$jobs"
+  rm -rf "$dir/dist"  # no package of an older version comes along
   (cd "$dir" && cpack -G DEB -D CPACK_COMPONENTS_ALL="$component")
   cp "$dir"/dist/*.deb dist/
 }
