@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "cli/arguments.h"
+#include "cli/exact_project.h"
+#include "cli/exact_units_command.h"
 #include "cli/project_units.h"
 #include "cli/usage.h"
 #include "parser/parserunit.h"
@@ -21,6 +23,7 @@ void PrintLine(const std::string& text) {
 }  // namespace
 
 int RunUnitsCommand(const std::vector<std::string>& args) {
+  if (WantsExact(args)) return RunExactUnitsCommand(args);
   TArguments parsed;
   std::string unknown;
   if (!ParseArguments(args, {"--refresh", "--missing", "--paths"}, &parsed,
