@@ -59,6 +59,12 @@ int RunUnitsCommand(const std::vector<std::string>& args) {
   } catch (const std::exception& e) {
     std::fflush(stdout);
     ReportFailure(e.what());
+    if (std::string_view(e.what()).starts_with("List index out of bounds")) {
+      // The usual cause: "uses" in a comment or a string of some unit.
+      ReportFailure(
+          "hint: exact mode reads comments, strings and conditional "
+          "compilation as the compilers do: tarnwick units --exact PROJECT");
+    }
     return 1;
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
