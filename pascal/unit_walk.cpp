@@ -168,6 +168,9 @@ TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
     TPreprocessor source(path, std::move(contents), global, dialect, &finder,
                          warn);
     TUsesClauses clauses = ReadUsesClauses(source);
+    // The rest is read for its faults only: every one is reported.
+    while (source.Next().kind != TTokenKind::kEnd) {
+    }
     for (const TUsesEntry& e : clauses.interface_uses) {
       result.units[index].interface_uses.push_back(e.name);
       visit(e);
