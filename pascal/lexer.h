@@ -47,6 +47,14 @@ class TLexer {
   // ends at the first "}". May change between tokens ({$MODE}).
   void SetNestedComments(bool nested) { nested_comments_ = nested; }
 
+  // A skimming lexer steps over everything but comments, directives and
+  // strings, much faster: for skipped code and for text read only for its
+  // directives and faults.
+  void SetSkim(bool skim) { skim_ = skim; }
+  // While skimming, also stop at this whole word (an identifier, any
+  // letter case; "" for none). Must outlive its use.
+  void SetSkimWord(std::string_view word) { skim_word_ = word; }
+
   // A lexer in skipped code reports no faults: the compilers do not read
   // that text as code either.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
@@ -58,7 +66,8 @@ class TLexer {
   // Faults seen so far; the caller may clear it.
   std::vector<TIssue>& Issues() { return issues_; }
 
-  int line() const { return line_; }
+  // The line of the next byte to read.
+  int line() { return LineAt(pos_); }
   std::string_view text() const { return text_; }
 
  private:
@@ -66,18 +75,26 @@ class TLexer {
   char Peek(size_t ahead = 0) const {
     return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
   }
-  void Advance();  // one byte, counting lines
+  // Lines are counted lazily, up to where a token starts: the hot loops
+  // only move `pos_`.
+  int LineAt(size_t pos);
   void SkipBlanks();
-  void BraceComment();
-  void ParenComment();
-  void QuotedRun();
+  // The first position from `from` on that holds `a` or `b`, or npos.
+  size_t FindEither(char a, char b, size_t from) const;
+  void SkipToSpecial();  // to the next "{", "(*", "//" or "'"
+  bool BraceComment();   // false when unterminated
+  bool ParenComment();
+  bool QuotedRun();
   void Issue(int line, const char* text);
 
   std::string_view text_;
   size_t pos_ = 0;
-  int line_ = 1;
+  size_t counted_ = 0;  // lines are counted up to here
+  int line_ = 1;        // the line of byte `counted_`
   bool nested_comments_ = false;
   bool quiet_ = false;
+  bool skim_ = false;
+  std::string_view skim_word_;
   std::vector<TIssue> issues_;
 };
 

@@ -75,6 +75,7 @@ void TPreprocessor::Warn(int line, const std::string& text) {
 
 void TPreprocessor::DrainIssues() {
   auto& issues = frames_.back()->lexer.Issues();
+  if (issues.empty()) return;
   for (const TLexer::TIssue& issue : issues) Warn(issue.line, issue.text);
   issues.clear();
 }
@@ -96,6 +97,8 @@ TToken TPreprocessor::Next() {
   while (!done_) {
     TFrame& frame = *frames_.back();
     frame.lexer.SetQuiet(!Active());
+    frame.lexer.SetSkim(skim_ || !skim_word_.empty() || !Active());
+    frame.lexer.SetSkimWord(Active() ? skim_word_ : std::string_view());
     TToken token = frame.lexer.Next();
     DrainIssues();
     const bool in_unit = frames_.size() == 1;
@@ -131,6 +134,24 @@ TToken TPreprocessor::Next() {
   TToken end;
   end.begin = end.end = frames_.front()->contents.size();
   return end;
+}
+
+TToken TPreprocessor::SkipToWord(std::string_view word) {
+  skim_word_ = word;
+  TToken t;
+  do {
+    t = Next();
+  } while (t.kind != TTokenKind::kEnd &&
+           !(t.kind == TTokenKind::kIdent && SameWord(t.text, word)));
+  skim_word_ = std::string_view();
+  frames_.back()->lexer.SetSkimWord(skim_word_);
+  return t;
+}
+
+void TPreprocessor::ReadToEnd() {
+  skim_ = true;
+  while (Next().kind != TTokenKind::kEnd) {
+  }
 }
 
 void TPreprocessor::SetActive(bool was_active, const TToken& token) {

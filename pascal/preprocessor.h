@@ -65,6 +65,15 @@ class TPreprocessor {
   // until the file it came from is done: copy what must be kept.
   TToken Next();
 
+  // Reads the rest for its directives and faults only, skimming over the
+  // code; NonCodeRanges is not complete afterwards.
+  void ReadToEnd();
+
+  // Skims to the next active identifier `word` (any letter case) and
+  // returns it, or a kEnd token. What lies before it is read for its
+  // directives only.
+  TToken SkipToWord(std::string_view word);
+
   // True when the last token came from the unit's own file.
   bool InUnitFile() const { return frames_.size() == 1; }
 
@@ -109,6 +118,8 @@ class TPreprocessor {
   size_t unit_pos_ = 0;        // end of the last unit-file token read
   size_t inactive_begin_ = 0;  // where the unit file's skipped text began
   bool done_ = false;
+  bool skim_ = false;           // ReadToEnd: code is not wanted any more
+  std::string_view skim_word_;  // SkipToWord's word, while it runs
 };
 
 }  // namespace tarnwick

@@ -105,8 +105,7 @@ TUsesClauses ReadUsesClauses(TPreprocessor& source) {
     if (t.kind == TTokenKind::kEnd) return clauses;
     t = source.Next();
     if (IsWord(t, "uses")) ReadClause(source, &clauses.interface_uses);
-    while (t.kind != TTokenKind::kEnd && !IsWord(t, "implementation"))
-      t = source.Next();
+    if (!IsWord(t, "implementation")) t = source.SkipToWord("implementation");
     if (t.kind == TTokenKind::kEnd) return clauses;
     t = source.Next();
     if (IsWord(t, "uses")) ReadClause(source, &clauses.implementation_uses);
@@ -169,8 +168,7 @@ TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
                          warn);
     TUsesClauses clauses = ReadUsesClauses(source);
     // The rest is read for its faults only: every one is reported.
-    while (source.Next().kind != TTokenKind::kEnd) {
-    }
+    source.ReadToEnd();
     for (const TUsesEntry& e : clauses.interface_uses) {
       result.units[index].interface_uses.push_back(e.name);
       visit(e);
