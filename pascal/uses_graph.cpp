@@ -81,6 +81,66 @@ std::string UsesGraphDot(
   return out + "}\n";
 }
 
+namespace {
+
+// The strongly connected component of each node among the nodes >= `low`
+// (Tarjan's algorithm with its stack of calls kept on the heap); nodes
+// below `low` get -1.
+std::vector<int> Components(const std::vector<std::vector<int>>& edges,
+                            int low) {
+  const int n = static_cast<int>(edges.size());
+  std::vector<int> index(n, -1), lowlink(n, 0), component(n, -1);
+  std::vector<char> on_stack(n, 0);
+  std::vector<int> stack;
+  struct TFrame {
+    int node;
+    size_t next_edge;
+  };
+  int counter = 0, components = 0;
+  for (int root = low; root < n; ++root) {
+    if (index[root] != -1) continue;
+    std::vector<TFrame> calls = {{root, 0}};
+    index[root] = lowlink[root] = counter++;
+    stack.push_back(root);
+    on_stack[root] = 1;
+    while (!calls.empty()) {
+      TFrame& f = calls.back();
+      const int v = f.node;
+      if (f.next_edge < edges[v].size()) {
+        const int w = edges[v][f.next_edge++];
+        if (w < low) continue;
+        if (index[w] == -1) {
+          index[w] = lowlink[w] = counter++;
+          stack.push_back(w);
+          on_stack[w] = 1;
+          calls.push_back({w, 0});
+        } else if (on_stack[w]) {
+          lowlink[v] = std::min(lowlink[v], index[w]);
+        }
+        continue;
+      }
+      if (lowlink[v] == index[v]) {
+        int w;
+        do {
+          w = stack.back();
+          stack.pop_back();
+          on_stack[w] = 0;
+          component[w] = components;
+        } while (w != v);
+        ++components;
+      }
+      calls.pop_back();
+      if (!calls.empty()) {
+        const int parent = calls.back().node;
+        lowlink[parent] = std::min(lowlink[parent], lowlink[v]);
+      }
+    }
+  }
+  return component;
+}
+
+}  // namespace
+
 std::vector<std::vector<std::string>> InterfaceCycles(const TWalkResult& walk) {
   TIndexedGraph g = Index(walk);
   const int n = static_cast<int>(g.units.size());
@@ -90,9 +150,23 @@ std::vector<std::vector<std::string>> InterfaceCycles(const TWalkResult& walk) {
     int node;
     size_t next_edge;
   };
-  // From each start, paths through larger ids only: a cycle is found once,
-  // from its smallest node, which is its byte-smallest name.
-  for (int start = 0; start < n; ++start) {
+  // Each cycle is found once, from its smallest node (its byte-smallest
+  // name), through larger nodes of that node's component only, as in
+  // Johnson's algorithm; a start outside every cycle is passed over.
+  int start = 0;
+  while (start < n) {
+    std::vector<int> component = Components(g.interface_edges, start);
+    std::vector<int> size(n + 1, 0);
+    for (int v = start; v < n; ++v) ++size[component[v]];
+    int next_start = -1;
+    for (int v = start; v < n && next_start < 0; ++v) {
+      const std::vector<int>& e = g.interface_edges[v];
+      if (size[component[v]] > 1 || std::find(e.begin(), e.end(), v) != e.end())
+        next_start = v;
+    }
+    if (next_start < 0) break;
+    start = next_start;
+    const int home = component[start];
     std::vector<TStep> stack = {{start, 0}};
     on_path[start] = 1;
     while (!stack.empty()) {
@@ -109,11 +183,12 @@ std::vector<std::vector<std::string>> InterfaceCycles(const TWalkResult& walk) {
         for (const TStep& s : stack) cycle.push_back(s.node);
         cycle.push_back(start);
         cycles.push_back(std::move(cycle));
-      } else if (next > start && !on_path[next]) {
+      } else if (next > start && component[next] == home && !on_path[next]) {
         on_path[next] = 1;
         stack.push_back({next, 0});
       }
     }
+    ++start;
   }
   std::sort(cycles.begin(), cycles.end(),
             [](const std::vector<int>& a, const std::vector<int>& b) {
