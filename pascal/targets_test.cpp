@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/testing/scoped_env.h"
+
 namespace tarnwick {
 namespace {
 
@@ -51,6 +56,59 @@ TEST(TargetsTest, UnknownTarget) {
   EXPECT_FALSE(MakeTarget("vax", &target, &error));
   EXPECT_EQ(error,
             "unknown target vax (fpc, fpc-linux-x86_64 or delphi-win32)");
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// A stand-in fpc on the PATH that counts its runs; the answer is cached
+// until the compiler's stamp changes.
+TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
+  char pattern[] = "/tmp/tarnwick_fpc_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  const std::filesystem::path fpc = dir / "fpc";
+  auto write_fpc = [&](const std::string& macro) {
+    std::ofstream(fpc) << "#!/bin/sh\necho run >> '" << (dir / "runs").string()
+                       << "'\necho '[0.0] Macro defined: FPC'\n"
+                       << "echo '[0.0] Macro defined: " << macro << "'\n";
+    std::filesystem::permissions(fpc, std::filesystem::perms::owner_all);
+  };
+  auto runs = [&] {
+    std::ifstream in(dir / "runs");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+  };
+  write_fpc("FIRST");
+  TScopedEnv path("PATH", dir.c_str());
+  TScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").c_str());
+  TTarget target;
+  std::string error;
+  ASSERT_TRUE(MakeTarget("", &target, &error)) << error;
+  EXPECT_EQ(target.name, "fpc");
+  EXPECT_TRUE(target.defines.IsDefined("FIRST"));
+  ASSERT_TRUE(MakeTarget("fpc", &target, &error)) << error;
+  EXPECT_TRUE(target.defines.IsDefined("FIRST"));
+  EXPECT_EQ(runs(), 1);
+
+  write_fpc("SECOND_ANSWER");  // another size: another stamp
+  ASSERT_TRUE(MakeTarget("fpc", &target, &error)) << error;
+  EXPECT_TRUE(target.defines.IsDefined("SECOND_ANSWER"));
+  EXPECT_FALSE(target.defines.IsDefined("FIRST"));
+  EXPECT_EQ(runs(), 2);
+
+  // A compiler that reports nothing is an error when asked for by name,
+  // and the built-in set otherwise.
+  std::ofstream(fpc) << "#!/bin/sh\nexit 1\n";
+  ASSERT_FALSE(MakeTarget("fpc", &target, &error));
+  EXPECT_EQ(error, "fpc did not report its macros");
+  ASSERT_TRUE(MakeTarget("", &target, &error));
+  EXPECT_EQ(target.name, "fpc-linux-x86_64");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
