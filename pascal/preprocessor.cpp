@@ -11,7 +11,7 @@ struct TPreprocessor::TFrame {
       : path(std::move(p)),
         host_path(std::move(h)),
         contents(std::move(c)),
-        lexer(contents) {}
+        lexer(std::string_view(contents).substr(0, contents.find('\0'))) {}
   std::string path;
   std::string host_path;
   std::string contents;
@@ -105,6 +105,8 @@ TToken TPreprocessor::Next() {
     if (token.kind == TTokenKind::kEnd) {
       if (in_unit) {
         if (!Active()) AddNonCode(inactive_begin_, token.end);
+        // A NUL ends the text, as it ends it for the other list's reader.
+        AddNonCode(token.end, frames_.front()->contents.size());
         for (const TBranch& c : conditions_) {
           if (warn_) warn_(c.host_path, c.line, "$IF without $ENDIF");
         }

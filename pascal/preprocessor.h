@@ -7,7 +7,8 @@
 // symbols, so a {$DEFINE} in the unit or its includes ends with it. Include
 // chains are kept on a heap stack, so any depth is read without recursion.
 // Faults go to the warning sink with the host path and line, and reading
-// goes on after each.
+// goes on after each. A NUL byte ends a file's text, as it does for the
+// add-in's reader: binary files give no tokens past their first NUL.
 #ifndef TARNWICK_PASCAL_PREPROCESSOR_H_
 #define TARNWICK_PASCAL_PREPROCESSOR_H_
 

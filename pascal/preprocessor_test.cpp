@@ -130,6 +130,21 @@ TEST(PreprocessorTest, ConditionalsIncludesAndDefines) {
   }
 }
 
+TEST(PreprocessorTest, NulEndsTheText) {
+  TFakeIncludes includes;
+  includes.files = {{"BIN.INC", std::string("b1\0b2", 5)}};
+  TDefines none;
+  const std::string source("a {$I bin} c\0 d {", 17);
+  TPreprocessor pp("U.PAS", source, none, TDialect{}, &includes, nullptr);
+  std::string tokens;
+  for (TToken t = pp.Next(); t.kind != TTokenKind::kEnd; t = pp.Next())
+    tokens += std::string(t.text) + " ";
+  EXPECT_EQ(tokens, "a b1 c ");
+  ASSERT_FALSE(pp.NonCodeRanges().empty());
+  EXPECT_EQ(pp.NonCodeRanges().back(),
+            (std::pair<size_t, size_t>{12, source.size()}));
+}
+
 TEST(PreprocessorTest, UnitDefinesDoNotLeakIntoTheGlobalSet) {
   TFakeIncludes includes;
   TDefines global;
