@@ -1,6 +1,8 @@
 #include "cli/find_command.h"
 
 #include "cli/arguments.h"
+#include "cli/exact_find.h"
+#include "cli/exact_project.h"
 #include "cli/occurrences.h"
 #include "cli/project_units.h"
 #include "cli/usage.h"
@@ -46,6 +48,7 @@ int PrintOccurrences(std::string_view find_text, bool match_case,
 }
 
 int RunFindCommand(const std::vector<std::string>& args) {
+  if (WantsExact(args)) return RunExactFindCommand(args);
   TArguments parsed;
   std::string unknown;
   if (!ParseArguments(args, {"--match-case"}, &parsed, &unknown)) {

@@ -10,6 +10,8 @@
 #include <tuple>
 
 #include "cli/arguments.h"
+#include "cli/exact_find.h"
+#include "cli/exact_project.h"
 #include "cli/file_edits.h"
 #include "cli/occurrences.h"
 #include "cli/project_units.h"
@@ -192,6 +194,7 @@ int ReplaceOccurrences(const TReplaceRequest& request,
 }
 
 int RunReplaceCommand(const std::vector<std::string>& args) {
+  if (WantsExact(args)) return RunExactReplaceCommand(args);
   TArguments parsed;
   std::string unknown;
   if (!ParseArguments(args, {"--match-case", "--all", "--dry-run"}, &parsed,

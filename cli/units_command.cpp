@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "cli/arguments.h"
+#include "cli/exact_project.h"
+#include "cli/exact_units_command.h"
 #include "cli/project_units.h"
 #include "cli/usage.h"
 #include "parser/parserunit.h"
@@ -21,6 +23,7 @@ void PrintLine(const std::string& text) {
 }  // namespace
 
 int RunUnitsCommand(const std::vector<std::string>& args) {
+  if (WantsExact(args)) return RunExactUnitsCommand(args);
   TArguments parsed;
   std::string unknown;
   if (!ParseArguments(args, {"--refresh", "--missing", "--paths"}, &parsed,
@@ -56,6 +59,12 @@ int RunUnitsCommand(const std::vector<std::string>& args) {
   } catch (const std::exception& e) {
     std::fflush(stdout);
     ReportFailure(e.what());
+    if (std::string_view(e.what()).starts_with("List index out of bounds")) {
+      // The usual cause: "uses" in a comment or a string of some unit.
+      ReportFailure(
+          "hint: exact mode reads comments, strings and conditional "
+          "compilation as the compilers do: tarnwick units --exact PROJECT");
+    }
     return 1;
   }
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -110,7 +110,10 @@ TEST_F(UnitsCommandTest, ReportsFailures) {
       {"no such project", "units nosuch.dpr", 1,
        "tarnwick: Cannot open file nosuch.dpr\n"},
       {"clause never closed", "units '" + (root_ / "bad/B.dpr").string() + "'",
-       1, "tarnwick: List index out of bounds (2)\n"},
+       1,
+       "tarnwick: List index out of bounds (2)\n"
+       "tarnwick: hint: exact mode reads comments, strings and conditional "
+       "compilation as the compilers do: tarnwick units --exact PROJECT\n"},
       {"cache cannot be written",
        "units '" + (root_ / "blocked/P.dpr").string() + "'", 1,
        "tarnwick: Cannot create file " + WindowsPath(root_ / "blocked") +

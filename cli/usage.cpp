@@ -25,6 +25,30 @@ Commands:
       PROJECT is a host path (src/App.dpr, /home/me/App.dpr) or a Windows
       path (Z:\home\me\App.dpr, C:\Work\App.dpr).
 
+  units --exact [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
+        [--missing | --paths | --graph | --cycles] [--strict] PROJECT
+      Exact mode: the units the compilers would compile, found by reading
+      the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
+      files, X in 'path'). Names are upper-cased identifiers sorted by
+      their bytes. Looks in the project folder, the .DOF SearchPath (split
+      at ";", entries trimmed) and the current directory, as .pas, .pp,
+      .dpr, ignoring letter case. Never reads or writes the .USC cache.
+        --define NAME[=VALUE], --undefine NAME
+                   change the conditional symbols of every unit
+        --target T fpc (the installed compiler's symbols, asked and cached;
+                   the default when fpc is on the PATH), fpc-linux-x86_64
+                   (built in; the default otherwise) or delphi-win32
+        --missing  the names that were not found instead
+        --paths    the units' files instead
+        --graph    the uses graph in Graphviz DOT (implementation uses
+                   dashed)
+        --cycles   the circular references among interface uses, shortest
+                   first, as A -> B -> A; exit status 1 when there is one
+        --strict   exit status 1 when a warning was given
+      Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
+      on. Exit status: 0 the walk finished, 1 the project file cannot be
+      read (or --strict and a warning), 2 bad usage.
+
   find PROJECT TEXT [--match-case]
       Print every occurrence of TEXT in the saved files of the project's
       units (the list of "units", from the cache or the sources), one per
@@ -48,6 +72,13 @@ Commands:
       under --dry-run). Exit status: 0 when every chosen replacement was
       written, 1 when a file could not be written or another failure
       occurred, 2 on bad usage.
+
+  find --exact [--word] [--code] PROJECT TEXT
+  replace --exact [--word] [--code] PROJECT FIND REPLACE [--all] [--dry-run]
+      The same in exact mode's units, with every occurrence in a line.
+      They take --define, --undefine and --target as units --exact does.
+        --word     whole identifiers only
+        --code     not in comments, strings or inactive {$IFDEF} branches
 
   Put -- before a TEXT that starts with "-".
 

@@ -1,0 +1,144 @@
+#include "cli/exact_project.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "cli/project_units.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+
+namespace tarnwick {
+
+namespace {
+
+bool TakesValue(const std::string& option) {
+  return option == "--define" || option == "--undefine" || option == "--target";
+}
+
+}  // namespace
+
+bool WantsExact(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--exact") return true;
+  }
+  return false;
+}
+
+bool ParseExactOptions(const std::vector<std::string>& args,
+                       const std::vector<std::string>& known_flags,
+                       TExactOptions* options, std::string* error) {
+  bool options_done = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_done || arg.size() < 2 || arg[0] != '-') {
+      options->words.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    std::string option = arg;
+    std::string value;
+    bool has_value = false;
+    size_t eq = arg.find('=');
+    if (eq != std::string::npos && TakesValue(arg.substr(0, eq))) {
+      option = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      has_value = true;
+    }
+    if (TakesValue(option)) {
+      if (!has_value) {
+        if (i + 1 >= args.size()) {
+          *error = option + " needs a value";
+          return false;
+        }
+        value = args[++i];
+      }
+      if (option == "--target") {
+        options->target = value;
+        continue;
+      }
+      std::string name = value;
+      std::string macro;
+      if (option == "--define") {
+        size_t at = value.find('=');
+        if (at != std::string::npos) {
+          name = value.substr(0, at);
+          macro = value.substr(at + 1);
+        }
+      }
+      if (name.empty()) {
+        *error = option + " needs a NAME";
+        return false;
+      }
+      options->symbols.emplace_back(option == "--define", name, macro);
+      continue;
+    }
+    if (std::find(known_flags.begin(), known_flags.end(), arg) ==
+        known_flags.end()) {
+      *error = "unknown option " + arg;
+      return false;
+    }
+    options->flags.insert(arg);
+  }
+  return true;
+}
+
+void TWarningPrinter::Print(const std::string& host_path, int line,
+                            const std::string& text) {
+  if (!seen_.emplace(host_path, line, text).second) return;
+  ++count_;
+  std::string record = host_path + ":" + std::to_string(line) + ": warning: ";
+  // One line, whatever a name in the text holds.
+  for (char c : text) record += c == '\n' || c == '\r' ? ' ' : c;
+  record += '\n';
+  std::fwrite(record.data(), 1, record.size(), err_);
+}
+
+TExactProject OpenExactProject(const TExactOptions& options,
+                               TWarningPrinter* warnings) {
+  TExactProject project;
+  std::string error;
+  if (!MakeTarget(options.target, &project.target, &error))
+    throw std::invalid_argument(error);
+  for (const auto& [define, name, value] : options.symbols) {
+    if (define) {
+      project.target.defines.Define(name, value);
+    } else {
+      project.target.defines.Undefine(name);
+    }
+  }
+  TFileSystem& fs = FileSystem();
+  project.project_file = ProjectFileArgument(options.words.at(0));
+  std::string probe;
+  if (!fs.FileExists(project.project_file) ||
+      !fs.ReadFile(project.project_file, &probe)) {
+    throw EFOpenError(options.words[0]);
+  }
+  // Relative search-path entries and the current directory mean the
+  // project's folder, as in the IDE after opening the project.
+  TProjectInfo info = TProjectInfo::Open(project.project_file);
+  if (info.HasProject()) fs.SetCurrentDir(info.ProjectDir + "\\");
+  project.finder =
+      std::make_unique<TUnitFinder>(fs, project.project_file, warnings->Sink());
+  std::string root = info.RootUnit();
+  if (root.empty()) {
+    std::string file = project.project_file.substr(
+        project.project_file.find_last_of("\\") + 1);
+    root = UpperAscii(file);
+  }
+  project.walk = WalkProject(*project.finder, project.project_file, root,
+                             project.target.defines, project.target.dialect,
+                             warnings->Sink());
+  for (size_t i = 0; i < project.walk.units.size(); ++i)
+    project.sorted.push_back(i);
+  std::sort(project.sorted.begin(), project.sorted.end(),
+            [&](size_t a, size_t b) {
+              return project.walk.units[a].name < project.walk.units[b].name;
+            });
+  return project;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,77 @@
+// What the exact-mode commands share: their options (--define, --undefine,
+// --target and the flags of each command), and the project walked as the
+// compilers would read it, with warnings printed as they come.
+#ifndef TARNWICK_CLI_EXACT_PROJECT_H_
+#define TARNWICK_CLI_EXACT_PROJECT_H_
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "pascal/targets.h"
+#include "pascal/unit_finder.h"
+#include "pascal/unit_walk.h"
+
+namespace tarnwick {
+
+struct TExactOptions {
+  std::vector<std::string> words;  // PROJECT and the texts, in order
+  std::set<std::string> flags;     // --exact, --paths, --all...
+  // --define NAME[=VALUE] and --undefine NAME, in command-line order:
+  // (true, NAME, VALUE) defines, (false, NAME, "") undefines.
+  std::vector<std::tuple<bool, std::string, std::string>> symbols;
+  std::string target;
+  bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
+};
+
+// Splits `args` like ParseArguments, and takes the value of --define,
+// --undefine and --target (next word, or after "="). False with `*error`
+// for an unknown option or a missing value.
+bool ParseExactOptions(const std::vector<std::string>& args,
+                       const std::vector<std::string>& known_flags,
+                       TExactOptions* options, std::string* error);
+
+// True when `args` asks for exact mode (--exact before any "--").
+bool WantsExact(const std::vector<std::string>& args);
+
+// Prints warnings on `err` as "HOSTPATH:LINE: warning: TEXT", each one
+// once, and counts them.
+class TWarningPrinter {
+ public:
+  explicit TWarningPrinter(FILE* err) : err_(err) {}
+  void Print(const std::string& host_path, int line, const std::string& text);
+  TWarningSink Sink() {
+    return [this](const std::string& p, int l, const std::string& t) {
+      Print(p, l, t);
+    };
+  }
+  int count() const { return count_; }
+
+ private:
+  FILE* err_;
+  std::set<std::tuple<std::string, int, std::string>> seen_;
+  int count_ = 0;
+};
+
+// A project walked in exact mode. Made by OpenExactProject; lives for one
+// command.
+struct TExactProject {
+  std::string project_file;  // Windows form
+  TTarget target;            // with the command line's symbols applied
+  std::unique_ptr<TUnitFinder> finder;
+  TWalkResult walk;
+  // The found units' indexes into walk.units, sorted by name.
+  std::vector<size_t> sorted;
+};
+
+// Opens PROJECT (options.words[0]) and walks it. Throws EFOpenError when
+// the project file cannot be read, std::invalid_argument for a bad target.
+TExactProject OpenExactProject(const TExactOptions& options,
+                               TWarningPrinter* warnings);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_CLI_EXACT_PROJECT_H_

@@ -1,0 +1,279 @@
+// Exact mode through the real binary: `units --exact` with its outputs,
+// warnings and exit codes, the uses graph, and find/replace --exact.
+// Every run names a built-in target, so no installed fpc is asked and no
+// cache is written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/testing/tool_fixture.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr const char* kTarget = " --target fpc-linux-x86_64 ";
+
+class ExactToolTest : public TToolTest {
+ protected:
+  // The README's example: "uses" in a comment, a unit named with a
+  // relative `in` path, and one behind {$IFDEF}.
+  void MakeProject() {
+    Write("p/App.dpr",
+          "program App;\n"
+          "{ This program uses the log only in debug builds. }\n"
+          "uses\n"
+          "  {$IFDEF DEBUG} Log, {$ENDIF}\n"
+          "  Shared in '..\\common\\Shared.pas',\n"
+          "  SysUtils;\n"
+          "begin\nend.\n");
+    Write("p/log.pas", "unit Log;\ninterface\nimplementation\nend.\n");
+    Write("common/Shared.pas",
+          "unit Shared;\ninterface\nuses Helper;\nimplementation\nend.\n");
+    Write("p/Helper.pas", "unit Helper;\ninterface\nimplementation\nend.\n");
+  }
+  std::string Project(const std::string& file = "p/App.dpr") const {
+    return "'" + (root_ / file).string() + "'";
+  }
+  std::string Host(const std::string& relative) const {
+    return (root_ / relative).string();
+  }
+};
+
+TEST_F(ExactToolTest, UnitsFollowsTheCompilersReading) {
+  MakeProject();
+  struct {
+    const char* label;
+    std::string args;
+    std::string out;
+  } cases[] = {
+      {"names", "units --exact" + std::string(kTarget) + Project(),
+       "APP\nHELPER\nSHARED\n"},
+      {"a define on the command line",
+       "units --exact --define DEBUG" + std::string(kTarget) + Project(),
+       "APP\nHELPER\nLOG\nSHARED\n"},
+      {"options after the project, with =",
+       "units " + Project() + " --exact --define=DEBUG --undefine DEBUG" +
+           kTarget,
+       "APP\nHELPER\nSHARED\n"},
+      {"missing", "units --exact --missing" + std::string(kTarget) + Project(),
+       "SYSUTILS\n"},
+      {"paths", "units --exact --paths" + std::string(kTarget) + Project(),
+       Host("p/App.dpr") + "\n" + Host("p/Helper.pas") + "\n" +
+           Host("common/Shared.pas") + "\n"},
+  };
+  for (const auto& c : cases) {
+    TRun run = Run(c.args);
+    EXPECT_EQ(run.code, 0) << c.label << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.label;
+    EXPECT_EQ(run.err, "") << c.label;
+  }
+  // The other list's cache is neither read nor written.
+  EXPECT_FALSE(std::filesystem::exists(root_ / "p/App.USC"));
+}
+
+TEST_F(ExactToolTest, SearchPathIsReadAsTheCompilersReadIt) {
+  Write("p/App.dpr", "program App; uses Deep, Far; begin end.");
+  // A folder with a blank in its name, after more than 1023 characters.
+  std::string value(1100, ';');
+  value += " lib dir ;" + Host("far");
+  Write("p/App.dof", "[Directories]\nSearchPath=" + value + "\n");
+  Write("p/lib dir/deep.pp", "unit Deep; interface implementation end.");
+  Write("far/FAR.PAS", "unit Far; interface implementation end.");
+  TRun run = Run("units --exact" + std::string(kTarget) + Project());
+  EXPECT_EQ(run.out, "APP\nDEEP\nFAR\n") << run.err;
+}
+
+TEST_F(ExactToolTest, WarningsNameFileAndLineAndTheWalkGoesOn) {
+  Write("p/App.dpr",
+        "program App;\n"
+        "uses A, B, C, D, E;\n"
+        "{$IF declared(X)}{$ENDIF}\n"
+        "{$ENDIF}\n"
+        "begin end.\n");
+  Write("p/A.pas", "unit A; interface uses Z;\n{ open comment\n");
+  Write("p/B.pas", "unit B;\n{$I nosuch.inc}\ninterface implementation end.");
+  Write("p/C.pas", "unit C;\n{$I c.inc}\ninterface implementation end.");
+  Write("p/c.inc", "{$I c.inc}");
+  Write("p/D.pas", "unit D; interface implementation\nconst s = 'open;\nend.");
+  Write("p/E.pas", "unit E; interface implementation end.");
+  Write("p/Z.pas", "unit Z; interface implementation end.");
+  chmod((root_ / "p/E.pas").c_str(), 0);
+  const bool can_read_anything = access((root_ / "p/E.pas").c_str(), R_OK) == 0;
+
+  TRun run = Run("units --exact" + std::string(kTarget) + Project());
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "A\nAPP\nB\nC\nD\nE\nZ\n");
+  std::string want =
+      Host("p/App.dpr") +
+      ":3: warning: $IF expression cannot be evaluated, taken as false: "
+      "declared(X)\n" +
+      Host("p/App.dpr") + ":4: warning: $ENDIF without $IF\n" +
+      Host("p/A.pas") + ":2: warning: unterminated comment\n" +
+      Host("p/B.pas") + ":2: warning: include file not found: nosuch.inc\n" +
+      Host("p/c.inc") + ":1: warning: include file includes itself: c.inc\n" +
+      Host("p/D.pas") + ":2: warning: unterminated string\n";
+  if (!can_read_anything)
+    want += Host("p/E.pas") + ":1: warning: unit file cannot be read\n";
+  EXPECT_EQ(run.err, want);
+
+  TRun strict =
+      Run("units --exact --strict" + std::string(kTarget) + Project());
+  EXPECT_EQ(strict.code, 1);
+  EXPECT_EQ(strict.out, run.out);
+}
+
+TEST_F(ExactToolTest, ExitCodesForBadUsageAndBadProjects) {
+  MakeProject();
+  struct {
+    const char* label;
+    std::string args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {"no project", "units --exact", 2,
+       "tarnwick: units needs a PROJECT\nTry 'tarnwick --help'.\n"},
+      {"unknown option", "units --exact --fast " + Project(), 2,
+       "tarnwick: unknown option --fast\nTry 'tarnwick --help'.\n"},
+      {"define without a name", "units --exact " + Project() + " --define", 2,
+       "tarnwick: --define needs a value\nTry 'tarnwick --help'.\n"},
+      {"unknown target", "units --exact --target vax " + Project(), 2,
+       "tarnwick: unknown target vax (fpc, fpc-linux-x86_64 or "
+       "delphi-win32)\nTry 'tarnwick --help'.\n"},
+      {"graph and cycles", "units --exact --graph --cycles " + Project(), 2,
+       "tarnwick: --missing, --paths, --graph and --cycles exclude each "
+       "other\nTry 'tarnwick --help'.\n"},
+      {"project missing", "units --exact" + std::string(kTarget) + "nosuch.dpr",
+       1, "tarnwick: Cannot open file nosuch.dpr\n"},
+  };
+  for (const auto& c : cases) {
+    TRun run = Run(c.args);
+    EXPECT_EQ(run.code, c.code) << c.label;
+    EXPECT_EQ(run.err, c.err) << c.label;
+  }
+}
+
+TEST_F(ExactToolTest, GraphAndCycles) {
+  Write("p/App.dpr", "program App; uses A, C; begin end.");
+  Write("p/A.pas", "unit A; interface uses B; implementation uses C; end.");
+  Write("p/B.pas", "unit B; interface uses A, B; implementation end.");
+  Write("p/C.pas", "unit C; interface implementation uses A, Sys; end.");
+  TRun graph = Run("units --exact --graph" + std::string(kTarget) + Project());
+  EXPECT_EQ(graph.code, 0);
+  EXPECT_EQ(graph.out,
+            "digraph uses {\n"
+            "  \"A\" [tooltip=\"" +
+                Host("p/A.pas") +
+                "\"];\n"
+                "  \"APP\" [tooltip=\"" +
+                Host("p/App.dpr") +
+                "\"];\n"
+                "  \"B\" [tooltip=\"" +
+                Host("p/B.pas") +
+                "\"];\n"
+                "  \"C\" [tooltip=\"" +
+                Host("p/C.pas") +
+                "\"];\n"
+                "  \"A\" -> \"B\";\n"
+                "  \"A\" -> \"C\" [style=dashed];\n"
+                "  \"APP\" -> \"A\";\n"
+                "  \"APP\" -> \"C\";\n"
+                "  \"B\" -> \"A\";\n"
+                "  \"B\" -> \"B\";\n"
+                "  \"C\" -> \"A\" [style=dashed];\n"
+                "}\n");
+
+  // Implementation uses (C -> A) make no cycle; the compilers accept them.
+  TRun cycles =
+      Run("units --exact --cycles" + std::string(kTarget) + Project());
+  EXPECT_EQ(cycles.code, 1);
+  EXPECT_EQ(cycles.out, "B -> B\nA -> B -> A\n");
+
+  Write("p/B.pas", "unit B; interface implementation uses A; end.");
+  TRun none = Run("units --exact --cycles" + std::string(kTarget) + Project());
+  EXPECT_EQ(none.code, 0);
+  EXPECT_EQ(none.out, "");
+}
+
+TEST_F(ExactToolTest, FindAndReplaceCodeWordsOnly) {
+  Write("p/App.dpr", "program App; uses U; begin end.");
+  Write("p/U.pas",
+        "unit U; interface\n"
+        "var Count, Counter: Integer; { Count here is a comment }\n"
+        "implementation\n"
+        "{$IFDEF NEVER} Count := 1; {$ENDIF}\n"
+        "begin Count := Count + 1; s := 'Count'; end.\n");
+  const std::string u = Host("p/U.pas");
+  struct {
+    const char* label;
+    std::string flags;
+    std::string out;
+  } cases[] = {
+      {"every occurrence in a line", "",
+       u + ":2:5:var Count, Counter: Integer; { Count here is a comment }\n" +
+           u +
+           ":2:12:var Count, Counter: Integer; { Count here is a comment }\n" +
+           u +
+           ":2:32:var Count, Counter: Integer; { Count here is a comment }\n" +
+           u + ":4:16:{$IFDEF NEVER} Count := 1; {$ENDIF}\n" + u +
+           ":5:7:begin Count := Count + 1; s := 'Count'; end.\n" + u +
+           ":5:16:begin Count := Count + 1; s := 'Count'; end.\n" + u +
+           ":5:33:begin Count := Count + 1; s := 'Count'; end.\n"},
+      {"word and code", "--word --code",
+       u + ":2:5:var Count, Counter: Integer; { Count here is a comment }\n" +
+           u + ":5:7:begin Count := Count + 1; s := 'Count'; end.\n" + u +
+           ":5:16:begin Count := Count + 1; s := 'Count'; end.\n"},
+  };
+  for (const auto& c : cases) {
+    TRun run = Run("find --exact " + c.flags + kTarget + Project() + " count");
+    EXPECT_EQ(run.code, 0) << c.label;
+    EXPECT_EQ(run.out, c.out) << c.label;
+  }
+  EXPECT_EQ(
+      Run("find --exact" + std::string(kTarget) + Project() + " nosuch").code,
+      1);
+
+  TRun dry = Run("replace --exact --word --code --dry-run" +
+                 std::string(kTarget) + Project() + " Count Total");
+  EXPECT_EQ(dry.code, 0) << dry.err;
+  EXPECT_EQ(dry.out,
+            "--- " + u + "\n+++ " + u +
+                "\n@@ -1,5 +1,5 @@\n"
+                " unit U; interface\n"
+                "-var Count, Counter: Integer; { Count here is a comment }\n"
+                "+var Total, Counter: Integer; { Count here is a comment }\n"
+                " implementation\n"
+                " {$IFDEF NEVER} Count := 1; {$ENDIF}\n"
+                "-begin Count := Count + 1; s := 'Count'; end.\n"
+                "+begin Total := Total + 1; s := 'Count'; end.\n");
+  EXPECT_EQ(dry.err,
+            "3 occurrences would be replaced, 0 skipped, 1 file "
+            "would change\n");
+
+  TRun all = Run("replace --exact --word --code --all" + std::string(kTarget) +
+                 Project() + " Count Total");
+  EXPECT_EQ(all.code, 0) << all.err;
+  EXPECT_EQ(all.out, "3 occurrences replaced, 0 skipped, 1 file changed\n");
+  EXPECT_EQ(ReadAll(root_ / "p/U.pas"),
+            "unit U; interface\n"
+            "var Total, Counter: Integer; { Count here is a comment }\n"
+            "implementation\n"
+            "{$IFDEF NEVER} Count := 1; {$ENDIF}\n"
+            "begin Total := Total + 1; s := 'Count'; end.\n");
+
+  EXPECT_EQ(
+      Run("replace --exact" + std::string(kTarget) + Project() + " a b").code,
+      2);  // no terminal to ask on
+}
+
+TEST_F(ExactToolTest, TheOtherListSuggestsExactModeWhenItFails) {
+  // "uses" in a multi-line comment: the other list's scanner reads a clause
+  // that never ends.
+  Write("p/App.dpr",
+        "program App;\n{ History:\n  now uses less memory\n}\nbegin end.\n");
+  TRun run = Run("units " + Project());
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("List index out of bounds"), std::string::npos);
+  EXPECT_NE(run.err.find("--exact"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,3 @@
+program P;
+uses A, B.C in 'b\c.pas';
+{ unterminated

@@ -1,0 +1,306 @@
+#include "pascal/lexer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace tarnwick {
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+int TLexer::LineAt(size_t pos) {
+  // Eight bytes at a time: a byte equal to LF becomes zero under the xor,
+  // and the classic zero-byte test marks it in its top bit.
+  constexpr uint64_t kLf = 0x0A0A0A0A0A0A0A0AULL;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const char* p = text_.data() + counted_;
+  const char* stop = text_.data() + pos;
+  int lines = 0;
+  while (stop - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t x = word ^ kLf;
+    const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    // One bit per LF byte, at the top of the byte; add the bytes up.
+    lines += static_cast<int>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
+    p += 8;
+  }
+  for (; p < stop; ++p) lines += *p == '\n';
+  line_ += lines;
+  counted_ = pos;
+  return line_;
+}
+
+size_t TLexer::FindEither(char a, char b, size_t from) const {
+  const size_t size = text_.size();
+  const char* data = text_.data();
+#ifdef __SSE2__
+  while (size - from >= 16 && from < size) {
+    const __m128i chunk =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const int mask = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)),
+                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b))));
+    if (mask != 0)
+      return from +
+             static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    from += 16;
+  }
+#endif
+  for (; from < size; ++from) {
+    if (data[from] == a || data[from] == b) return from;
+  }
+  return std::string_view::npos;
+}
+
+void TLexer::Issue(int line, const char* text) {
+  if (!quiet_) issues_.push_back({line, text});
+}
+
+void TLexer::SkipBlanks() {
+  const size_t size = text_.size();
+  const char* data = text_.data();
+  while (pos_ < size) {
+    unsigned char c = static_cast<unsigned char>(data[pos_]);
+    if (c > ' ' || c == '\0') break;
+    ++pos_;
+  }
+}
+
+void TLexer::SkipToSpecial() {
+  static const struct TSpecial {
+    bool is[256] = {};
+    constexpr TSpecial() {
+      is[static_cast<unsigned char>('{')] = true;
+      is[static_cast<unsigned char>('(')] = true;
+      is[static_cast<unsigned char>('/')] = true;
+      is[static_cast<unsigned char>('\'')] = true;
+    }
+  } kSpecial;
+  const size_t size = text_.size();
+  const char* data = text_.data();
+  const size_t word_size = skim_word_.size();
+  const unsigned char word_lower =
+      word_size ? static_cast<unsigned char>(skim_word_[0] | 0x20) : 0;
+  while (pos_ < size) {
+#ifdef __SSE2__
+    // Sixteen bytes at a time past text that holds none of the bytes
+    // that matter here.
+    if (size - pos_ >= 16) {
+      const __m128i chunk =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos_));
+      __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('{')),
+                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('('))),
+          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('/')),
+                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\''))));
+      if (word_size != 0) {
+        const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
+        hits = _mm_or_si128(
+            hits, _mm_cmpeq_epi8(folded,
+                                 _mm_set1_epi8(static_cast<char>(word_lower))));
+      }
+      const int mask = _mm_movemask_epi8(hits);
+      if (mask == 0) {
+        pos_ += 16;
+        continue;
+      }
+      pos_ += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    const unsigned char c = static_cast<unsigned char>(data[pos_]);
+    if (kSpecial.is[c]) {
+      const char next = pos_ + 1 < size ? data[pos_ + 1] : '\0';
+      if ((c != '(' || next == '*') && (c != '/' || next == '/')) return;
+    } else if ((c | 0x20) == word_lower && word_size != 0 &&
+               (pos_ == 0 ||
+                !IsIdentByte(static_cast<unsigned char>(data[pos_ - 1]))) &&
+               size - pos_ >= word_size &&
+               SameWord(text_.substr(pos_, word_size), skim_word_) &&
+               (pos_ + word_size == size ||
+                !IsIdentByte(
+                    static_cast<unsigned char>(data[pos_ + word_size])))) {
+      return;
+    }
+    ++pos_;
+  }
+}
+
+bool TLexer::BraceComment() {
+  if (!nested_comments_) {
+    size_t close = text_.find('}', pos_ + 1);
+    pos_ = close == std::string_view::npos ? text_.size() : close + 1;
+    return close != std::string_view::npos;
+  }
+  int depth = 0;
+  while (pos_ < text_.size()) {
+    size_t at = FindEither('{', '}', pos_);
+    if (at == std::string_view::npos) break;
+    pos_ = at + 1;
+    if (text_[at] == '{') {
+      ++depth;
+    } else if (--depth == 0) {
+      return true;
+    }
+  }
+  pos_ = text_.size();
+  return false;
+}
+
+bool TLexer::ParenComment() {
+  int depth = 1;
+  pos_ += 2;
+  while (pos_ < text_.size()) {
+    size_t at = nested_comments_ ? FindEither('(', '*', pos_)
+                                 : FindEither('*', '*', pos_);
+    if (at == std::string_view::npos) break;
+    pos_ = at + 1;
+    if (text_[at] == '*') {
+      if (Peek() == ')') {
+        ++pos_;
+        if (--depth == 0) return true;
+      }
+    } else if (Peek() == '*') {
+      ++pos_;
+      ++depth;
+    }
+  }
+  pos_ = text_.size();
+  return false;
+}
+
+bool TLexer::QuotedRun() {
+  // A run of quoted parts and #nn characters is one string constant.
+  for (;;) {
+    if (Peek() == '\'') {
+      ++pos_;
+      for (;;) {
+        if (AtEnd() || Peek() == '\n' || Peek() == '\r') return false;
+        if (Peek() == '\'') {
+          ++pos_;
+          if (Peek() != '\'') break;
+        }
+        ++pos_;
+      }
+    } else if (Peek() == '#') {
+      ++pos_;
+      if (Peek() == '$') {
+        ++pos_;
+        while (std::isxdigit(static_cast<unsigned char>(Peek()))) ++pos_;
+      } else {
+        while (Peek() >= '0' && Peek() <= '9') ++pos_;
+      }
+    } else {
+      return true;
+    }
+  }
+}
+
+TToken TLexer::Next() {
+  if (skim_) {
+    SkipToSpecial();
+  } else {
+    SkipBlanks();
+  }
+  TToken token;
+  token.begin = pos_;
+  token.line = LineAt(pos_);
+  if (AtEnd()) {
+    token.begin = token.end = text_.size();
+    return token;
+  }
+  const unsigned char c = static_cast<unsigned char>(text_[pos_]);
+  if (c == '{') {
+    const bool directive = Peek(1) == '$';
+    if (!BraceComment()) Issue(token.line, "unterminated comment");
+    token.kind = directive ? TTokenKind::kDirective : TTokenKind::kComment;
+    if (directive) {
+      size_t body_end = pos_;
+      if (body_end > token.begin && text_[body_end - 1] == '}') --body_end;
+      token.text = text_.substr(token.begin + 2,
+                                body_end - std::min(body_end, token.begin + 2));
+    }
+  } else if (c == '(' && Peek(1) == '*') {
+    const bool directive = Peek(2) == '$';
+    if (!ParenComment()) Issue(token.line, "unterminated comment");
+    token.kind = directive ? TTokenKind::kDirective : TTokenKind::kComment;
+    if (directive) {
+      size_t body_end = pos_;
+      if (body_end >= token.begin + 5 && text_[body_end - 1] == ')' &&
+          text_[body_end - 2] == '*') {
+        body_end -= 2;
+      }
+      token.text = text_.substr(token.begin + 3,
+                                body_end - std::min(body_end, token.begin + 3));
+    }
+  } else if (c == '/' && Peek(1) == '/') {
+    size_t eol = FindEither('\r', '\n', pos_);
+    pos_ = eol == std::string_view::npos ? text_.size() : eol;
+    token.kind = TTokenKind::kComment;
+  } else if (c == '\'' || c == '#') {
+    if (!QuotedRun()) Issue(token.line, "unterminated string");
+    token.kind = TTokenKind::kString;
+  } else if (IsIdentByte(c) && !(c >= '0' && c <= '9')) {
+    const size_t size = text_.size();
+    const char* data = text_.data();
+    ++pos_;
+    while (pos_ < size && IsIdentByte(static_cast<unsigned char>(data[pos_])))
+      ++pos_;
+    token.kind = TTokenKind::kIdent;
+  } else if ((c >= '0' && c <= '9') || c == '$' || c == '%' || c == '&') {
+    ++pos_;
+    // Digits of any base, a fraction and an exponent: all one number.
+    while (!AtEnd()) {
+      unsigned char d = static_cast<unsigned char>(Peek());
+      if (std::isalnum(d) || d == '_') {
+        ++pos_;
+      } else if (d == '.' &&
+                 std::isdigit(static_cast<unsigned char>(Peek(1)))) {
+        ++pos_;
+      } else if ((d == '+' || d == '-') &&
+                 (text_[pos_ - 1] == 'e' || text_[pos_ - 1] == 'E') &&
+                 std::isdigit(static_cast<unsigned char>(text_[token.begin]))) {
+        ++pos_;
+      } else {
+        break;
+      }
+    }
+    token.kind = TTokenKind::kNumber;
+  } else {
+    const char n = Peek(1);
+    ++pos_;
+    if ((c == ':' && n == '=') || (c == '<' && (n == '=' || n == '>')) ||
+        (c == '>' && n == '=') || (c == '.' && n == '.')) {
+      ++pos_;
+    }
+    token.kind = TTokenKind::kSymbol;
+  }
+  token.end = pos_;
+  if (token.kind != TTokenKind::kDirective)
+    token.text = text_.substr(token.begin, token.end - token.begin);
+  return token;
+}
+
+}  // namespace tarnwick

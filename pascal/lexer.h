@@ -1,0 +1,114 @@
+// A lexer for Object Pascal source bytes: the three comment forms, strings
+// with '' and #nn characters, identifiers (dotted names are left to the
+// caller), numbers and symbols. Compiler directives ({$...} and (*$...*))
+// come out as their own tokens so the preprocessor can act on them.
+//
+// The lexer only looks at the text it is given, which must outlive it; it
+// never fails. Faults in the text (an unterminated comment or string) are
+// reported through the lexer's issue list and the token ends at the end of
+// the text or of the line, as the compilers end them.
+#ifndef TARNWICK_PASCAL_LEXER_H_
+#define TARNWICK_PASCAL_LEXER_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick {
+
+enum class TTokenKind {
+  kEnd,
+  kIdent,      // letters, digits, "_", and bytes >= 0x80 (8-bit names)
+  kNumber,     // 12, $1F, %101, &17, 1.5e3
+  kString,     // '...', #13, #$0D and their runs: 'a'#13'b'
+  kSymbol,     // one character, or := <= >= <> .. (* is never a symbol
+  kComment,    // {...}, (*...*), //... up to the line end
+  kDirective,  // {$...} or (*$...*); `text` is what follows the "$"
+};
+
+struct TToken {
+  TTokenKind kind = TTokenKind::kEnd;
+  size_t begin = 0;  // byte offsets in the text, [begin, end)
+  size_t end = 0;
+  int line = 1;  // line of `begin`, 1-based
+  // The token's bytes; for a directive, its body without "{$" and "}".
+  std::string_view text;
+};
+
+class TLexer {
+ public:
+  explicit TLexer(std::string_view text) : text_(text) {}
+
+  // The next token, or one of kind kEnd at the end of the text.
+  TToken Next();
+
+  // Free Pascal's own modes let a "{" comment hold another one; Delphi's
+  // ends at the first "}". May change between tokens ({$MODE}).
+  void SetNestedComments(bool nested) { nested_comments_ = nested; }
+
+  // A skimming lexer steps over everything but comments, directives and
+  // strings, much faster: for skipped code and for text read only for its
+  // directives and faults.
+  void SetSkim(bool skim) { skim_ = skim; }
+  // While skimming, also stop at this whole word (an identifier, any
+  // letter case; "" for none). Must outlive its use.
+  void SetSkimWord(std::string_view word) { skim_word_ = word; }
+
+  // A lexer in skipped code reports no faults: the compilers do not read
+  // that text as code either.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+
+  struct TIssue {
+    int line;
+    std::string text;
+  };
+  // Faults seen so far; the caller may clear it.
+  std::vector<TIssue>& Issues() { return issues_; }
+
+  // The line of the next byte to read.
+  int line() { return LineAt(pos_); }
+  std::string_view text() const { return text_; }
+
+ private:
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  char Peek(size_t ahead = 0) const {
+    return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
+  }
+  // Lines are counted lazily, up to where a token starts: the hot loops
+  // only move `pos_`.
+  int LineAt(size_t pos);
+  void SkipBlanks();
+  // The first position from `from` on that holds `a` or `b`, or npos.
+  size_t FindEither(char a, char b, size_t from) const;
+  void SkipToSpecial();  // to the next "{", "(*", "//" or "'"
+  bool BraceComment();   // false when unterminated
+  bool ParenComment();
+  bool QuotedRun();
+  void Issue(int line, const char* text);
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  size_t counted_ = 0;  // lines are counted up to here
+  int line_ = 1;        // the line of byte `counted_`
+  bool nested_comments_ = false;
+  bool quiet_ = false;
+  bool skim_ = false;
+  std::string_view skim_word_;
+  std::vector<TIssue> issues_;
+};
+
+// True for the bytes an identifier may hold after its first one.
+inline bool IsIdentByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+}
+
+// ASCII upper case, bytes >= 0x80 kept: unit names are matched that way.
+std::string UpperAscii(std::string_view text);
+// Case-blind ASCII equality.
+bool SameWord(std::string_view a, std::string_view b);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PASCAL_LEXER_H_

@@ -1,0 +1,134 @@
+#include "pascal/lexer.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+// Tokens as "K:text" words: I ident, N number, S string, Y symbol,
+// C comment, D directive (its body).
+std::string Render(std::string_view source, bool nested = false,
+                   std::vector<TLexer::TIssue>* issues = nullptr) {
+  TLexer lexer(source);
+  lexer.SetNestedComments(nested);
+  std::string out;
+  for (;;) {
+    TToken t = lexer.Next();
+    if (t.kind == TTokenKind::kEnd) break;
+    const char* k = "?";
+    switch (t.kind) {
+      case TTokenKind::kIdent:
+        k = "I";
+        break;
+      case TTokenKind::kNumber:
+        k = "N";
+        break;
+      case TTokenKind::kString:
+        k = "S";
+        break;
+      case TTokenKind::kSymbol:
+        k = "Y";
+        break;
+      case TTokenKind::kComment:
+        k = "C";
+        break;
+      case TTokenKind::kDirective:
+        k = "D";
+        break;
+      case TTokenKind::kEnd:
+        break;
+    }
+    if (!out.empty()) out += ' ';
+    out += k;
+    out += ':';
+    out += t.text;
+  }
+  if (issues) *issues = lexer.Issues();
+  return out;
+}
+
+TEST(LexerTest, Tokens) {
+  struct {
+    const char* label;
+    const char* source;
+    bool nested;
+    const char* tokens;
+  } cases[] = {
+      {"uses clause", "uses A, B;", false, "I:uses I:A Y:, I:B Y:;"},
+      {"brace comment hides uses", "{ uses X; } unit", false,
+       "C:{ uses X; } I:unit"},
+      {"paren comment", "(* uses X *)a", false, "C:(* uses X *) I:a"},
+      {"line comment ends at the break", "// uses X\r\nb", false,
+       "C:// uses X I:b"},
+      {"string with doubled quote", "'it''s' x", false, "S:'it''s' I:x"},
+      {"string with #nn parts is one token", "'a'#13#$0A'b';", false,
+       "S:'a'#13#$0A'b' Y:;"},
+      {"comment opener inside a string", "'{' x '}'", false, "S:'{' I:x S:'}'"},
+      {"directive", "{$IFDEF FOO}x", false, "D:IFDEF FOO I:x"},
+      {"paren directive", "(*$define A*)x", false, "D:define A I:x"},
+      {"delphi comment ends at the first brace", "{ { } x }", false,
+       "C:{ { } I:x Y:}"},
+      {"free pascal nests brace comments", "{ { } x } y", true,
+       "C:{ { } x } I:y"},
+      {"two-character symbols", "a:=b<=c<>d>=e..f", false,
+       "I:a Y::= I:b Y:<= I:c Y:<> I:d Y:>= I:e Y:.. I:f"},
+      {"dotted name is three tokens", "System.SysUtils", false,
+       "I:System Y:. I:SysUtils"},
+      {"numbers", "12 $1F %101 &17 1.5e-3", false,
+       "N:12 N:$1F N:%101 N:&17 N:1.5e-3"},
+      {"range after a number", "1..2", false, "N:1 Y:.. N:2"},
+      {"8-bit identifier bytes", "Unit\xe9 x", false, "I:Unit\xe9 I:x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Render(c.source, c.nested), c.tokens) << c.label;
+  }
+}
+
+TEST(LexerTest, NulBytesAndBinaryText) {
+  const std::string source("a\0b\xff\x01'", 6);
+  std::vector<TLexer::TIssue> issues;
+  EXPECT_EQ(Render(source, false, &issues),
+            std::string("I:a Y:") + std::string(1, '\0') + " I:b\xff S:'");
+  ASSERT_EQ(issues.size(), 1u);
+}
+
+TEST(LexerTest, FaultsAreReportedWithTheirLine) {
+  struct {
+    const char* label;
+    const char* source;
+    int line;
+    const char* issue;
+  } cases[] = {
+      {"unterminated brace comment", "a\n{ b\n\n", 2, "unterminated comment"},
+      {"unterminated paren comment", "(* b", 1, "unterminated comment"},
+      {"unterminated directive", "x\n\n{$IFDEF A", 3, "unterminated comment"},
+      {"string ends at the line end", "s := 'abc\nx", 1, "unterminated string"},
+  };
+  for (const auto& c : cases) {
+    std::vector<TLexer::TIssue> issues;
+    Render(c.source, false, &issues);
+    ASSERT_EQ(issues.size(), 1u) << c.label;
+    EXPECT_EQ(issues[0].line, c.line) << c.label;
+    EXPECT_EQ(issues[0].text, c.issue) << c.label;
+  }
+}
+
+TEST(LexerTest, QuietLexerReportsNothing) {
+  TLexer lexer("'open\n{ never closed");
+  lexer.SetQuiet(true);
+  while (lexer.Next().kind != TTokenKind::kEnd) {
+  }
+  EXPECT_TRUE(lexer.Issues().empty());
+}
+
+TEST(LexerTest, LinesCountAcrossComments) {
+  TLexer lexer("{\n\n}\r\n(*\n*) x");
+  TToken t;
+  do {
+    t = lexer.Next();
+  } while (t.kind != TTokenKind::kIdent);
+  EXPECT_EQ(t.line, 5);
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,115 @@
+#include "pascal/targets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/testing/scoped_env.h"
+
+namespace tarnwick {
+namespace {
+
+TEST(TargetsTest, FpcVerboseOutputInOrder) {
+  TDefines d;
+  ApplyFpcMacroLines(
+      "[0.000] Macro defined: LINUX\n"
+      "[0.001] interpreting file option \"-dNOTAMACRO\"\n"
+      "[0.013] Macro defined: CPUATHLON64\r\n"
+      "[0.013] Macro undefined: CPUATHLON64\n"
+      "[0.013] Macro FPC_FULLVERSION set to 30202\n"
+      "[0.013] Macro defined: FPC",
+      &d);
+  std::string all;
+  for (const auto& [name, value] : d.All())
+    all += name + (value.empty() ? "" : "=" + value) + " ";
+  EXPECT_EQ(all, "FPC FPC_FULLVERSION=30202 LINUX ");
+}
+
+TEST(TargetsTest, BuiltInSets) {
+  struct {
+    const char* name;
+    const char* defined;
+    const char* not_defined;
+    bool nested_comments;
+  } cases[] = {
+      {"fpc-linux-x86_64", "CPUX86_64", "WIN32", true},
+      {"delphi-win32", "WIN32", "FPC", false},
+  };
+  for (const auto& c : cases) {
+    TTarget target;
+    std::string error;
+    ASSERT_TRUE(MakeTarget(c.name, &target, &error)) << c.name;
+    EXPECT_TRUE(target.defines.IsDefined(c.defined)) << c.name;
+    EXPECT_FALSE(target.defines.IsDefined(c.not_defined)) << c.name;
+    EXPECT_EQ(target.dialect.nested_comments, c.nested_comments) << c.name;
+  }
+  TTarget fpc;
+  std::string error;
+  ASSERT_TRUE(MakeTarget("fpc-linux-x86_64", &fpc, &error));
+  EXPECT_EQ(*fpc.defines.Value("FPC_FULLVERSION"), "30202");
+}
+
+TEST(TargetsTest, UnknownTarget) {
+  TTarget target;
+  std::string error;
+  EXPECT_FALSE(MakeTarget("vax", &target, &error));
+  EXPECT_EQ(error,
+            "unknown target vax (fpc, fpc-linux-x86_64 or delphi-win32)");
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// A stand-in fpc on the PATH that counts its runs; the answer is cached
+// until the compiler's stamp changes.
+TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
+  char pattern[] = "/tmp/tarnwick_fpc_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  const std::filesystem::path fpc = dir / "fpc";
+  auto write_fpc = [&](const std::string& macro) {
+    std::ofstream(fpc) << "#!/bin/sh\necho run >> '" << (dir / "runs").string()
+                       << "'\necho '[0.0] Macro defined: FPC'\n"
+                       << "echo '[0.0] Macro defined: " << macro << "'\n";
+    std::filesystem::permissions(fpc, std::filesystem::perms::owner_all);
+  };
+  auto runs = [&] {
+    std::ifstream in(dir / "runs");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+  };
+  write_fpc("FIRST");
+  TScopedEnv path("PATH", dir.c_str());
+  TScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").c_str());
+  TTarget target;
+  std::string error;
+  ASSERT_TRUE(MakeTarget("", &target, &error)) << error;
+  EXPECT_EQ(target.name, "fpc");
+  EXPECT_TRUE(target.defines.IsDefined("FIRST"));
+  ASSERT_TRUE(MakeTarget("fpc", &target, &error)) << error;
+  EXPECT_TRUE(target.defines.IsDefined("FIRST"));
+  EXPECT_EQ(runs(), 1);
+
+  write_fpc("SECOND_ANSWER");  // another size: another stamp
+  ASSERT_TRUE(MakeTarget("fpc", &target, &error)) << error;
+  EXPECT_TRUE(target.defines.IsDefined("SECOND_ANSWER"));
+  EXPECT_FALSE(target.defines.IsDefined("FIRST"));
+  EXPECT_EQ(runs(), 2);
+
+  // A compiler that reports nothing is an error when asked for by name,
+  // and the built-in set otherwise.
+  std::ofstream(fpc) << "#!/bin/sh\nexit 1\n";
+  ASSERT_FALSE(MakeTarget("fpc", &target, &error));
+  EXPECT_EQ(error, "fpc did not report its macros");
+  ASSERT_TRUE(MakeTarget("", &target, &error));
+  EXPECT_EQ(target.name, "fpc-linux-x86_64");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,185 @@
+#include "pascal/unit_walk.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <unordered_map>
+
+namespace tarnwick {
+
+namespace {
+
+bool IsWord(const TToken& t, std::string_view word) {
+  return t.kind == TTokenKind::kIdent && SameWord(t.text, word);
+}
+
+bool IsSymbol(const TToken& t, char c) {
+  return t.kind == TTokenKind::kSymbol && t.text.size() == 1 && t.text[0] == c;
+}
+
+// The text of a quoted string token: 'a''b' is a'b; #nn parts are kept
+// as the characters they name.
+std::string StringValue(std::string_view token) {
+  std::string value;
+  size_t i = 0;
+  while (i < token.size()) {
+    if (token[i] == '\'') {
+      ++i;
+      while (i < token.size()) {
+        if (token[i] == '\'') {
+          if (i + 1 < token.size() && token[i + 1] == '\'') {
+            value += '\'';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        value += token[i++];
+      }
+    } else if (token[i] == '#') {
+      ++i;
+      int base = 10;
+      if (i < token.size() && token[i] == '$') base = 16, ++i;
+      unsigned code = 0;
+      while (i < token.size() &&
+             std::isxdigit(static_cast<unsigned char>(token[i]))) {
+        char c = token[i];
+        unsigned digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        if (digit >= static_cast<unsigned>(base)) break;
+        code = (code * base + digit) & 0xFFFF;
+        ++i;
+      }
+      value += static_cast<char>(code & 0xFF);
+    } else {
+      ++i;
+    }
+  }
+  return value;
+}
+
+// Reads "A, B.C in 'x.pas', D;" after the clause's keyword. Ends at ";" or
+// at the end; a token that fits nowhere is stepped over.
+void ReadClause(TPreprocessor& source, std::vector<TUsesEntry>* entries) {
+  TToken t = source.Next();
+  while (t.kind != TTokenKind::kEnd && !IsSymbol(t, ';')) {
+    if (t.kind != TTokenKind::kIdent) {
+      t = source.Next();
+      continue;
+    }
+    TUsesEntry entry;
+    entry.line = t.line;
+    entry.name = UpperAscii(t.text);
+    t = source.Next();
+    while (IsSymbol(t, '.')) {
+      t = source.Next();
+      if (t.kind != TTokenKind::kIdent) break;
+      entry.name += '.';
+      entry.name += UpperAscii(t.text);
+      t = source.Next();
+    }
+    if (IsWord(t, "in")) {
+      t = source.Next();
+      if (t.kind == TTokenKind::kString) {
+        entry.in_path = StringValue(t.text);
+        t = source.Next();
+      }
+    }
+    entries->push_back(std::move(entry));
+    while (t.kind != TTokenKind::kEnd && !IsSymbol(t, ',') &&
+           !IsSymbol(t, ';')) {
+      t = source.Next();
+    }
+    if (IsSymbol(t, ',')) t = source.Next();
+  }
+}
+
+}  // namespace
+
+TUsesClauses ReadUsesClauses(TPreprocessor& source) {
+  TUsesClauses clauses;
+  TToken t = source.Next();
+  if (IsWord(t, "unit")) {
+    while (t.kind != TTokenKind::kEnd && !IsWord(t, "interface"))
+      t = source.Next();
+    if (t.kind == TTokenKind::kEnd) return clauses;
+    t = source.Next();
+    if (IsWord(t, "uses")) ReadClause(source, &clauses.interface_uses);
+    if (!IsWord(t, "implementation")) t = source.SkipToWord("implementation");
+    if (t.kind == TTokenKind::kEnd) return clauses;
+    t = source.Next();
+    if (IsWord(t, "uses")) ReadClause(source, &clauses.implementation_uses);
+    return clauses;
+  }
+  if (IsWord(t, "package")) {
+    while (t.kind != TTokenKind::kEnd && !IsWord(t, "contains") &&
+           !IsWord(t, "end"))
+      t = source.Next();
+    if (IsWord(t, "contains")) ReadClause(source, &clauses.interface_uses);
+    return clauses;
+  }
+  if (IsWord(t, "program") || IsWord(t, "library")) {
+    while (t.kind != TTokenKind::kEnd && !IsSymbol(t, ';')) t = source.Next();
+    t = source.Next();
+  }
+  // A program's uses follows its heading; a main file may also lack one.
+  if (IsWord(t, "uses")) ReadClause(source, &clauses.interface_uses);
+  return clauses;
+}
+
+void SortNames(std::vector<std::string>* names) {
+  std::sort(names->begin(), names->end());
+}
+
+TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
+                        const std::string& root_name, const TDefines& global,
+                        const TDialect& dialect, const TWarningSink& warn) {
+  TWalkResult result;
+  std::unordered_map<std::string, bool> seen;  // name -> found
+  std::deque<size_t> queue;
+  result.units.push_back({root_name, project_file, {}, {}});
+  seen[root_name] = true;
+  queue.push_back(0);
+  std::set<std::string> missing;
+
+  auto visit = [&](const TUsesEntry& entry) {
+    auto [it, inserted] = seen.emplace(entry.name, false);
+    if (!inserted) return;
+    std::string file = finder.FindUnit(entry.name, entry.in_path);
+    if (file.empty()) {
+      missing.insert(entry.name);
+      return;
+    }
+    it->second = true;
+    result.units.push_back({entry.name, std::move(file), {}, {}});
+    queue.push_back(result.units.size() - 1);
+  };
+
+  while (!queue.empty()) {
+    const size_t index = queue.front();
+    queue.pop_front();
+    const std::string path = result.units[index].path;
+    std::string contents;
+    if (!finder.ReadFile(path, &contents)) {
+      if (warn) warn(finder.HostPath(path), 1, "unit file cannot be read");
+      continue;
+    }
+    TPreprocessor source(path, std::move(contents), global, dialect, &finder,
+                         warn);
+    TUsesClauses clauses = ReadUsesClauses(source);
+    // The rest is read for its faults only: every one is reported.
+    source.ReadToEnd();
+    for (const TUsesEntry& e : clauses.interface_uses) {
+      result.units[index].interface_uses.push_back(e.name);
+      visit(e);
+    }
+    for (const TUsesEntry& e : clauses.implementation_uses) {
+      result.units[index].implementation_uses.push_back(e.name);
+      visit(e);
+    }
+  }
+  result.missing.assign(missing.begin(), missing.end());
+  return result;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,59 @@
+// The walk of exact mode: from the project's main file, every unit that
+// its uses clauses (and those of the units found) name, read through the
+// conditional-compilation preprocessor as the compilers read them.
+//
+// The walk keeps a queue, not a call stack, so a chain of any length is
+// walked without recursion. Faults are warnings and the walk goes on.
+#ifndef TARNWICK_PASCAL_UNIT_WALK_H_
+#define TARNWICK_PASCAL_UNIT_WALK_H_
+
+#include <string>
+#include <vector>
+
+#include "pascal/preprocessor.h"
+#include "pascal/targets.h"
+#include "pascal/unit_finder.h"
+
+namespace tarnwick {
+
+// One name of a uses clause (or of a package's contains clause).
+struct TUsesEntry {
+  std::string name;     // upper case, dots kept
+  std::string in_path;  // the path of "X in 'path'", or ""
+  int line = 0;
+};
+
+struct TUsesClauses {
+  std::vector<TUsesEntry> interface_uses;  // a program's uses count here
+  std::vector<TUsesEntry> implementation_uses;
+};
+
+// Reads the uses clauses of one file from its active tokens; stops after
+// the implementation section's clause.
+TUsesClauses ReadUsesClauses(TPreprocessor& source);
+
+struct TWalkUnit {
+  std::string name;                         // upper case
+  std::string path;                         // the file, as the finder gave it
+  std::vector<std::string> interface_uses;  // upper-case names, in order
+  std::vector<std::string> implementation_uses;
+};
+
+struct TWalkResult {
+  std::vector<TWalkUnit> units;      // the main file first, then as found
+  std::vector<std::string> missing;  // names not found, sorted, once each
+};
+
+// Walks from `project_file`, whose unit name is `root_name`, with the
+// symbols `global` (the target's and the command line's) in every unit.
+TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
+                        const std::string& root_name, const TDefines& global,
+                        const TDialect& dialect, const TWarningSink& warn);
+
+// Sorts names by their bytes (they are upper case already), as the unit
+// list is sorted.
+void SortNames(std::vector<std::string>* names);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PASCAL_UNIT_WALK_H_
