@@ -37,8 +37,13 @@ TIdeMainWindow::TIdeMainWindow()
     if (TSourceEditor* editor = CurrentEditor()) {
       connect(editor, &QPlainTextEdit::cursorPositionChanged, this,
               &TIdeMainWindow::UpdateStatus, Qt::UniqueConnection);
+      // A file shown without colours says why.
+      if (!editor->PlainReason().isEmpty()) {
+        statusBar()->showMessage(editor->PlainReason());
+      }
     }
   });
+  BuildViews();
   BuildMenus();
   UpdateStatus();
 }

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev googletest python3
   qt6-base-dev fonts-dejavu-core
   xvfb xdotool
+  qt6-svg-dev graphviz
 )
 
 missing=()
