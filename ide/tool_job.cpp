@@ -39,16 +39,14 @@ TToolJob::TToolJob(QObject* parent)
 TToolJob::~TToolJob() {
   OnDone = nullptr;
   OnErrorLine = nullptr;
-  if (Running()) {
+  if (process_->state() != QProcess::NotRunning) {
     process_->disconnect(this);
     process_->kill();
     process_->waitForFinished(2000);
   }
 }
 
-bool TToolJob::Running() const {
-  return !finished_ && process_->state() != QProcess::NotRunning;
-}
+bool TToolJob::Running() const { return !delivered_; }
 
 void TToolJob::Start(const QString& program, const QStringList& arguments,
                      const QString& folder, const QByteArray& input) {
@@ -88,6 +86,7 @@ void TToolJob::Finish(TJobResult result) {
   // Never from inside Start or Cancel's caller's own frame: the caller may
   // delete this job in OnDone.
   QTimer::singleShot(0, this, [this, result = std::move(result)] {
+    delivered_ = true;
     if (OnDone) OnDone(result);
   });
 }

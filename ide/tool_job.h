@@ -42,6 +42,7 @@ class TToolJob : public QObject {
   // then closed. OnDone runs later, never from inside Start.
   void Start(const QString& program, const QStringList& arguments,
              const QString& folder, const QByteArray& input = {});
+  // True until OnDone has been called.
   bool Running() const;
   // Kills the program; OnDone gets "cancelled".
   void Cancel();
@@ -54,6 +55,7 @@ class TToolJob : public QObject {
   QByteArray errors_;
   QString program_;
   bool finished_ = false;
+  bool delivered_ = false;
 };
 
 }  // namespace tarnwick
