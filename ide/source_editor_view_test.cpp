@@ -188,7 +188,9 @@ TEST_F(EditorFile, ColoursAreOffAboveTheSizeLimitWithAReason) {
   EXPECT_TRUE(small.PlainReason().isEmpty());
   TSourceEditor large;
   std::string lines;
-  while (lines.size() <= (5 << 20)) lines += "x := 1;\n";
+  // Long lines, so that the text widget has few blocks to make.
+  const std::string line = std::string(2000, 'x') + "\n";
+  while (lines.size() <= (5 << 20)) lines += line;
   ASSERT_TRUE(large.Load(Write("Large.pas", lines), &error));
   EXPECT_FALSE(large.Highlighted());
   EXPECT_TRUE(large.PlainReason().contains("Large.pas"))
