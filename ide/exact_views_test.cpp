@@ -24,6 +24,7 @@
 #include "ide/uses_graph_pane.h"
 #include "ide/uses_graph_view.h"
 #include "platform/testing/temp_drive_c.h"
+#include "ui/testing/screenshot.h"
 
 namespace tarnwick {
 namespace {
@@ -247,8 +248,9 @@ TEST_F(ExactViews, AToolWithoutExactModeIsReported) {
   EXPECT_TRUE(pane.View().Empty());
 }
 
-// The demo project with the real tool: skipped while it has no exact mode.
-TEST(ExactViewsOnTheDemo, ListAndDrawTheDemosUnits) {
+// The demo project with the real tool, skipped while it has no exact
+// mode; the graph's picture goes to the build's artifacts and the README.
+TEST(ExactViewsScreenshotTest, DemoProject) {
   TTempDriveC drive;
   fs::copy(TARNWICK_EXAMPLES_DIR, drive.Root() / "examples",
            fs::copy_options::recursive);
@@ -291,6 +293,7 @@ TEST(ExactViewsOnTheDemo, ListAndDrawTheDemosUnits) {
     EXPECT_FALSE(rect.isEmpty()) << i;
     EXPECT_EQ(pane.View().UnitAt(rect.center()), i);
   }
+  SaveScreenshot(window.grab().toImage(), "ide-uses-graph.png");
 }
 
 }  // namespace

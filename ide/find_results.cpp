@@ -80,6 +80,7 @@ void TFindResultsPane::Run(const QString& program, const QString& project,
   Cancel();
   rows_->clear();
   text_ = text;
+  folder_ = QFileInfo(project).absolutePath();
   bar_->Started(QString("Searching for \"%1\"...").arg(text));
   auto* job = new TToolJob(this);
   job_ = job;
@@ -92,7 +93,7 @@ void TFindResultsPane::Run(const QString& program, const QString& project,
   };
   QStringList arguments = {"find", project, text};
   if (match_case) arguments << "--match-case";
-  job->Start(program, arguments, QFileInfo(project).absolutePath());
+  job->Start(program, arguments, folder_);
 }
 
 void TFindResultsPane::Cancel() {
@@ -107,7 +108,9 @@ void TFindResultsPane::Done(const TJobResult& result) {
         ParseFindLine(std::string_view(line.data(), line.size()));
     if (!hit) continue;
     auto* item = new QTreeWidgetItem();
-    item->setText(kFile, QDir::toNativeSeparators(hit->path));
+    // Files in the project's folder by their names there.
+    const QString relative = QDir(folder_).relativeFilePath(hit->path);
+    item->setText(kFile, relative.startsWith("..") ? hit->path : relative);
     item->setToolTip(kFile, hit->path);
     item->setData(kFile, Qt::UserRole, hit->path);
     item->setText(kLine, QString::number(hit->line));

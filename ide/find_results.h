@@ -68,6 +68,7 @@ class TFindResultsPane : public QWidget {
   QTreeWidget* rows_;
   QPointer<TToolJob> job_;
   QString text_;
+  QString folder_;  // the project's, for shorter file names
 };
 
 }  // namespace tarnwick

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -20,11 +21,15 @@
 #include "ide/messages_pane.h"
 #include "ide/source_editor.h"
 #include "platform/testing/temp_drive_c.h"
+#include "ui/testing/screenshot.h"
 
 namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The line of Main.pas's first procedure body's "begin".
+constexpr int kBeginLine = 61;
 
 TEST(ParseFindLine, ReadsPathLineColumnAndText) {
   struct Case {
@@ -189,6 +194,32 @@ TEST_F(FindInProject, AMissingToolIsReported) {
       },
       10000))
       << window_.FindResults().Status().toStdString();
+}
+
+// Pictures for the build's artifacts and the README: the coloured editor
+// with a begin/end pair marked, and the results of a Find in Project.
+TEST_F(FindInProject, ScreenshotOfTheEditorAndTheResults) {
+  ASSERT_TRUE(window_.OpenFile(Host(demo_ / "Main.pas")));
+  TSourceEditor* editor = window_.Tabs().Current();
+  ASSERT_NE(editor, nullptr);
+  const QTextBlock begin =
+      editor->document()->findBlockByNumber(kBeginLine - 1);
+  ASSERT_EQ(begin.text(), "begin");
+  editor->PlaceCursor(kBeginLine, 1);
+  editor->ShowLineAtTop(kBeginLine - 12);
+  QApplication::processEvents();
+  SaveScreenshot(window_.grab().toImage(), "ide-editor.png");
+
+  window_.FindInProject("TContactList");
+  ASSERT_TRUE(WaitForPane());
+  ASSERT_GT(window_.FindResults().Rows().topLevelItemCount(), 3);
+  QTreeWidget& rows = window_.FindResults().Rows();
+  const QRect row = rows.visualItemRect(rows.topLevelItem(3));
+  QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, row.center());
+  QTest::mouseDClick(rows.viewport(), Qt::LeftButton, {}, row.center());
+  ASSERT_TRUE(window_.Tabs().Current()->HostPath().endsWith("/Contacts.pas"));
+  QApplication::processEvents();
+  SaveScreenshot(window_.grab().toImage(), "ide-find-results.png");
 }
 
 }  // namespace
