@@ -48,6 +48,8 @@ void TExactUnitsPane::Run(const QString& program, const QString& project,
   };
   job->OnDone = [this, job](const TJobResult& result) {
     job->deleteLater();
+    // A run replaced by a newer one (its Cancel) ends unseen.
+    if (job_ != job) return;
     TUsesGraph graph;
     if (!result.ran) {
       bar_->Finished(result.failure);

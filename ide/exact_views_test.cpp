@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QComboBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -16,6 +18,7 @@
 
 #include "ide/editor_tabs.h"
 #include "ide/exact_settings.h"
+#include "ide/exact_settings_dialog.h"
 #include "ide/exact_units_pane.h"
 #include "ide/main_window.h"
 #include "ide/messages_pane.h"
@@ -102,6 +105,23 @@ TEST(ExactSettings, AFolderThatCannotBeWrittenIsReported) {
   const QString file = Host(drive.Root() / "missing" / "P.tarnwick");
   EXPECT_FALSE(settings.Save(file, &error));
   EXPECT_TRUE(error.startsWith("Cannot create file " + file));
+}
+
+TEST(ExactSettingsDialog, EditsDefinesOneALineAndTheTarget) {
+  TExactSettings settings;
+  settings.defines = {"A", "B=2"};
+  settings.target = "delphi-win32";
+  TExactSettingsDialog dialog(settings, nullptr);
+  EXPECT_EQ(dialog.Settings(), settings);
+  auto* defines = dialog.findChild<QPlainTextEdit*>("Defines");
+  auto* target = dialog.findChild<QComboBox*>("Target");
+  ASSERT_NE(defines, nullptr);
+  ASSERT_NE(target, nullptr);
+  defines->setPlainText("  DEBUG \n\nLEVEL=3\n");
+  target->setCurrentText("");
+  TExactSettings want;
+  want.defines = {"DEBUG", "LEVEL=3"};
+  EXPECT_EQ(dialog.Settings(), want);
 }
 
 TEST(UsesGraph, ReadsTheToolsGraphAndCycles) {

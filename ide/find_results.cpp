@@ -89,6 +89,8 @@ void TFindResultsPane::Run(const QString& program, const QString& project,
   };
   job->OnDone = [this, job](const TJobResult& result) {
     job->deleteLater();
+    // A run replaced by a newer one (its Cancel) ends unseen.
+    if (job_ != job) return;
     Done(result);
   };
   QStringList arguments = {"find", project, text};

@@ -88,8 +88,9 @@ class FindInProject : public ::testing::Test {
   }
 
   // A stand-in for the tarnwick command: a shell script.
-  QString FakeTool(const std::string& body) {
-    const fs::path path = drive_.Root() / "fake-tarnwick";
+  QString FakeTool(const std::string& body,
+                   const std::string& name = "fake-tarnwick") {
+    const fs::path path = drive_.Root() / name;
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     chmod(path.c_str(), 0755);
     return Host(path);
@@ -183,6 +184,19 @@ TEST_F(FindInProject, AHangingToolCanBeCancelled) {
       5000))
       << window_.FindResults().Status().toStdString();
   EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST_F(FindInProject, ANewSearchReplacesOneStillRunning) {
+  window_.SetTarnwickProgram(FakeTool("exec sleep 60", "hangs"));
+  window_.FindInProject("x");
+  window_.SetTarnwickProgram(FakeTool("sleep 1; exit 1", "slow"));
+  window_.FindInProject("y");
+  // The first run's end is not the second's.
+  QTest::qWait(200);
+  EXPECT_TRUE(window_.FindResults().Running());
+  EXPECT_EQ(window_.FindResults().Status(), "Searching for \"y\"...");
+  ASSERT_TRUE(WaitForPane());
+  EXPECT_EQ(window_.FindResults().Status(), "\"y\" was not found.");
 }
 
 TEST_F(FindInProject, AMissingToolIsReported) {

@@ -50,6 +50,8 @@ void TUsesGraphPane::Step(const QString& program, const QStringList& arguments,
   };
   job->OnDone = [this, job, next = std::move(next)](const TJobResult& result) {
     job->deleteLater();
+    // A run replaced by a newer one (its Cancel) ends unseen.
+    if (job_ != job) return;
     if (!result.ran) {
       if (OnMessage) OnMessage(result.failure);
       End(result.failure);
