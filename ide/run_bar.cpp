@@ -19,6 +19,7 @@ TRunBar::TRunBar(QWidget* parent)
       cancel_(new QPushButton("Cancel")),
       slow_(new QTimer(this)) {
   text_->setTextFormat(Qt::PlainText);
+  text_->setWordWrap(true);
   cancel_->setEnabled(false);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
