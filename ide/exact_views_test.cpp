@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBlock>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -216,6 +218,18 @@ TEST_F(ExactViews, UnitsPaneListsTheUnitsWithTheSettingsAndShowsWarnings) {
                         "--graph ") != std::string::npos);
   EXPECT_TRUE(window_.Messages().Text().contains(
       "/A.pas:3: warning: unknown directive"));
+  // A double-click on the warning opens its place.
+  TMessagesPane& messages = window_.Messages();
+  const QTextBlock warning = messages.document()->findBlockByNumber(
+      static_cast<int>(messages.Text().split('\n').indexOf(
+          QRegularExpression(".*/A.pas:3: warning: unknown directive"))));
+  ASSERT_TRUE(warning.isValid());
+  QTextCursor on_warning(warning);
+  const QPoint at = messages.cursorRect(on_warning).center() + QPoint(20, 0);
+  QTest::mouseDClick(messages.viewport(), Qt::LeftButton, {}, at);
+  ASSERT_NE(window_.Tabs().Current(), nullptr);
+  EXPECT_TRUE(window_.Tabs().Current()->HostPath().endsWith("/A.pas"));
+  EXPECT_EQ(window_.Tabs().Current()->textCursor().blockNumber(), 2);
   // A double-click opens the unit.
   QListWidget& list = pane.List();
   const QPoint b = list.visualItemRect(list.item(1)).center();

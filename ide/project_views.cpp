@@ -52,6 +52,9 @@ void TIdeMainWindow::BuildViews() {
   exact_units_->OnMessage = message;
   exact_units_->OnOpen = open;
   uses_graph_->OnMessage = message;
+  messages_->OnOpenPlace = [this](const QString& path, int line) {
+    OpenFileAt(path, line, 1);
+  };
   uses_graph_->OnOpen = open;
 }
 
