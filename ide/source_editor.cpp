@@ -42,18 +42,27 @@ bool TSourceEditor::Load(const QString& host_path, QString* error) {
   host_path_ = QFileInfo(host_path).absoluteFilePath();
   windows_name_ = FileSystem().FromHostPath(host_path_.toStdString());
   const QString name = QFileInfo(host_path).fileName();
-  if (LongestLine(bytes) > kPreviewLine) {
-    // The text widget lays out a line whole: a line of megabytes would
-    // take minutes and gigabytes.
+  // The text widget lays out a line whole, and makes a block for every
+  // line: a line of megabytes, or millions of lines, would take it minutes
+  // and gigabytes.
+  const bool wide = LongestLine(bytes) > kPreviewLine;
+  if (wide || bytes.size() > kPreviewSize) {
     format_ = FormatOf(bytes);
     preview_ = true;
     preview_bytes_ = std::move(bytes);
     setReadOnly(true);
-    SetPlainView(true, QString("%1 has a line longer than %2 bytes: shown "
-                               "read only, without syntax colours, with "
-                               "long lines cut.")
-                           .arg(name)
-                           .arg(kPreviewLine));
+    SetPlainView(
+        true, wide ? QString("%1 has a line longer than %2 bytes: shown read "
+                             "only, without syntax colours, with long lines "
+                             "cut.")
+                         .arg(name)
+                         .arg(kPreviewLine)
+                   : QString("%1 is larger than %2 MB: shown read only, "
+                             "without syntax colours, its first %3 lines "
+                             "only.")
+                         .arg(name)
+                         .arg(kPreviewSize >> 20)
+                         .arg(kPreviewLines));
     ShowPreview();
     document()->setModified(false);
     return true;

@@ -75,11 +75,15 @@ class TSourceEditor : public QPlainTextEdit {
   // The 1-based line of the first line shown.
   int TopLine() const;
 
-  // True when the file has a line too long to show whole: the editor shows
-  // each line cut at kPreviewLine bytes, read only, and works on the
-  // file's bytes themselves (see source_editor_preview.cpp).
+  // True when the file is too large to edit in the text widget: a line
+  // longer than kPreviewLine bytes, or more than kPreviewSize bytes. The
+  // editor then shows, read only, at most kPreviewLines lines, each cut at
+  // kPreviewLine bytes, and works on the file's bytes themselves (see
+  // source_editor_preview.cpp).
   bool IsPreview() const { return preview_; }
   static constexpr size_t kPreviewLine = 20000;
+  static constexpr size_t kPreviewSize = 16 << 20;
+  static constexpr int kPreviewLines = 100000;
 
   // Why the text is shown without syntax colours (a file too large for
   // them), or empty when it is coloured.

@@ -1,7 +1,8 @@
-// TSourceEditor's preview of a file with a line too long for the text
-// widget to lay out in reasonable time and memory (a 50 MB file on one
-// line): the file's bytes are the text, kept as they are, and the widget
-// shows a read-only copy with each line cut at kPreviewLine bytes. The
+// TSourceEditor's preview of a file too large for the text widget to lay
+// out in reasonable time and memory (a 50 MB file on one line, or of a
+// million lines): the file's bytes are the text, kept as they are, and the
+// widget shows a read-only copy of the first kPreviewLines lines, each cut
+// at kPreviewLine bytes. A place beyond them is shown at the copy's end. The
 // host contract reads and edits the bytes, so the add-in sees the whole
 // file; saving writes them back.
 #include <QTextBlock>
@@ -33,7 +34,7 @@ size_t LineEnd(const std::string& bytes, size_t start) {
 void TSourceEditor::ShowPreview() {
   QString shown;
   size_t start = 0;
-  for (;;) {
+  for (int lines = 1;; ++lines) {
     const size_t end = LineEnd(preview_bytes_, start);
     size_t cut = std::min(end - start, kPreviewLine);
     // Not inside a UTF-8 character.
@@ -45,7 +46,7 @@ void TSourceEditor::ShowPreview() {
     }
     shown += DecodeText(std::string_view(preview_bytes_).substr(start, cut));
     const size_t end_length = LineEndAt(preview_bytes_, end);
-    if (end_length == 0) break;
+    if (end_length == 0 || lines == kPreviewLines) break;
     shown += '\n';
     start = end + end_length;
   }

@@ -230,5 +230,25 @@ TEST_F(EditorFile, ALineTooLongIsPreviewedReadOnlyAndKeptWhole) {
   EXPECT_EQ(saved, head + wide + "';\r\nEND.\r\n");
 }
 
+TEST_F(EditorFile, AHugeFileShowsItsFirstLinesAndKeepsTheRest) {
+  std::string bytes;
+  const std::string line = "  Writeln('a line of a huge program');\r\n";
+  while (bytes.size() <= TSourceEditor::kPreviewSize) bytes += line;
+  TSourceEditor editor;
+  QString error;
+  ASSERT_TRUE(editor.Load(Write("Huge.pas", bytes), &error));
+  EXPECT_TRUE(editor.IsPreview());
+  EXPECT_TRUE(editor.PlainReason().contains("first 100000 lines"))
+      << editor.PlainReason().toStdString();
+  EXPECT_EQ(editor.blockCount(), TSourceEditor::kPreviewLines);
+  EXPECT_EQ(editor.Bytes(), bytes);
+  // A place past the lines shown is shown at their end.
+  const int32_t last_line =
+      editor.OffsetOfCharPos(static_cast<int>(bytes.size() / line.size()), 2);
+  EXPECT_EQ(last_line, static_cast<int32_t>(bytes.size() - line.size() + 2));
+  EXPECT_EQ(editor.PositionOfOffset(last_line),
+            editor.document()->characterCount() - 1);
+}
+
 }  // namespace
 }  // namespace tarnwick
