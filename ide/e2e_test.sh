@@ -296,8 +296,16 @@ step_find_in_project() {
   keys_to "$dialog" Return
   wait_until 10 window_gone 'Find in Project' ||
     fail "the Find in Project dialog stayed open"
-  # The search has ended once the IDE has no tarnwick child left.
-  tool_done() { ! pgrep -P "$ide_pid" -x tarnwick >/dev/null; }
+  # The search has ended once the IDE has no tarnwick child left (other
+  # tests may run tarnwick meanwhile).
+  tool_done() {
+    local stat comm ppid
+    for stat in /proc/[0-9]*/stat; do
+      { read -r _ comm _ ppid _; } <"$stat" 2>/dev/null || continue
+      [[ $comm != "(tarnwick)" || $ppid != "$ide_pid" ]] || return 1
+    done
+    return 0
+  }
   wait_until 20 tool_done || fail "tarnwick find did not end"
   sleep 0.5
   shoot find-results

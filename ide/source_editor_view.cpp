@@ -1,8 +1,8 @@
 // The parts of TSourceEditor that a reader sees: the line-number gutter,
 // the syntax colours, the current line and the partners of begin/end and
-// brackets. A file above kHighlightLimit bytes, or with a line longer than
-// kLongLine characters, is shown plainly: colouring and matching are off,
-// and the status bar says why.
+// brackets. A file too large for colours, or shown as a preview, is shown
+// plainly: colouring and matching are off, and PlainReason says why for
+// the status bar.
 #include <QPainter>
 #include <QTextBlock>
 

@@ -97,29 +97,30 @@ TEST(PascalHighlighter, ColoursReadOnLightAndDarkPalettes) {
 }
 
 TEST(CodeMatcher, FindsThePartnerOfBeginEndAndBrackets) {
-  // '|' is the cursor, '^' the start of the partner wanted; no '^': the
-  // word has none; "-" as label prefix: no pair word at the cursor.
+  // '|' is the cursor, '^' the start of the partner wanted; a pair word
+  // without '^' has no partner.
   struct Case {
     const char* label;
     const char* text;
+    bool pair_word;  // a begin/end word or bracket is at the cursor
   };
   const Case cases[] = {
-      {"begin to end", "|begin x ^end"},
-      {"end to begin, nested", "^begin if a then begin b end; |end"},
-      {"cursor just after the word", "^begin x end|"},
-      {"class body", "type T = ^class(TObject) x: Integer; |end;"},
+      {"begin to end", "|begin x ^end", true},
+      {"end to begin, nested", "^begin if a then begin b end; |end", true},
+      {"cursor just after the word", "^begin x end|", true},
+      {"class body", "type T = ^class(TObject) x: Integer; |end;", true},
       {"record with a variant part",
-       "^record case a: Integer of 1: (x: Integer); |end"},
-      {"repeat until", "|repeat x ^until y"},
-      {"try finally end", "^try x finally y |end"},
-      {"over lines", "^begin\n  x;\n|end."},
-      {"brackets", "f(|(a^)[b])"},
-      {"square bracket", "a|[i ^]"},
-      {"no partner", "|begin x"},
-      {"-forward class", "type P = |class; Q = class of T;"},
-      {"-word in a comment", "{ |begin } begin end"},
-      {"-word in a string", "s := '|begin'; begin end"},
-      {"-plain name", "|x := 1"},
+       "^record case a: Integer of 1: (x: Integer); |end", true},
+      {"repeat until", "|repeat x ^until y", true},
+      {"try finally end", "^try x finally y |end", true},
+      {"over lines", "^begin\n  x;\n|end.", true},
+      {"brackets", "f(|(a^)[b])", true},
+      {"square bracket", "a|[i ^]", true},
+      {"no partner", "|begin x", true},
+      {"forward class", "type P = |class; Q = class of T;", false},
+      {"word in a comment", "{ |begin } begin end", false},
+      {"word in a string", "s := '|begin'; begin end", false},
+      {"plain name", "|x := 1", false},
   };
   for (const Case& c : cases) {
     QString text = QString::fromUtf8(c.text);
@@ -138,7 +139,7 @@ TEST(CodeMatcher, FindsThePartnerOfBeginEndAndBrackets) {
     highlighter.rehighlight();
     TPairMark mark;
     const bool found = FindPair(document, at, 100, &mark);
-    if (c.label[0] == '-') {
+    if (!c.pair_word) {
       EXPECT_FALSE(found) << c.label;
       continue;
     }
