@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
@@ -208,6 +209,24 @@ TEST_F(FindInProject, AMissingToolIsReported) {
       },
       10000))
       << window_.FindResults().Status().toStdString();
+}
+
+TEST_F(FindInProject, AFileShownPlainlySaysWhyWhileInFront) {
+  const fs::path wide = demo_ / "Wide.pas";
+  std::ofstream(wide) << std::string(TSourceEditor::kPreviewLine + 1, 'w');
+  ASSERT_TRUE(window_.OpenFile(Host(wide)));
+  QStatusBar* bar = window_.statusBar();
+  EXPECT_TRUE(bar->currentMessage().startsWith("Wide.pas has a line longer"))
+      << bar->currentMessage().toStdString();
+  window_.Tabs().setCurrentIndex(0);
+  EXPECT_EQ(bar->currentMessage(), "");
+  bar->showMessage("another note");
+  window_.Tabs().setCurrentIndex(1);
+  window_.Tabs().setCurrentIndex(0);
+  EXPECT_EQ(bar->currentMessage(), "");
+  bar->showMessage("another note");
+  window_.OpenFile(Host(demo_ / "Main.pas"));
+  EXPECT_EQ(bar->currentMessage(), "another note");
 }
 
 // Pictures for the build's artifacts and the README: the coloured editor

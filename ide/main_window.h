@@ -118,6 +118,7 @@ class TIdeMainWindow : public QMainWindow {
   QDockWidget* units_dock_ = nullptr;
   QDockWidget* graph_dock_ = nullptr;
   QString find_text_;
+  QString plain_note_;  // the status bar's note on the file in front
   bool closing_ = false;
 };
 
