@@ -3,11 +3,10 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <utility>
 
 #include "ide/run_bar.h"
 #include "ide/tool_job.h"
-#include "ide/uses_graph.h"
 
 namespace tarnwick {
 
@@ -35,50 +34,69 @@ void TExactUnitsPane::Cancel() {
   if (job_) job_->Cancel();
 }
 
+void TExactUnitsPane::Step(const QString& program, const QStringList& arguments,
+                           bool messages,
+                           std::function<void(const TJobResult&)> next) {
+  auto* job = new TToolJob(this);
+  job_ = job;
+  if (messages) {
+    job->OnErrorLine = [this](const QString& line) {
+      if (OnMessage) OnMessage(line);
+    };
+  }
+  job->OnDone = [this, job, next = std::move(next)](const TJobResult& result) {
+    job->deleteLater();
+    // A run replaced by a newer one (its Cancel) ends unseen.
+    if (job_ != job) return;
+    if (!result.ran) {
+      if (OnMessage) OnMessage(result.failure);
+      End(result.failure);
+    } else if (result.exit_code != 0) {
+      End(QString("tarnwick units --exact ended with status %1; see "
+                  "Messages.")
+              .arg(result.exit_code));
+    } else {
+      next(result);
+    }
+  };
+  job->Start(program, arguments, folder_);
+}
+
+void TExactUnitsPane::End(const QString& text) {
+  bar_->Finished(text);
+  if (OnFinished) OnFinished();
+}
+
 void TExactUnitsPane::Run(const QString& program, const QString& project,
                           const QStringList& options) {
   Cancel();
   list_->clear();
+  folder_ = QFileInfo(project).absolutePath();
   bar_->Started("Listing the units of " + QFileInfo(project).fileName() +
                 "...");
-  auto* job = new TToolJob(this);
-  job_ = job;
-  job->OnErrorLine = [this](const QString& line) {
-    if (OnMessage) OnMessage(line);
-  };
-  job->OnDone = [this, job](const TJobResult& result) {
-    job->deleteLater();
-    // A run replaced by a newer one (its Cancel) ends unseen.
-    if (job_ != job) return;
-    TUsesGraph graph;
-    if (!result.ran) {
-      bar_->Finished(result.failure);
-      if (OnMessage) OnMessage(result.failure);
-    } else if (result.exit_code != 0) {
-      bar_->Finished(QString("tarnwick units --exact ended with status %1; "
-                             "see Messages.")
-                         .arg(result.exit_code));
-    } else if (!ParseUsesDot(result.output, &graph)) {
-      bar_->Finished("tarnwick units --exact gave no unit list.");
-    } else {
-      // The tool's own order: the bytes of the upper-cased names.
-      std::sort(graph.units.begin(), graph.units.end(),
-                [](const TUsesGraph::TUnit& a, const TUsesGraph::TUnit& b) {
-                  return a.name.toUtf8() < b.name.toUtf8();
-                });
-      for (const TUsesGraph::TUnit& unit : graph.units) {
-        auto* item = new QListWidgetItem(unit.name, list_);
-        item->setToolTip(unit.path);
-        item->setData(Qt::UserRole, unit.path);
-      }
-      bar_->Finished(QString("%1 unit(s).").arg(graph.units.size()));
-    }
-    if (OnFinished) OnFinished();
-  };
-  job->Start(program,
-             QStringList{"units", "--exact"} + options +
-                 QStringList{"--graph", project},
-             QFileInfo(project).absolutePath());
+  const QStringList exact = QStringList{"units", "--exact"} + options;
+  // The names, then their files in the same order (--paths); the second
+  // run's warnings would only repeat the first's.
+  Step(
+      program, exact + QStringList{project}, true,
+      [=, this](const TJobResult& names_run) {
+        const QStringList names =
+            QString::fromUtf8(names_run.output).split('\n', Qt::SkipEmptyParts);
+        Step(program, exact + QStringList{"--paths", project}, false,
+             [=, this](const TJobResult& paths_run) {
+               QStringList paths = QString::fromUtf8(paths_run.output)
+                                       .split('\n', Qt::SkipEmptyParts);
+               // Files only when they pair up with the names.
+               if (paths.size() != names.size()) paths.clear();
+               for (qsizetype i = 0; i < names.size(); ++i) {
+                 auto* item = new QListWidgetItem(names[i].trimmed(), list_);
+                 if (paths.isEmpty()) continue;
+                 item->setToolTip(paths[i]);
+                 item->setData(Qt::UserRole, paths[i]);
+               }
+               End(QString("%1 unit(s).").arg(names.size()));
+             });
+      });
 }
 
 }  // namespace tarnwick

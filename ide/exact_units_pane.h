@@ -1,9 +1,8 @@
 // The "Project Units (exact)" pane: the units `tarnwick units --exact`
 // finds for the project with its settings, one per line in the tool's
-// order, each with its file as tooltip; double-clicking one asks for its
-// file to be opened. The tool's warnings go to the messages pane, line by
-// line as it prints them. The list comes from the tool's --graph output,
-// which names each unit's file, so one run gives both.
+// order, each with its file (from a second run with --paths) as tooltip;
+// double-clicking one asks for its file to be opened. The tool's warnings
+// go to the messages pane, line by line as it prints them.
 //
 // Owned by the main window's dock; it owns its running job.
 #ifndef TARNWICK_IDE_EXACT_UNITS_PANE_H_
@@ -21,6 +20,7 @@ namespace tarnwick {
 
 class TRunBar;
 class TToolJob;
+struct TJobResult;
 
 class TExactUnitsPane : public QWidget {
   Q_OBJECT
@@ -28,7 +28,7 @@ class TExactUnitsPane : public QWidget {
  public:
   explicit TExactUnitsPane(QWidget* parent = nullptr);
 
-  // Runs `program units --exact OPTIONS --graph PROJECT`.
+  // Runs `program units --exact OPTIONS PROJECT`, then with --paths.
   void Run(const QString& program, const QString& project,
            const QStringList& options);
   void Cancel();
@@ -42,9 +42,16 @@ class TExactUnitsPane : public QWidget {
   std::function<void()> OnFinished;
 
  private:
+  // Runs one step; `next` gets its result when it ended with status 0.
+  // `messages`: its error lines go to the messages pane.
+  void Step(const QString& program, const QStringList& arguments, bool messages,
+            std::function<void(const TJobResult&)> next);
+  void End(const QString& text);
+
   TRunBar* bar_;
   QListWidget* list_;
   QPointer<TToolJob> job_;
+  QString folder_;
 };
 
 }  // namespace tarnwick

@@ -173,7 +173,8 @@ class ExactViews : public ::testing::Test {
     std::ofstream(tool_)
         << "#!/bin/sh\n"
         << "echo \"$*\" >> " << (drive_.Root() / "calls").string() << "\n"
-        << "for a in \"$@\"; do case $a in --graph|--cycles) mode=$a;; esac; "
+        << "for a in \"$@\"; do case $a in --graph|--cycles|--paths) "
+           "mode=$a;; esac; "
            "done\n"
         << "case $mode in\n"
         << "--graph) echo " << root
@@ -184,6 +185,10 @@ class ExactViews : public ::testing::Test {
         << "/A.pas\"];' '  \"P\" -> \"A\";' '  \"A\" -> \"B\";' "
            "'  \"B\" -> \"A\" [style=dashed];' '}';;\n"
         << "--cycles) echo 'A -> B -> A'; exit 1;;\n"
+        << "--paths) printf '%s\\n' " << root << "/A.pas " << root << "/B.pas "
+        << root << "/P.dpr;;\n"
+        << "*) echo " << root
+        << "/A.pas:3: warning: unknown directive >&2; printf 'A\\nB\\nP\\n';;\n"
         << "esac\n";
     chmod(tool_.c_str(), 0755);
     window_.SetTarnwickProgram(Host(tool_));
@@ -213,9 +218,15 @@ TEST_F(ExactViews, UnitsPaneListsTheUnitsWithTheSettingsAndShowsWarnings) {
     names << pane.List().item(i)->text();
   }
   EXPECT_EQ(names, QStringList({"A", "B", "P"}));
-  EXPECT_TRUE(ReadBytes(drive_.Root() / "calls")
-                  .find("units --exact --define DEBUG --target delphi-win32 "
-                        "--graph ") != std::string::npos);
+  const std::string calls = ReadBytes(drive_.Root() / "calls");
+  EXPECT_NE(calls.find("units --exact --define DEBUG --target delphi-win32 " +
+                       drive_.Root().string()),
+            std::string::npos)
+      << calls;
+  EXPECT_NE(calls.find("units --exact --define DEBUG --target delphi-win32 "
+                       "--paths "),
+            std::string::npos)
+      << calls;
   EXPECT_TRUE(window_.Messages().Text().contains(
       "/A.pas:3: warning: unknown directive"));
   // A double-click on the warning opens its place.
