@@ -134,6 +134,11 @@ bool FindPair(const QTextDocument& document, int position, int reach,
     }
   }
   if (roles[target] == TRole::kNone) return false;
+  // A unit's closing "end." has no begin of its own.
+  const bool unit_end = words[target].upper == "END" &&
+                        static_cast<size_t>(target) + 1 < words.size() &&
+                        words[target + 1].upper == ".";
+  if (partner[target] < 0 && unit_end) return false;
   const TWord& w = words[target];
   *mark = {w.position, w.length, 0, 0};
   if (partner[target] >= 0) {

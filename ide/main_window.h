@@ -117,6 +117,7 @@ class TIdeMainWindow : public QMainWindow {
   QDockWidget* find_dock_ = nullptr;
   QDockWidget* units_dock_ = nullptr;
   QDockWidget* graph_dock_ = nullptr;
+  bool graph_sized_ = false;
   QString find_text_;
   QString plain_note_;  // the status bar's note on the file in front
   bool closing_ = false;

@@ -143,6 +143,11 @@ void TIdeMainWindow::ListExactUnits() {
 
 void TIdeMainWindow::ShowUsesGraph() {
   if (!ShowView(graph_dock_)) return;
+  // A graph needs room: half the window the first time.
+  if (!graph_sized_) {
+    resizeDocks({graph_dock_}, {width() / 2}, Qt::Horizontal);
+    graph_sized_ = true;
+  }
   TExactSettings settings;
   QString error;
   if (!settings.Load(TExactSettings::FileOf(project_.HostPath()), &error)) {

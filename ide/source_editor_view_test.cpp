@@ -121,6 +121,8 @@ TEST(CodeMatcher, FindsThePartnerOfBeginEndAndBrackets) {
       {"word in a comment", "{ |begin } begin end", false},
       {"word in a string", "s := '|begin'; begin end", false},
       {"plain name", "|x := 1", false},
+      {"a unit's end", "unit U; interface implementation |end.", false},
+      {"a program's end", "program P; ^begin |end.", true},
   };
   for (const Case& c : cases) {
     QString text = QString::fromUtf8(c.text);
