@@ -284,6 +284,42 @@ step_directory_list() {
     fail "the dialog did not close"
 }
 
+# Search > Find in Project runs the tarnwick command into the results pane
+# at the bottom of the main window; a double-click on a row opens that file
+# at the place.
+step_find_in_project() {
+  step="find in project, then double-click a result"
+  menu_command alt+s p
+  local dialog main row_from_bottom=150
+  dialog=$(await_window 'Find in Project')
+  type_to "$dialog" TContactList
+  keys_to "$dialog" Return
+  wait_until 10 window_gone 'Find in Project' ||
+    fail "the Find in Project dialog stayed open"
+  # The search has ended once the IDE has no tarnwick child left (other
+  # tests may run tarnwick meanwhile).
+  tool_done() {
+    local stat comm ppid
+    for stat in /proc/[0-9]*/stat; do
+      { read -r _ comm _ ppid _; } <"$stat" 2>/dev/null || continue
+      [[ $comm != "(tarnwick)" || $ppid != "$ide_pid" ]] || return 1
+    done
+    return 0
+  }
+  wait_until 20 tool_done || fail "tarnwick find did not end"
+  sleep 0.5
+  shoot find-results
+  main=$(main_window)
+  geometry_of "$main"
+  # The fourth row (Contacts.pas, line 97), counted from the window's
+  # bottom, where the results dock lies.
+  xdotool mousemove $((X + 60)) $((Y + HEIGHT - row_from_bottom)) \
+    click --repeat 2 --delay 80 1
+  wait_until 10 window_shown 'Tarnwick IDE - DEMO - \[Contacts\.pas\]' ||
+    fail "Contacts.pas did not come to the front"
+  shoot find-result-opened
+}
+
 step_exit() {
   step="exit the IDE"
   menu_command alt+f x
@@ -306,6 +342,7 @@ step_open_a_unit
 step_global_find
 step_replace
 step_directory_list
+step_find_in_project
 step_exit
 echo "passed; pictures in $artifacts"
 

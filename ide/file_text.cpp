@@ -1,5 +1,7 @@
 #include "ide/file_text.h"
 
+#include <algorithm>
+
 #include "platform/cp1252.h"
 #include "platform/upcase.h"
 
@@ -67,6 +69,26 @@ QString DecodeText(std::string_view bytes) {
 
 bool LooksBinary(std::string_view bytes) {
   return bytes.find('\0') != std::string_view::npos;
+}
+
+TFileFormat FormatOf(std::string_view bytes) {
+  TFileFormat format;
+  format.encoding =
+      IsValidUtf8(bytes) ? TEncoding::kUtf8 : TEncoding::kWindows1252;
+  format.line_end = FirstLineEnd(bytes);
+  return format;
+}
+
+size_t LongestLine(std::string_view bytes) {
+  size_t longest = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || bytes[i] == '\r') {
+      longest = std::max(longest, i - start);
+      start = i + 1;
+    }
+  }
+  return std::max(longest, bytes.size() - start);
 }
 
 TDecodedText DecodeFileText(std::string_view bytes) {

@@ -35,6 +35,12 @@ bool LooksBinary(std::string_view bytes);
 
 TDecodedText DecodeFileText(std::string_view bytes);
 
+// The form DecodeFileText finds, without decoding the text.
+TFileFormat FormatOf(std::string_view bytes);
+
+// The length in bytes of the longest line (any kind of line end counts).
+size_t LongestLine(std::string_view bytes);
+
 // Decodes a text by its own bytes: UTF-8 when valid, else Windows-1252.
 QString DecodeText(std::string_view bytes);
 

@@ -2,6 +2,7 @@
 // stay clear of the letter E, so that Alt+E reaches the add-in's
 // "D&EZAVEDO", which lands at index 9 between Tools and Help.
 #include <QApplication>
+#include <QDockWidget>
 #include <QInputDialog>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -110,6 +111,8 @@ void TIdeMainWindow::BuildMenus() {
                     &TIdeMainWindow::FindCommand);
   search->addAction("Find &Next", QKeySequence("F3"), this,
                     &TIdeMainWindow::FindNextCommand);
+  search->addAction("Find in &Project...", QKeySequence("Ctrl+Shift+F"), this,
+                    &TIdeMainWindow::FindInProjectCommand);
   search->addAction("&Go to Line Number...", QKeySequence("Ctrl+G"), this,
                     &TIdeMainWindow::GoToLineCommand);
 
@@ -120,6 +123,9 @@ void TIdeMainWindow::BuildMenus() {
   connect(messages, &QAction::toggled, messages_, &QWidget::setVisible);
   connect(view, &QMenu::aboutToShow, this,
           [this, messages] { messages->setChecked(messages_->isVisible()); });
+  view->addAction(find_dock_->toggleViewAction());
+  view->addAction(units_dock_->toggleViewAction());
+  view->addAction(graph_dock_->toggleViewAction());
   AddEditorCommand(view, "Zoom &In", QKeySequence::ZoomIn, tabs,
                    [](TSourceEditor& e) { e.zoomIn(); });
   AddEditorCommand(view, "Zoom &Out", QKeySequence::ZoomOut, tabs,
@@ -132,6 +138,8 @@ void TIdeMainWindow::BuildMenus() {
   project->addAction("View &Source", this, &TIdeMainWindow::ViewProjectSource);
   project->addAction("View Options &File", this,
                      &TIdeMainWindow::ViewOptionsFile);
+  project->addAction("Se&ttings...", this,
+                     &TIdeMainWindow::ProjectSettingsCommand);
 
   QMenu* run = bar->addMenu("&Run");
   run->setObjectName("RunMenu");
@@ -188,6 +196,9 @@ void TIdeMainWindow::BuildMenus() {
   QMenu* tools = bar->addMenu("&Tools");
   tools->setObjectName("ToolsMenu");
   tools->addAction("Project &Units", this, &TIdeMainWindow::ListProjectUnits);
+  tools->addAction("Project Units (e&xact)", this,
+                   &TIdeMainWindow::ListExactUnits);
+  tools->addAction("Uses &Graph", this, &TIdeMainWindow::ShowUsesGraph);
   tools->addAction("Free Pascal &Version", this,
                    &TIdeMainWindow::ShowCompilerVersion);
 

@@ -37,8 +37,18 @@ TIdeMainWindow::TIdeMainWindow()
     if (TSourceEditor* editor = CurrentEditor()) {
       connect(editor, &QPlainTextEdit::cursorPositionChanged, this,
               &TIdeMainWindow::UpdateStatus, Qt::UniqueConnection);
+      // A file shown without colours says why, for as long as it is in
+      // front.
+      const QString& reason = editor->PlainReason();
+      if (!reason.isEmpty()) {
+        statusBar()->showMessage(reason);
+      } else if (statusBar()->currentMessage() == plain_note_) {
+        statusBar()->clearMessage();
+      }
+      plain_note_ = reason;
     }
   });
+  BuildViews();
   BuildMenus();
   UpdateStatus();
 }

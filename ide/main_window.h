@@ -17,14 +17,18 @@
 
 #include "ide/project.h"
 
+class QDockWidget;
 class QLabel;
 
 namespace tarnwick {
 
 class TEditorTabs;
+class TExactUnitsPane;
+class TFindResultsPane;
 class TMessagesPane;
 class TSourceEditor;
 class TToolRunner;
+class TUsesGraphPane;
 
 class TIdeMainWindow : public QMainWindow {
   Q_OBJECT
@@ -44,9 +48,27 @@ class TIdeMainWindow : public QMainWindow {
   bool OpenProject(const QString& host_path);
   // Opens a file in a tab; shows the message when it cannot.
   bool OpenFile(const QString& host_path);
+  // Opens a file and puts the cursor on the 1-based `line` and byte
+  // `column`.
+  bool OpenFileAt(const QString& host_path, int line, int column);
   // Shows `message` literally in a message box (and keeps it in the
   // messages pane); the IDE goes on.
   void ReportError(const QString& message);
+
+  // The tarnwick command the IDE runs: the one beside the IDE unless set.
+  QString TarnwickProgram() const;
+  void SetTarnwickProgram(const QString& path) { tarnwick_ = path; }
+
+  // The project views. Search > Find in Project runs `tarnwick find` into
+  // the results pane; Tools > Project Units (exact) and Uses Graph run
+  // exact mode with the project's settings (Project > Settings). They read
+  // the saved files and never write the project's files.
+  TFindResultsPane& FindResults() const { return *find_results_; }
+  TExactUnitsPane& ExactUnits() const { return *exact_units_; }
+  TUsesGraphPane& UsesGraph() const { return *uses_graph_; }
+  void FindInProject(const QString& text);
+  void ListExactUnits();
+  void ShowUsesGraph();
 
   // Called after a project opened, with its Windows name.
   std::function<void(const std::string&)> OnProjectOpened;
@@ -58,6 +80,11 @@ class TIdeMainWindow : public QMainWindow {
 
  private:
   void BuildMenus();
+  void BuildViews();
+  // Shows `dock` in front, or says that no project is open.
+  bool ShowView(QDockWidget* dock);
+  void FindInProjectCommand();
+  void ProjectSettingsCommand();
   void UpdateStatus();
   TSourceEditor* CurrentEditor() const;
 
@@ -83,7 +110,16 @@ class TIdeMainWindow : public QMainWindow {
   QLabel* position_;
   TToolRunner* tools_;
   TIdeProject project_;
+  QString tarnwick_;
+  TFindResultsPane* find_results_ = nullptr;
+  TExactUnitsPane* exact_units_ = nullptr;
+  TUsesGraphPane* uses_graph_ = nullptr;
+  QDockWidget* find_dock_ = nullptr;
+  QDockWidget* units_dock_ = nullptr;
+  QDockWidget* graph_dock_ = nullptr;
+  bool graph_sized_ = false;
   QString find_text_;
+  QString plain_note_;  // the status bar's note on the file in front
   bool closing_ = false;
 };
 

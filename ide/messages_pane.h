@@ -1,11 +1,14 @@
 // The messages pane under the editor tabs: compiler output, the add-in's
 // error reports and the IDE's own notes, one line each, read only. Owned by
-// the main window; it shows itself when a line arrives.
+// the main window; it shows itself when a line arrives. A double-click on a
+// line that starts "PATH:LINE:" (the tarnwick command's warnings, like a
+// compiler's) asks for that place to be opened.
 #ifndef TARNWICK_IDE_MESSAGES_PANE_H_
 #define TARNWICK_IDE_MESSAGES_PANE_H_
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <functional>
 
 namespace tarnwick {
 
@@ -19,6 +22,12 @@ class TMessagesPane : public QPlainTextEdit {
   void Add(const QString& text);
   // Every line, joined by '\n'.
   QString Text() const { return toPlainText(); }
+
+  // Asked to open an existing file at a 1-based line.
+  std::function<void(const QString&, int)> OnOpenPlace;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 }  // namespace tarnwick

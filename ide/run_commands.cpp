@@ -56,14 +56,18 @@ void TIdeMainWindow::ListProjectUnits() {
     messages_->Add(kNoProject);
     return;
   }
-  const QString tarnwick =
-      QDir(QCoreApplication::applicationDirPath()).filePath("tarnwick");
+  const QString tarnwick = TarnwickProgram();
   if (!QFileInfo(tarnwick).isExecutable()) {
     messages_->Add("The tarnwick command was not found next to the IDE: " +
                    tarnwick);
     return;
   }
   tools_->Run(tarnwick, {"units", project_.HostPath()}, project_.Folder());
+}
+
+QString TIdeMainWindow::TarnwickProgram() const {
+  if (!tarnwick_.isEmpty()) return tarnwick_;
+  return QDir(QCoreApplication::applicationDirPath()).filePath("tarnwick");
 }
 
 void TIdeMainWindow::ShowCompilerVersion() {

@@ -16,6 +16,9 @@ namespace {
 
 QString Quoted(const QString& path) { return "\"" + path + "\""; }
 
+// Above this size a file is shown without colours.
+constexpr size_t kHighlightLimit = 4 << 20;
+
 int LineEndLength(const TFileFormat& format) {
   return static_cast<int>(format.line_end.size());
 }
@@ -26,6 +29,7 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setTabStopDistance(fontMetrics().horizontalAdvance(' ') * 8);
+  SetUpView();
 }
 
 bool TSourceEditor::Load(const QString& host_path, QString* error) {
@@ -35,10 +39,43 @@ bool TSourceEditor::Load(const QString& host_path, QString* error) {
     *error = "Cannot open file " + Quoted(host_path) + ": " + reason + ".";
     return false;
   }
-  TDecodedText decoded = DecodeFileText(bytes);
   host_path_ = QFileInfo(host_path).absoluteFilePath();
   windows_name_ = FileSystem().FromHostPath(host_path_.toStdString());
+  const QString name = QFileInfo(host_path).fileName();
+  // The text widget lays out a line whole, and makes a block for every
+  // line: a line of megabytes, or millions of lines, would take it minutes
+  // and gigabytes.
+  const bool wide = LongestLine(bytes) > kPreviewLine;
+  if (wide || bytes.size() > kPreviewSize) {
+    format_ = FormatOf(bytes);
+    preview_ = true;
+    preview_bytes_ = std::move(bytes);
+    setReadOnly(true);
+    SetPlainView(
+        true, wide ? QString("%1 has a line longer than %2 bytes: shown read "
+                             "only, without syntax colours, with long lines "
+                             "cut.")
+                         .arg(name)
+                         .arg(kPreviewLine)
+                   : QString("%1 is larger than %2 MB: shown read only, "
+                             "without syntax colours, its first %3 lines "
+                             "only.")
+                         .arg(name)
+                         .arg(kPreviewSize >> 20)
+                         .arg(kPreviewLines));
+    ShowPreview();
+    document()->setModified(false);
+    return true;
+  }
+  TDecodedText decoded = DecodeFileText(bytes);
   format_ = decoded.format;
+  const bool huge = bytes.size() > kHighlightLimit;
+  // The colours would not be seen before the whole text was read through.
+  SetPlainView(huge, QString("%1 is larger than %2 MB: shown without syntax "
+                             "colours.")
+                         .arg(name)
+                         .arg(kHighlightLimit >> 20));
+  bytes = std::string();
   setPlainText(decoded.text);
   document()->setModified(false);
   return true;
@@ -47,7 +84,8 @@ bool TSourceEditor::Load(const QString& host_path, QString* error) {
 bool TSourceEditor::Save(QString* error) {
   QString unencodable;
   const std::string bytes =
-      EncodeFileText(toPlainText(), format_, &unencodable);
+      preview_ ? preview_bytes_
+               : EncodeFileText(toPlainText(), format_, &unencodable);
   if (!unencodable.isEmpty()) {
     *error = "Cannot save " + Quoted(host_path_) + ": the character \"" +
              unencodable + "\" has no place in the file's encoding, " +
@@ -65,10 +103,12 @@ bool TSourceEditor::Save(QString* error) {
 bool TSourceEditor::IsModified() const { return document()->isModified(); }
 
 std::string TSourceEditor::Bytes() const {
+  if (preview_) return preview_bytes_;
   return EncodeFileText(toPlainText(), format_);
 }
 
 int32_t TSourceEditor::OffsetOfCharPos(int line, int column) const {
+  if (preview_) return PreviewOffset(line, column);
   int32_t offset = 0;
   const int end_length = LineEndLength(format_);
   QTextBlock block = document()->firstBlock();
@@ -82,6 +122,7 @@ int32_t TSourceEditor::OffsetOfCharPos(int line, int column) const {
 }
 
 int32_t TSourceEditor::ByteLength() const {
+  if (preview_) return static_cast<int32_t>(preview_bytes_.size());
   int32_t length = 0;
   const int end_length = LineEndLength(format_);
   for (QTextBlock block = document()->firstBlock(); block.isValid();
@@ -93,6 +134,7 @@ int32_t TSourceEditor::ByteLength() const {
 }
 
 int TSourceEditor::PositionOfOffset(int32_t offset) const {
+  if (preview_) return PreviewPosition(offset);
   offset = std::max<int32_t>(offset, 0);
   const int end_length = LineEndLength(format_);
   int32_t start = 0;
@@ -116,6 +158,10 @@ int TSourceEditor::PositionOfOffset(int32_t offset) const {
 
 void TSourceEditor::ApplyEdits(const std::vector<TByteEdit>& edits) {
   if (edits.empty()) return;
+  if (preview_) {
+    PreviewEdits(edits);
+    return;
+  }
   struct TPlaced {
     int from, to;
     QString text;

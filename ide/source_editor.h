@@ -17,9 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "ide/editor_colors.h"
 #include "ide/file_text.h"
 
 namespace tarnwick {
+
+class TLineGutter;
+class TPascalHighlighter;
 
 // One change in byte offsets of the text before the change: the bytes
 // [from, to) give way to `text` (a byte string, decoded by its own bytes).
@@ -71,7 +75,49 @@ class TSourceEditor : public QPlainTextEdit {
   // The 1-based line of the first line shown.
   int TopLine() const;
 
+  // True when the file is too large to edit in the text widget: a line
+  // longer than kPreviewLine bytes, or more than kPreviewSize bytes. The
+  // editor then shows, read only, at most kPreviewLines lines, each cut at
+  // kPreviewLine bytes, and works on the file's bytes themselves (see
+  // source_editor_preview.cpp).
+  bool IsPreview() const { return preview_; }
+  static constexpr size_t kPreviewLine = 20000;
+  static constexpr size_t kPreviewSize = 16 << 20;
+  static constexpr int kPreviewLines = 100000;
+
+  // Why the text is shown without syntax colours (a file too large for
+  // them), or empty when it is coloured.
+  const QString& PlainReason() const { return plain_reason_; }
+  bool Highlighted() const { return highlighter_ != nullptr; }
+  // The line-number gutter's width now.
+  int GutterWidth() const;
+  // Draws the gutter's part `rect`; called by the gutter.
+  void PaintGutter(QWidget& gutter, const QRect& rect);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
+  void SetUpView();
+  // Turns colours and matching off (`plain`, with the reason for the user)
+  // or on.
+  void SetPlainView(bool plain, const QString& reason);
+  void UpdateGutterWidth();
+  // The current line's mark and the begin/end or bracket pair at the cursor.
+  void UpdateMarks();
+
+  void ShowPreview();
+  int32_t PreviewOffset(int line, int column) const;
+  int PreviewPosition(int32_t offset) const;
+  void PreviewEdits(const std::vector<TByteEdit>& edits);
+
+  bool preview_ = false;
+  std::string preview_bytes_;  // the text, while preview_
+  TLineGutter* gutter_ = nullptr;
+  TPascalHighlighter* highlighter_ = nullptr;
+  TEditorColors colors_;
+  QString plain_reason_;
   QString host_path_;
   std::string windows_name_;
   TFileFormat format_;

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core
   xvfb xdotool
   fpc fpc-source-3.2.2
+  qt6-svg-dev graphviz
 )
 
 missing=()
