@@ -1,6 +1,7 @@
 #include "parser/search.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 
@@ -57,7 +58,8 @@ std::shared_ptr<TSearchText> LoadText(const std::string& file_name) {
     case TFileSystem::TReadResult::kFailed:
       break;
   }
-  throw EFOpenError(file_name);
+  int error = errno;
+  throw EFOpenError(file_name, error);
 }
 
 int ClampToInt(int64_t value) {
