@@ -17,6 +17,7 @@
 #include "cli/occurrences.h"
 #include "cli/project_lock.h"
 #include "cli/project_units.h"
+#include "cli/stale_temp_files.h"
 #include "cli/usage.h"
 #include "parser/state.h"
 #include "platform/errors.h"
@@ -216,6 +217,21 @@ void PrintSummary(const TReplaceRequest& request, const TConsole& console,
   if (std::fflush(console.out) != 0) tally.failed = true;
 }
 
+// Units live in the folders of the search path (the project's folder
+// first); a run killed there left its temporary files.
+void RemoveStaleTempFilesAlong(const std::string& search_path) {
+  TFileSystem& fs = FileSystem();
+  for (size_t start = 0; start <= search_path.size();) {
+    size_t end = std::min(search_path.find(';', start), search_path.size());
+    std::string folder = search_path.substr(start, end - start);
+    if (!folder.empty()) {
+      std::string host = fs.ToHostPath(folder);
+      if (!host.empty()) RemoveStaleTempFiles(host);
+    }
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 int ReplaceOccurrences(const TReplaceRequest& request,
@@ -273,6 +289,7 @@ int RunReplaceCommand(const std::vector<std::string>& args) {
         lock.emplace(slash == 0 ? "/" : project.substr(0, slash), stderr);
     }
     TProjectInfo project = OpenProjectUnits(words[0], cache);
+    if (!request.dry_run) RemoveStaleTempFilesAlong(project.ProjectSearchPath);
     return ReplaceOccurrences(request, project.ProjectSearchPath,
                               {stdin, stdout, stderr});
   } catch (const std::exception& e) {
