@@ -1,6 +1,7 @@
 #include "forms/ouunits.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <utility>
 
 #include "forms/ouunits_images.h"
@@ -9,6 +10,7 @@
 #include "parser/state.h"
 #include "parser/walk.h"
 #include "ui/application.h"
+#include "ui/guarded.h"
 #include "ui/image_list.h"
 #include "ui/list_box.h"
 #include "ui/panel.h"
@@ -98,8 +100,12 @@ TProjectInfo TOpenUnitForm::Project() const {
 
 void TOpenUnitForm::LoadUnitList() {
   // A load from inside a refresh's message pump would pull the list and
-  // the project from under the walk.
-  if (refreshing_) return;
+  // the project from under the walk. The project may have changed, though
+  // (a "project opened" notice): the load runs once the walk is over.
+  if (refreshing_) {
+    load_pending_ = true;
+    return;
+  }
   TStrings& items = ui_->UnitListBox->Items();
   items.Clear();
   const std::string file_name =
@@ -135,6 +141,12 @@ void TOpenUnitForm::RefreshUnitList() {
   TFinally done([this] {
     NotFoundUnits.reset();
     refreshing_ = false;
+    // After the caller has seen how this refresh ended (its error box
+    // included), from the event loop.
+    if (std::exchange(load_pending_, false)) {
+      QTimer::singleShot(0, this,
+                         [this] { Guarded([this] { LoadUnitList(); }); });
+    }
   });
   items.Clear();
   ui_->StatusBar1->SetPanelText(kStatePanel, "Parsing");
