@@ -57,6 +57,7 @@ TOpenUnitForm::TOpenUnitForm(TIdeServices* services, QWidget* parent)
       services_(services) {
   if (services_) services_->AddRef();
   ui_->setupUi(this);
+  SetSizeableWindow();
   timer1_->setObjectName("Timer1");
   image_list1_->setObjectName("ImageList1");
   image_list2_->setObjectName("ImageList2");
@@ -171,13 +172,9 @@ void TOpenUnitForm::setVisible(bool visible) {
 
 void TOpenUnitForm::FormShow() {
   const QSize screen = ScreenSize();
-  // The sizes include the window's frame; Qt sizes the inside.
-  const QRect frame = frameGeometry();
-  const QRect inside = geometry();
-  const int frame_width = frame.width() - inside.width();
-  const int frame_height = frame.height() - inside.height();
-  resize(kWidth - frame_width, screen.height() - kTop - frame_height);
-  move(screen.width() - kWidth, kTop);
+  // The sizes include the window's frame, placed again once it is known.
+  SetFrameGeometry(
+      QRect(screen.width() - kWidth, kTop, kWidth, screen.height() - kTop));
 }
 
 void TOpenUnitForm::Timer1Timer() {
