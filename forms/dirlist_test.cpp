@@ -23,6 +23,7 @@
 
 #include "parser/resolve.h"
 #include "platform/testing/temp_drive_c.h"
+#include "platform/testing/unprivileged.h"
 #include "ui/application.h"
 #include "ui/list_box.h"
 #include "ui/open_dialog.h"
@@ -472,36 +473,46 @@ TEST_F(DirListFormTest, CloseThatCannotWriteKeepsTheDialogOpen) {
   const fs::path file = MakeFile("Work/Main.pas");
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    if (c.needs_non_root && geteuid() == 0) continue;
-    fs::remove_all(windows);
-    fs::create_directories(windows);
-    c.arrange();
-    const std::string before = ReadListFile().value_or("<none>");
+    auto run_case = [&] {
+      if (c.needs_non_root) {
+        EXPECT_NE(geteuid(), 0u);
+      }
+      fs::remove_all(windows);
+      fs::create_directories(windows);
+      c.arrange();
+      const std::string before = ReadListFile().value_or("<none>");
 
-    TModalScript script;
-    if (!c.opens) script.Answer("OK");
-    script.Answer("Add");
-    ChooseFile(script, Q(file));
-    script.Answer("Close").Answer("OK");
-    TEntries kept;
-    OnForm(script, [&](TDirListForm& form) { kept = Entries(form); });
-    CloseBox(script);
-    ShowDirListForm();
+      TModalScript script;
+      if (!c.opens) script.Answer("OK");
+      script.Answer("Add");
+      ChooseFile(script, Q(file));
+      script.Answer("Close").Answer("OK");
+      TEntries kept;
+      OnForm(script, [&](TDirListForm& form) { kept = Entries(form); });
+      CloseBox(script);
+      ShowDirListForm();
 
-    std::vector<std::string> errors;
-    for (const TSeenWindow& w : script.Windows()) {
-      if (w.caption == "Error") errors.push_back(w.text);
+      std::vector<std::string> errors;
+      for (const TSeenWindow& w : script.Windows()) {
+        if (w.caption == "Error") errors.push_back(w.text);
+      }
+      EXPECT_EQ(errors.back(), kCannotCreate);
+      EXPECT_EQ(errors.size(), c.opens ? 1u : 2u);
+      EXPECT_EQ(kept.back(), "C:\\Work\\");
+      EXPECT_EQ(ReadListFile().value_or("<none>"), before);
+      EXPECT_TRUE(script.Errors().empty());
+      std::error_code ignored;
+      fs::permissions(windows, fs::perms::owner_all, fs::perm_options::add,
+                      ignored);
+      DestroyApplication();
+      CreateApplication();
+    };
+    // Root writes anywhere: that case runs as nobody.
+    if (c.needs_non_root) {
+      RunUnprivileged(drive_.C().parent_path(), run_case);
+    } else {
+      run_case();
     }
-    EXPECT_EQ(errors.back(), kCannotCreate);
-    EXPECT_EQ(errors.size(), c.opens ? 1u : 2u);
-    EXPECT_EQ(kept.back(), "C:\\Work\\");
-    EXPECT_EQ(ReadListFile().value_or("<none>"), before);
-    EXPECT_TRUE(script.Errors().empty());
-    std::error_code ignored;
-    fs::permissions(windows, fs::perms::owner_all, fs::perm_options::add,
-                    ignored);
-    DestroyApplication();
-    CreateApplication();
   }
 }
 
