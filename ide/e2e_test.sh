@@ -141,6 +141,15 @@ visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort -u
 # The windows visible now that were not in the list `before`.
 windows_since() { comm -13 <(echo "$1") <(visible_windows); }
 new_window_since() { [[ -n $(windows_since "$1") ]]; }
+# Only the IDE's own: a window manager shows and hides parts of its frames
+# as the focus moves.
+ide_windows_since() {
+  local id
+  for id in $(windows_since "$1"); do
+    [[ $(xdotool getwindowpid "$id" 2>/dev/null) == "$ide_pid" ]] && echo "$id"
+  done
+}
+new_ide_window_since() { [[ -n $(ide_windows_since "$1") ]]; }
 window_hidden() { ! visible_windows | grep -qx "$1"; }
 
 # Opens a menu of the main window by its Alt key and picks an item by its
@@ -151,8 +160,8 @@ menu_command() {
   main=$(main_window)
   before=$(visible_windows)
   keys_to "$main" "$1"
-  wait_until 10 new_window_since "$before" || fail "no menu opened on $1"
-  popup=$(windows_since "$before" | head -n 1)
+  wait_until 10 new_ide_window_since "$before" || fail "no menu opened on $1"
+  popup=$(ide_windows_since "$before" | head -n 1)
   [[ -z ${3:-} ]] || shoot "$3"
   xdotool key "$2"
   wait_until 10 window_hidden "$popup" || fail "the menu stayed open"
