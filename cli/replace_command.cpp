@@ -143,24 +143,55 @@ std::vector<TFilePlan> ChooseOccurrences(const TReplaceRequest& request,
   return plans;
 }
 
+// Leaves `p` as it was, reporting `why`.
+void Leave(const TFilePlan& p, const std::string& why, const TConsole& console,
+           TTally& tally) {
+  ReportFailure(why, console.err);
+  tally.failed = true;
+  tally.skipped += p.chosen.size();
+}
+
+// Counts a write of `p` that went through, or reports why it did not.
+void TallyWrite(const TFilePlan& p, const TFileSystem::TWriteResult& result,
+                const TConsole& console, TTally& tally) {
+  switch (result.status) {
+    case TFileSystem::TWriteStatus::kWritten:
+      ++tally.files_changed;
+      tally.replaced += p.chosen.size();
+      return;
+    case TFileSystem::TWriteStatus::kFailed:
+      return Leave(p, FileFailureText(p.host_path, result.error), console,
+                   tally);
+    case TFileSystem::TWriteStatus::kHardLinked:
+      return Leave(p,
+                   p.host_path +
+                       ": has other hard links; left as it was (--break-links "
+                       "replaces it by a file of its own)",
+                   console, tally);
+    case TFileSystem::TWriteStatus::kChanged:
+      return Leave(p,
+                   p.host_path +
+                       ": changed by another program meanwhile; left as it was",
+                   console, tally);
+  }
+}
+
 // Makes (or, under --dry-run, shows) one file's chosen replacements. The
 // file is read again now, under the run's lock, and must still hold the
-// found text at every chosen place; it is replaced only if nobody changed
-// it between this read and the rename.
-void ApplyPlan(TFilePlan& p, const TReplaceRequest& request,
-               const TConsole& console, TTally& tally) {
+// found text at every chosen place. Its new version is only prepared: it
+// takes its place with the others' (ReplaceOccurrences), and only if
+// nobody changed the file since this read. True when it was prepared.
+bool PreparePlan(TFilePlan& p, const TReplaceRequest& request,
+                 const TConsole& console, TTally& tally,
+                 TFileSystem::TPreparedWrite* prepared) {
   TFileSystem& fs = FileSystem();
-  auto leave = [&](const std::string& why) {
-    ReportFailure(why, console.err);
-    tally.failed = true;
-    tally.skipped += p.chosen.size();
-  };
   std::sort(p.chosen.begin(), p.chosen.end());
   std::string contents;
   TFileSystem::TStamp stamp;
   if (fs.ReadFileIfChanged(p.file_name, &stamp, &contents) !=
       TFileSystem::TReadResult::kRead) {
-    return leave(FileFailureText(p.host_path, errno));
+    Leave(p, FileFailureText(p.host_path, errno), console, tally);
+    return false;
   }
   TEditSet edits{{}, request.find.size(), request.replace};
   bool unchanged = true;
@@ -169,38 +200,31 @@ void ApplyPlan(TFilePlan& p, const TReplaceRequest& request,
                 contents.compare(offset, found.size(), found) == 0;
     edits.offsets.push_back(offset);
   }
-  if (!unchanged)
-    return leave(p.host_path + " changed while searching; left as it was");
+  if (!unchanged) {
+    Leave(p, p.host_path + " changed while searching; left as it was", console,
+          tally);
+    return false;
+  }
   if (request.dry_run) {
     std::string diff = UnifiedDiff(p.host_path, contents, edits);
     std::fwrite(diff.data(), 1, diff.size(), console.out);
     tally.replaced += p.chosen.size();
     if (!diff.empty()) ++tally.files_changed;
-    return;
+    return false;
   }
   std::string changed = ApplyEdits(contents, edits);
-  if (changed != contents) {
-    TFileSystem::TWriteOptions options;
-    options.break_hard_links = request.break_links;
-    options.expect = &stamp;
-    TFileSystem::TWriteResult result =
-        fs.WriteFileWith(p.file_name, changed, options);
-    switch (result.status) {
-      case TFileSystem::TWriteStatus::kWritten:
-        ++tally.files_changed;
-        break;
-      case TFileSystem::TWriteStatus::kFailed:
-        return leave(FileFailureText(p.host_path, result.error));
-      case TFileSystem::TWriteStatus::kHardLinked:
-        return leave(p.host_path +
-                     ": has other hard links; left as it was (--break-links "
-                     "replaces it by a file of its own)");
-      case TFileSystem::TWriteStatus::kChanged:
-        return leave(p.host_path +
-                     ": changed by another program meanwhile; left as it was");
-    }
+  if (changed == contents) {  // nothing to write: the same bytes
+    tally.replaced += p.chosen.size();
+    return false;
   }
-  tally.replaced += p.chosen.size();
+  TFileSystem::TWriteOptions options;
+  options.break_hard_links = request.break_links;
+  options.expect = &stamp;
+  TFileSystem::TWriteResult result =
+      fs.PrepareWrite(p.file_name, changed, options, prepared);
+  if (result.status == TFileSystem::TWriteStatus::kWritten) return true;
+  TallyWrite(p, result, console, tally);
+  return false;
 }
 
 void PrintSummary(const TReplaceRequest& request, const TConsole& console,
@@ -240,9 +264,22 @@ int ReplaceOccurrences(const TReplaceRequest& request,
   TTally tally;
   std::vector<TFilePlan> plans =
       ChooseOccurrences(request, search_path, console, tally);
+  // Every new version is prepared first, then all are flushed to disk at
+  // once and put in place: one flush instead of one per file.
+  std::vector<const TFilePlan*> pending;
+  std::vector<TFileSystem::TPreparedWrite> prepared;
   for (TFilePlan& p : plans) {
-    if (!p.chosen.empty()) ApplyPlan(p, request, console, tally);
+    if (p.chosen.empty()) continue;
+    TFileSystem::TPreparedWrite write;
+    if (PreparePlan(p, request, console, tally, &write)) {
+      pending.push_back(&p);
+      prepared.push_back(std::move(write));
+    }
   }
+  std::vector<TFileSystem::TWriteResult> results =
+      FileSystem().CommitWrites(prepared);
+  for (size_t i = 0; i < pending.size(); ++i)
+    TallyWrite(*pending[i], results[i], console, tally);
   PrintSummary(request, console, tally);
   return tally.failed ? kFailed : kDone;
 }

@@ -6,7 +6,9 @@
 //
 // The search reads the saved files, so nothing is written while it runs:
 // the chosen replacements are collected per file and each changed file is
-// written once afterwards (also after Quit or a search error), atomically,
+// written once afterwards (also after Quit or a search error): all new
+// versions are written beside their files, flushed to disk together, and
+// then each renamed into place, atomically,
 // byte for byte as it was except for the replaced text. A file that changed
 // meanwhile (checked again right before its rename), has other hard links,
 // or cannot be written, is left whole and reported, and the run goes on

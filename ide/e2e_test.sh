@@ -184,9 +184,11 @@ start_display() {
   export DISPLAY
   [[ -z $wm ]] && return
   step="start the window manager"
-  "$wm" >"$work/wm.log" 2>&1 &
+  # No session manager to talk to: the test is the whole session.
+  "$wm" --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  wait_until 10 wm_running || fail "$wm did not start"
+  wait_until 30 wm_running ||
+    fail "$wm did not start: $(tail -n 5 "$work/wm.log")"
 }
 
 # True once a window manager has announced itself on the root window.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <span>
 
 #include "platform/dir_cache.h"
@@ -167,11 +168,13 @@ void SyncFolder(const std::string& folder) {
   close(fd);
 }
 
-// Writes `contents` to a new file beside `target` and renames it over
-// `target`, which is a regular file, missing, or (with replace_link) a
-// symbolic link that the new file takes the place of; see WriteFileWith.
-TWriteResult ReplaceFile(const std::string& target, std::string_view contents,
-                         const TFileSystem::TWriteOptions& options) {
+// Writes `contents` to a new file beside `target`, to be renamed over it
+// by CommitFile; `target` is a regular file, missing, or (with
+// replace_link) a symbolic link that the new file takes the place of. With
+// `flush`, the new file is on disk when this returns.
+TWriteResult PrepareFile(const std::string& target, std::string_view contents,
+                         const TFileSystem::TWriteOptions& options, bool flush,
+                         TFileSystem::TPreparedWrite* prepared) {
   static unsigned long counter = 0;
   struct stat old;
   bool exists = (options.replace_link ? lstat(target.c_str(), &old)
@@ -221,28 +224,49 @@ TWriteResult ReplaceFile(const std::string& target, std::string_view contents,
   if (error == 0) check(WriteAll(fd, contents));
   // On disk before the rename: a power cut then leaves the old file or
   // the new one, never an empty one.
-  if (error == 0) check(fsync(fd) == 0);
+  if (error == 0 && flush) check(fsync(fd) == 0);
   int closed = close(fd);
   if (error == 0) check(closed == 0);
-  TWriteStatus status = TWriteStatus::kWritten;
-  if (error == 0 && options.expect) {
+  if (error != 0) {
+    unlink(temp.c_str());
+    return Failed(error);
+  }
+  prepared->temp = temp;
+  prepared->target = target;
+  prepared->expect =
+      options.expect ? std::optional(*options.expect) : std::nullopt;
+  return {};
+}
+
+// Puts a prepared file in its place, unless another program changed the
+// file since it was read; the folder is flushed by the caller.
+TWriteResult CommitFile(const TFileSystem::TPreparedWrite& prepared) {
+  if (prepared.expect) {
     // The last moment to notice another program's change; one made after
     // this check and before the rename is lost, as with any editor.
     struct stat now;
-    if (stat(target.c_str(), &now) != 0 || StampOf(now) != *options.expect) {
-      status = TWriteStatus::kChanged;
+    if (stat(prepared.target.c_str(), &now) != 0 ||
+        StampOf(now) != *prepared.expect) {
+      unlink(prepared.temp.c_str());
+      return {TWriteStatus::kChanged, 0};
     }
   }
-  if (error == 0 && status == TWriteStatus::kWritten) {
-    check(rename(temp.c_str(), target.c_str()) == 0);
+  if (rename(prepared.temp.c_str(), prepared.target.c_str()) != 0) {
+    int error = errno;
+    unlink(prepared.temp.c_str());
+    return Failed(error);
   }
-  if (error != 0 || status != TWriteStatus::kWritten) {
-    unlink(temp.c_str());
-    if (error != 0) return Failed(error);
-    return {status, 0};
-  }
-  SyncFolder(folder);
   return {};
+}
+
+TWriteResult ReplaceFile(const std::string& target, std::string_view contents,
+                         const TFileSystem::TWriteOptions& options) {
+  TFileSystem::TPreparedWrite prepared;
+  TWriteResult result = PrepareFile(target, contents, options, true, &prepared);
+  if (result.status != TWriteStatus::kWritten) return result;
+  result = CommitFile(prepared);
+  if (result.status == TWriteStatus::kWritten) SyncFolder(ParentOf(target));
+  return result;
 }
 
 // The whole of an open regular file; false on a read error.
@@ -460,7 +484,8 @@ class TDiskFileSystem::Impl {
 
   TWriteResult WriteFile(std::string_view windows_path,
                          std::string_view contents,
-                         const TFileSystem::TWriteOptions& options) {
+                         const TFileSystem::TWriteOptions& options,
+                         TFileSystem::TPreparedWrite* prepared = nullptr) {
     TWinPath path = Absolute(windows_path);
     if (path.parts.empty()) return Failed(EISDIR);
     if (HasNul(path)) return Failed(EINVAL);
@@ -474,10 +499,14 @@ class TDiskFileSystem::Impl {
         cache_.Lookup(dir, path.parts.back());
     std::string target = JoinHostPath(cache_.HostPath(dir),
                                       entry ? entry->name : path.parts.back());
-    if (options.replace_link) return ReplaceFile(target, contents, options);
-    std::string real = FollowLinks(target);
-    if (real.empty()) return Failed(ELOOP);
-    return ReplaceFile(real, contents, options);
+    if (!options.replace_link) {
+      target = FollowLinks(target);
+      if (target.empty()) return Failed(ELOOP);
+    }
+    if (prepared) {
+      return PrepareFile(target, contents, options, false, prepared);
+    }
+    return ReplaceFile(target, contents, options);
   }
 
   void SetCurrentDir(std::string_view windows_path) {
@@ -580,6 +609,45 @@ bool TDiskFileSystem::WriteFile(std::string_view windows_path,
   TWriteResult result = impl_->WriteFile(windows_path, contents, {});
   errno = result.error;
   return result.status == TWriteStatus::kWritten;
+}
+
+TFileSystem::TWriteResult TDiskFileSystem::PrepareWrite(
+    std::string_view windows_path, std::string_view contents,
+    const TWriteOptions& options, TPreparedWrite* prepared) {
+  *prepared = TPreparedWrite();
+  return impl_->WriteFile(windows_path, contents, options, prepared);
+}
+
+std::vector<TFileSystem::TWriteResult> TDiskFileSystem::CommitWrites(
+    const std::vector<TPreparedWrite>& prepared) {
+  // One flush per file system for all the new files: far cheaper than one
+  // per file, and just as safe, as none is in place before it.
+  std::set<dev_t> synced;
+  for (const TPreparedWrite& p : prepared) {
+    struct stat st;
+    if (p.temp.empty() || stat(p.temp.c_str(), &st) != 0 ||
+        !synced.insert(st.st_dev).second) {
+      continue;
+    }
+    int fd = open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      [[maybe_unused]] int ignored = syncfs(fd);
+      close(fd);
+    }
+  }
+  std::vector<TWriteResult> results;
+  std::set<std::string> folders;
+  for (const TPreparedWrite& p : prepared) {
+    if (p.temp.empty()) {
+      results.push_back(Failed(EINVAL));
+      continue;
+    }
+    results.push_back(CommitFile(p));
+    if (results.back().status == TWriteStatus::kWritten)
+      folders.insert(ParentOf(p.target));
+  }
+  for (const std::string& folder : folders) SyncFolder(folder);
+  return results;
 }
 
 TFileSystem::TWriteResult TDiskFileSystem::WriteFileWith(

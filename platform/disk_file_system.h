@@ -38,6 +38,12 @@ class TDiskFileSystem : public TFileSystem {
   TWriteResult WriteFileWith(std::string_view windows_path,
                              std::string_view contents,
                              const TWriteOptions& options) override;
+  TWriteResult PrepareWrite(std::string_view windows_path,
+                            std::string_view contents,
+                            const TWriteOptions& options,
+                            TPreparedWrite* prepared) override;
+  std::vector<TWriteResult> CommitWrites(
+      const std::vector<TPreparedWrite>& prepared) override;
   std::string GetCurrentDir() override;
   void SetCurrentDir(std::string_view windows_path) override;
   std::string FromHostPath(std::string_view host_path) override;

@@ -34,6 +34,18 @@ TFileSystem::TWriteResult TFileSystem::WriteFileWith(
   return {TWriteStatus::kFailed, errno != 0 ? errno : EIO};
 }
 
+TFileSystem::TWriteResult TFileSystem::PrepareWrite(
+    std::string_view windows_path, std::string_view contents,
+    const TWriteOptions& options, TPreparedWrite* prepared) {
+  *prepared = TPreparedWrite();
+  return WriteFileWith(windows_path, contents, options);
+}
+
+std::vector<TFileSystem::TWriteResult> TFileSystem::CommitWrites(
+    const std::vector<TPreparedWrite>& prepared) {
+  return std::vector<TWriteResult>(prepared.size());
+}
+
 TScopedFileSystem::TScopedFileSystem(TFileSystem* fs) : previous_(Current()) {
   Current() = fs;
 }

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick {
 
@@ -93,6 +95,25 @@ class TFileSystem {
   virtual TWriteResult WriteFileWith(std::string_view windows_path,
                                      std::string_view contents,
                                      const TWriteOptions& options);
+
+  // Many files at once, as durable as WriteFileWith one by one but with
+  // one flush to disk for all: PrepareWrite writes a file's new version
+  // beside it (kWritten: prepared; any other result is final), and
+  // CommitWrites flushes every prepared version, then puts each in place,
+  // giving each one's final result in order. Until then every file is as
+  // it was; a crash leaves only temporary files beside them. These
+  // defaults write at once.
+  struct TPreparedWrite {
+    std::string temp;  // host paths; empty when written at once
+    std::string target;
+    std::optional<TStamp> expect;
+  };
+  virtual TWriteResult PrepareWrite(std::string_view windows_path,
+                                    std::string_view contents,
+                                    const TWriteOptions& options,
+                                    TPreparedWrite* prepared);
+  virtual std::vector<TWriteResult> CommitWrites(
+      const std::vector<TPreparedWrite>& prepared);
 
   // The process's current directory in Windows form ("Z:\home\me").
   virtual std::string GetCurrentDir() = 0;

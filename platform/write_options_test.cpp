@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/disk_file_system.h"
 
@@ -110,6 +111,41 @@ TEST_F(WriteOptionsTest, AFileChangedSinceItWasReadIsLeftAsItIs) {
   EXPECT_EQ(disk_->WriteFileWith("D:\\unit.pas", "mine", options).status,
             TStatus::kWritten);
   EXPECT_EQ(Read("unit.pas"), "mine");
+}
+
+TEST_F(WriteOptionsTest, PreparedWritesTakeTheirPlaceOnlyWhenCommitted) {
+  Write("a.pas", "old a");
+  Write("b.pas", "old b");
+  TFileSystem::TStamp stamp_b;
+  std::string contents;
+  ASSERT_EQ(disk_->ReadFileIfChanged("D:\\b.pas", &stamp_b, &contents),
+            TFileSystem::TReadResult::kRead);
+  TFileSystem::TWriteOptions expect_b;
+  expect_b.expect = &stamp_b;
+  std::vector<TFileSystem::TPreparedWrite> prepared(3);
+  EXPECT_EQ(disk_->PrepareWrite("D:\\a.pas", "new a", {}, &prepared[0]).status,
+            TStatus::kWritten);
+  EXPECT_EQ(
+      disk_->PrepareWrite("D:\\b.pas", "new b", expect_b, &prepared[1]).status,
+      TStatus::kWritten);
+  EXPECT_EQ(disk_->PrepareWrite("D:\\c.pas", "new c", {}, &prepared[2]).status,
+            TStatus::kWritten);
+  // Nothing is in place yet; the new versions wait beside the files.
+  EXPECT_EQ(Read("a.pas"), "old a");
+  EXPECT_FALSE(fs::exists(root_ / "c.pas"));
+  EXPECT_EQ(Count(), 5u);
+  Write("b.pas", "theirs");  // another program's edit meanwhile
+
+  std::vector<TFileSystem::TWriteResult> results =
+      disk_->CommitWrites(prepared);
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0].status, TStatus::kWritten);
+  EXPECT_EQ(results[1].status, TStatus::kChanged);
+  EXPECT_EQ(results[2].status, TStatus::kWritten);
+  EXPECT_EQ(Read("a.pas"), "new a");
+  EXPECT_EQ(Read("b.pas"), "theirs");
+  EXPECT_EQ(Read("c.pas"), "new c");
+  EXPECT_EQ(Count(), 3u);  // no temporary file left
 }
 
 TEST_F(WriteOptionsTest, FailuresGiveTheSystemsReason) {
