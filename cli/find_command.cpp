@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/exact_find.h"
 #include "cli/exact_project.h"
+#include "cli/failure_text.h"
 #include "cli/occurrences.h"
 #include "cli/project_units.h"
 #include "cli/usage.h"
@@ -40,7 +41,7 @@ int PrintOccurrences(std::string_view find_text, bool match_case,
                       });
   } catch (const std::exception& e) {
     std::fflush(out);
-    ReportFailure(e.what(), err);
+    ReportException(e, err);
     return kTrouble;
   }
   if (std::fflush(out) != 0) return kTrouble;
@@ -51,20 +52,24 @@ int RunFindCommand(const std::vector<std::string>& args) {
   if (WantsExact(args)) return RunExactFindCommand(args);
   TArguments parsed;
   std::string unknown;
-  if (!ParseArguments(args, {"--match-case"}, &parsed, &unknown)) {
+  if (!ParseArguments(args, {"--match-case", "--no-cache"}, &parsed,
+                      &unknown)) {
     return UsageError("unknown option " + unknown);
   }
   const std::vector<std::string>& words = parsed.words;
   if (words.size() != 2) return UsageError("find needs a PROJECT and a TEXT");
+  if (words[0].empty()) return UsageError("the PROJECT is empty");
   if (words[1].empty()) return UsageError("the text to find is empty");
 
   try {
-    TProjectInfo project = OpenProjectUnits(words[0]);
+    TProjectInfo project = OpenProjectUnits(
+        words[0],
+        parsed.Has("--no-cache") ? TCacheUse::kNone : TCacheUse::kReadWrite);
     return PrintOccurrences(words[1], parsed.Has("--match-case"),
                             project.ProjectSearchPath, stdout, stderr);
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    ReportFailure(e.what());
+    ReportException(e);
     return kTrouble;
   }
 }

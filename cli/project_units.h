@@ -20,18 +20,30 @@ std::string ProjectFileArgument(const std::string& argument);
 // mean that folder). Throws EFOpenError when the file does not exist.
 TProjectInfo OpenProjectArgument(const std::string& argument);
 
+// How a command uses the project's ".USC" cache.
+enum class TCacheUse {
+  kReadWrite,  // read it; write it after a walk
+  kReadOnly,   // read it; never write (a dry run writes nothing at all)
+  kNone,       // neither read nor write it: always walk
+};
+
 // Fills `units` (sorted, duplicates kept) and ProjectUnits with the
-// project's units: from the cache unless `walk`, else by walking, showing
-// progress on a terminal's stderr and then writing the cache. `not_found`
-// receives the names the walk could not resolve. The parser's state must
-// exist (InitializeParserUnit). Errors are thrown, the cache left whole.
+// project's units: from the cache unless `walk` (or `cache` is kNone), else
+// by walking, showing progress on a terminal's stderr and then, under
+// kReadWrite, writing the cache. A cache that cannot be written is only a
+// warning on stderr: a read-only source tree still has its units.
+// `not_found` receives the names the walk could not resolve. The parser's
+// state must exist (InitializeParserUnit). Errors are thrown, the cache
+// left whole.
 void LoadProjectUnits(const TProjectInfo& project, bool walk,
-                      TStringList& units, TStringList& not_found);
+                      TStringList& units, TStringList& not_found,
+                      TCacheUse cache = TCacheUse::kReadWrite);
 
 // What find and replace start with: the parser's state, the project
 // opened as OpenProjectArgument does, and ProjectUnits loaded as
 // LoadProjectUnits does from the cache or a walk.
-TProjectInfo OpenProjectUnits(const std::string& argument);
+TProjectInfo OpenProjectUnits(const std::string& argument,
+                              TCacheUse cache = TCacheUse::kReadWrite);
 
 }  // namespace tarnwick
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "cli/testing/units_fixture.h"
 #include "platform/file_system.h"
 
@@ -24,7 +26,9 @@ class TOneUnwritableFile : public TFileSystem {
   }
   bool WriteFile(std::string_view path, std::string_view contents) override {
     ++writes;
-    return path != unwritable_ && real_.WriteFile(path, contents);
+    if (path != unwritable_) return real_.WriteFile(path, contents);
+    errno = ENOSPC;  // as a full disk fails
+    return false;
   }
   std::string GetCurrentDir() override { return real_.GetCurrentDir(); }
   void SetCurrentDir(std::string_view path) override {
@@ -182,7 +186,8 @@ TEST_F(ReplaceCommandTest, AnUnwritableFileIsReportedAndTheRunGoesOn) {
   TScopedFileSystem scoped(&fs);
   TResult r = Replace(All("a", "b"));
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "tarnwick: Cannot create file C:\\P\\v.pas\n");
+  EXPECT_EQ(r.err,
+            "tarnwick: " + Host("v.pas") + ": No space left on device\n");
   EXPECT_EQ(r.out, "2 occurrences replaced, 1 skipped, 2 files changed\n");
   EXPECT_EQ(Read("u.pas"), "b\r\n");
   EXPECT_EQ(Read("v.pas"), "a\r\n");

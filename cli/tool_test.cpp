@@ -47,7 +47,7 @@ TEST_F(ToolTest, FindPrintsPlacesAndFollowsGrepsExitCodes) {
       {"match case", "find --match-case " + Project() + " WIDGET", 0, ""},
       {"nothing found", "find " + Project() + " gadget", 1, ""},
       {"no such project", "find nosuch.dpr x", 2,
-       "tarnwick: Cannot open file nosuch.dpr\n"},
+       "tarnwick: nosuch.dpr: No such file or directory\n"},
       {"a text that starts with a dash, after --",
        "find " + Project() + " -- -x", 1, ""},
   };
@@ -136,7 +136,6 @@ TEST_F(ToolTest, ReplaceAllAndDryRun) {
 }
 
 TEST_F(ToolTest, ReplaceLeavesAFileInAReadOnlyFolderWhole) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   MakeProject();
   Write("lib/three.pas", "widget\n");
   Write("p/App.dpr", "uses One, Three, Two;\n");
@@ -144,10 +143,10 @@ TEST_F(ToolTest, ReplaceLeavesAFileInAReadOnlyFolderWhole) {
   std::filesystem::permissions(
       root_ / "lib",
       std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  TRun run = Run("replace " + Project() + " widget gadget --all");
+  TRun run = RunUnprivileged("replace " + Project() + " widget gadget --all");
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err, "tarnwick: Cannot create file " +
-                         WindowsPath(root_ / "lib") + "\\three.pas\n");
+  EXPECT_EQ(run.err, "tarnwick: " + (root_ / "lib/three.pas").string() +
+                         ": Permission denied\n");
   EXPECT_EQ(run.out, "2 occurrences replaced, 1 skipped, 2 files changed\n");
   EXPECT_EQ(ReadAll(root_ / "lib/three.pas"), "widget\n");
   EXPECT_EQ(ReadAll(Path("two.pas")), "unit Two;\ngadget; WIDGET\nend.\n");

@@ -5,6 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/exact_project.h"
 #include "cli/exact_units_command.h"
+#include "cli/failure_text.h"
 #include "cli/project_units.h"
 #include "cli/usage.h"
 #include "parser/parserunit.h"
@@ -26,12 +27,13 @@ int RunUnitsCommand(const std::vector<std::string>& args) {
   if (WantsExact(args)) return RunExactUnitsCommand(args);
   TArguments parsed;
   std::string unknown;
-  if (!ParseArguments(args, {"--refresh", "--missing", "--paths"}, &parsed,
-                      &unknown)) {
+  if (!ParseArguments(args, {"--refresh", "--missing", "--paths", "--no-cache"},
+                      &parsed, &unknown)) {
     return UsageError("unknown option " + unknown);
   }
   if (parsed.words.empty()) return UsageError("units needs a PROJECT");
   if (parsed.words.size() > 1) return UsageError("more than one PROJECT");
+  if (parsed.words[0].empty()) return UsageError("the PROJECT is empty");
   const bool refresh = parsed.Has("--refresh");
   const bool missing = parsed.Has("--missing");
   const bool paths = parsed.Has("--paths");
@@ -43,7 +45,9 @@ int RunUnitsCommand(const std::vector<std::string>& args) {
     TProjectInfo project = OpenProjectArgument(parsed.words[0]);
     TStringList units(true, TDuplicates::kAccept);
     TStringList not_found(true, TDuplicates::kIgnore);
-    LoadProjectUnits(project, refresh || missing, units, not_found);
+    LoadProjectUnits(
+        project, refresh || missing, units, not_found,
+        parsed.Has("--no-cache") ? TCacheUse::kNone : TCacheUse::kReadWrite);
     TFileSystem& fs = FileSystem();
     if (missing) {
       for (int i = 0; i < not_found.Count(); ++i) PrintLine(not_found[i]);
@@ -58,7 +62,7 @@ int RunUnitsCommand(const std::vector<std::string>& args) {
     }
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    ReportFailure(e.what());
+    ReportException(e);
     if (std::string_view(e.what()).starts_with("List index out of bounds")) {
       // The usual cause: "uses" in a comment or a string of some unit.
       ReportFailure(

@@ -105,25 +105,30 @@ TEST_F(UnitsCommandTest, ReportsFailures) {
     std::string args;
     int code;
     std::string err;
+    std::string out;
   };
   const Case cases[] = {
       {"no such project", "units nosuch.dpr", 1,
-       "tarnwick: Cannot open file nosuch.dpr\n"},
+       "tarnwick: nosuch.dpr: No such file or directory\n", ""},
       {"clause never closed", "units '" + (root_ / "bad/B.dpr").string() + "'",
        1,
-       "tarnwick: List index out of bounds (2)\n"
-       "tarnwick: hint: exact mode reads comments, strings and conditional "
-       "compilation as the compilers do: tarnwick units --exact PROJECT\n"},
+       "tarnwick: List index out of bounds (2) in " +
+           (root_ / "bad/B.dpr").string() + "\n" +
+           "tarnwick: hint: exact mode reads comments, strings and conditional "
+           "compilation as the compilers do: tarnwick units --exact PROJECT\n",
+       ""},
+      // The list is still printed: a read-only source tree has units too.
       {"cache cannot be written",
-       "units '" + (root_ / "blocked/P.dpr").string() + "'", 1,
-       "tarnwick: Cannot create file " + WindowsPath(root_ / "blocked") +
-           "\\P.USC\n"},
+       "units '" + (root_ / "blocked/P.dpr").string() + "'", 0,
+       "tarnwick: warning: " + (root_ / "blocked/P.USC").string() +
+           ": Is a directory (the unit list is not cached)\n",
+       "P\n"},
   };
   for (const auto& c : cases) {
     TRun run = Run(c.args);
     EXPECT_EQ(run.code, c.code) << c.label;
     EXPECT_EQ(run.err, c.err) << c.label;
-    EXPECT_EQ(run.out, "") << c.label;
+    EXPECT_EQ(run.out, c.out) << c.label;
   }
   EXPECT_FALSE(fs::exists(root_ / "bad/B.USC"));
 }
@@ -131,7 +136,8 @@ TEST_F(UnitsCommandTest, ReportsFailures) {
 TEST_F(UnitsCommandTest, BadUsageExitsWithTwo) {
   const char* cases[] = {"",           "units",
                          "units a b",  "units --nosuch x",
-                         "frobnicate", "units x --missing --paths"};
+                         "frobnicate", "units x --missing --paths",
+                         "units ''"};
   for (const char* args : cases) {
     TRun run = Run(args);
     EXPECT_EQ(run.code, 2) << args;

@@ -9,7 +9,7 @@ const std::string& HelpText() {
       R"(Usage: tarnwick COMMAND [ARGUMENTS]
 
 Commands:
-  units PROJECT [--refresh] [--missing] [--paths]
+  units PROJECT [--refresh] [--missing] [--paths] [--no-cache]
       Print the units of the Pascal project whose main file is PROJECT, one
       name per line, sorted ignoring letter case. The units are found by
       following the uses clauses of the main file and of every unit whose
@@ -22,6 +22,8 @@ Commands:
         --missing  print the names that could not be found instead, each
                    once (always reads the sources)
         --paths    print each unit's source file as a host path instead
+        --no-cache neither read nor write the cache; a cache that cannot
+                   be written is only a warning
       PROJECT is a host path (src/App.dpr, /home/me/App.dpr) or a Windows
       path (Z:\home\me\App.dpr, C:\Work\App.dpr).
 
@@ -49,7 +51,7 @@ Commands:
       on. Exit status: 0 the walk finished, 1 the project file cannot be
       read (or --strict and a warning), 2 bad usage.
 
-  find PROJECT TEXT [--match-case]
+  find PROJECT TEXT [--match-case] [--no-cache]
       Print every occurrence of TEXT in the saved files of the project's
       units (the list of "units", from the cache or the sources), one per
       line as PATH:LINE:COLUMN:LINE TEXT. Units are searched in list order;
@@ -59,15 +61,21 @@ Commands:
       search stops there, keeping what it printed) or bad usage.
 
   replace PROJECT FIND REPLACE [--match-case] [--all] [--dry-run]
+          [--no-cache] [--break-links]
       Replace the occurrences "find" reports. For each one it shows the
       place and asks: y (yes), n (no), a (all the rest), q (quit). Without
       a terminal to ask on, give --all or --dry-run.
         --all      replace every occurrence without asking
-        --dry-run  print a unified diff of --all and change nothing
+        --dry-run  print a unified diff of --all and write nothing, not
+                   even the cache
+        --break-links  also replace a unit that has other hard links (it
+                   is skipped and reported otherwise)
       Each changed file is written once, when the search is done (also
       after q), and nothing else in it changes: line ends and other bytes
       stay as they were. A file that cannot be written is left whole and
-      reported; the others are still written. Prints how many occurrences
+      reported; the others are still written. A run locks the project's
+      folder (a second run waits), and a file another program changes
+      meanwhile is left as it is and reported. Prints how many occurrences
       were replaced and skipped, and how many files changed (on stderr
       under --dry-run). Exit status: 0 when every chosen replacement was
       written, 1 when a file could not be written or another failure

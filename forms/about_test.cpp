@@ -120,8 +120,11 @@ TEST_F(AboutBoxTest, CentredOnTheScreenEvenWithAnOwnerWindow) {
   TAboutBox* box = Application().CreateForm<TAboutBox>();
   box->show();
   const QSize screen = ScreenSize();
-  EXPECT_EQ(box->pos(),
-            QPoint((screen.width() - 298) / 2, (screen.height() - 183) / 2));
+  // The client area keeps its designed size; the frame is what is centred.
+  EXPECT_EQ(box->size(), QSize(298, 183));
+  const QSize outer = box->frameGeometry().size();
+  EXPECT_EQ(box->pos(), QPoint((screen.width() - outer.width()) / 2,
+                               (screen.height() - outer.height()) / 2));
   EXPECT_EQ(box->parentWidget(), &host_window);
 }
 

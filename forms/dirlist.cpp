@@ -41,7 +41,9 @@ TDirListForm::TDirListForm(QWidget* parent)
       ui_(std::make_unique<Ui::TDirListForm>()),
       open_dialog1_(std::make_unique<TOpenDialog>(this)) {
   ui_->setupUi(this);
-  move(kLeft, kTop);
+  SetSizeableWindow();
+  // The designed size includes the window's frame.
+  SetFrameGeometry(QRect(QPoint(kLeft, kTop), size()));
 
   // An escaping error ends in the standard error box, as the framework
   // does for its event handlers.

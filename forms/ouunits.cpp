@@ -1,6 +1,7 @@
 #include "forms/ouunits.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <utility>
 
 #include "forms/ouunits_images.h"
@@ -9,6 +10,7 @@
 #include "parser/state.h"
 #include "parser/walk.h"
 #include "ui/application.h"
+#include "ui/guarded.h"
 #include "ui/image_list.h"
 #include "ui/list_box.h"
 #include "ui/panel.h"
@@ -55,6 +57,7 @@ TOpenUnitForm::TOpenUnitForm(TIdeServices* services, QWidget* parent)
       services_(services) {
   if (services_) services_->AddRef();
   ui_->setupUi(this);
+  SetSizeableWindow();
   timer1_->setObjectName("Timer1");
   image_list1_->setObjectName("ImageList1");
   image_list2_->setObjectName("ImageList2");
@@ -98,8 +101,12 @@ TProjectInfo TOpenUnitForm::Project() const {
 
 void TOpenUnitForm::LoadUnitList() {
   // A load from inside a refresh's message pump would pull the list and
-  // the project from under the walk.
-  if (refreshing_) return;
+  // the project from under the walk. The project may have changed, though
+  // (a "project opened" notice): the load runs once the walk is over.
+  if (refreshing_) {
+    load_pending_ = true;
+    return;
+  }
   TStrings& items = ui_->UnitListBox->Items();
   items.Clear();
   const std::string file_name =
@@ -135,6 +142,12 @@ void TOpenUnitForm::RefreshUnitList() {
   TFinally done([this] {
     NotFoundUnits.reset();
     refreshing_ = false;
+    // After the caller has seen how this refresh ended (its error box
+    // included), from the event loop.
+    if (std::exchange(load_pending_, false)) {
+      QTimer::singleShot(0, this,
+                         [this] { Guarded([this] { LoadUnitList(); }); });
+    }
   });
   items.Clear();
   ui_->StatusBar1->SetPanelText(kStatePanel, "Parsing");
@@ -159,13 +172,9 @@ void TOpenUnitForm::setVisible(bool visible) {
 
 void TOpenUnitForm::FormShow() {
   const QSize screen = ScreenSize();
-  // The sizes include the window's frame; Qt sizes the inside.
-  const QRect frame = frameGeometry();
-  const QRect inside = geometry();
-  const int frame_width = frame.width() - inside.width();
-  const int frame_height = frame.height() - inside.height();
-  resize(kWidth - frame_width, screen.height() - kTop - frame_height);
-  move(screen.width() - kWidth, kTop);
+  // The sizes include the window's frame, placed again once it is known.
+  SetFrameGeometry(
+      QRect(screen.width() - kWidth, kTop, kWidth, screen.height() - kTop));
 }
 
 void TOpenUnitForm::Timer1Timer() {

@@ -84,7 +84,8 @@ class TOpenUnitForm : public TForm {
   // list from the cache, or by a refresh when there is none. File errors
   // propagate to the caller. Without a project (no folder or no "." in the
   // file name) the list stays empty and no file is read or written.
-  // Ignored while a refresh runs.
+  // While a refresh runs it is put off: the refresh is left alone, and one
+  // load (of the project current then) runs from the event loop after it.
   void LoadUnitList();
   // Walks the project of the last load into the list, then writes the
   // cache and ProjectUnits. Errors propagate; a failed walk leaves
@@ -112,6 +113,7 @@ class TOpenUnitForm : public TForm {
   TImageList* image_list2_;
   TIdeServices* services_;
   bool refreshing_ = false;
+  bool load_pending_ = false;  // a load arrived during the refresh
   // Set while the style changes: the window is shown again by that, and
   // must stay where it is.
   bool restyling_ = false;

@@ -649,7 +649,7 @@ TEST_F(OpenUnitFormTest, WithoutAProjectTheListIsEmptyAndNoFileIsTouched) {
   }
 }
 
-TEST_F(OpenUnitFormTest, CommandsArrivingDuringARefreshAreIgnored) {
+TEST_F(OpenUnitFormTest, CommandsArrivingDuringARefreshWaitForItsEnd) {
   // Where the refresh starts, and what arrives while it runs.
   struct {
     const char* label;
@@ -669,6 +669,8 @@ TEST_F(OpenUnitFormTest, CommandsArrivingDuringARefreshAreIgnored) {
     CreateApplication();
     services_->project = kProject;
     AddProject(mem);
+    mem.AddFile("C:\\Other\\Other.dpr", "program Other;\r\n");
+    mem.AddFile("C:\\Other\\Other.USC", "OTHER\r\n");
     if (c.from_button) {
       mem.AddFile(kCache, "OLD\r\n");
       Open();
@@ -714,6 +716,12 @@ TEST_F(OpenUnitFormTest, CommandsArrivingDuringARefreshAreIgnored) {
     EXPECT_EQ(fs.writes, 1);
     EXPECT_TRUE(script.Windows().empty());
     EXPECT_TRUE(script.Errors().empty());
+
+    // The last project opened meanwhile is loaded once the walk is over.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.BaseName, "Other");
+    EXPECT_EQ(Items(form), TNames{"OTHER"});
+    EXPECT_TRUE(script.Windows().empty());
   }
 }
 

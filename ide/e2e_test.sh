@@ -6,8 +6,13 @@
 # screen has a fixed size and no window manager, so window geometry is
 # exact and windows have no frames.
 #
+# With --wm openbox, the run is under Debian's openbox instead, as on a real
+# desktop: it checks the frame-inclusive geometry of the unit list (from
+# _NET_FRAME_EXTENTS) and of the directory list, and that the About box is
+# centred.
+#
 # usage: e2e_test.sh IDE GRAB_SCREEN EXAMPLES_DIR ARTIFACTS_DIR DOC_IMAGES_DIR
-#                    [--skip WHY]
+#                    [--wm openbox] [--skip WHY]
 #
 # Each step keeps a picture of the screen in ARTIFACTS_DIR (NN-step.png).
 # With TARNWICK_UPDATE_DOC_IMAGES=1, a passing run also copies the README's
@@ -22,11 +27,27 @@ if (($# < 5)); then
   exit 2
 fi
 ide=$1 grab=$2 examples=$3 artifacts=$4 doc_images=$5
-if [[ ${6:-} == --skip ]]; then
-  echo "skipped: ${7:-asked to}"
-  exit 77
-fi
-for tool in Xvfb xdotool; do
+shift 5
+wm=""
+while (($#)); do
+  case $1 in
+    --skip)
+      echo "skipped: ${2:-asked to}"
+      exit 77
+      ;;
+    --wm)
+      wm=${2:-}
+      shift 2
+      ;;
+    *)
+      echo "unknown option $1" >&2
+      exit 2
+      ;;
+  esac
+done
+tools=(Xvfb xdotool)
+[[ -z $wm ]] || tools+=("$wm" xprop xwininfo)
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
     exit 77
@@ -38,11 +59,11 @@ readonly screen_width=1280 screen_height=1024
 readonly main_unit_row=9
 
 work=$(mktemp -d)
-xvfb_pid="" ide_pid="" step="start"
+xvfb_pid="" ide_pid="" wm_pid="" step="start"
 
 # Whatever happens, the IDE and the X server go, and the scratch folder.
 cleanup() {
-  for pid in $ide_pid $xvfb_pid; do
+  for pid in $ide_pid $wm_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null && sleep 0.2
     kill -9 "$pid" 2>/dev/null
   done
@@ -120,6 +141,15 @@ visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort -u
 # The windows visible now that were not in the list `before`.
 windows_since() { comm -13 <(echo "$1") <(visible_windows); }
 new_window_since() { [[ -n $(windows_since "$1") ]]; }
+# Only the IDE's own: a window manager shows and hides parts of its frames
+# as the focus moves.
+ide_windows_since() {
+  local id
+  for id in $(windows_since "$1"); do
+    [[ $(xdotool getwindowpid "$id" 2>/dev/null) == "$ide_pid" ]] && echo "$id"
+  done
+}
+new_ide_window_since() { [[ -n $(ide_windows_since "$1") ]]; }
 window_hidden() { ! visible_windows | grep -qx "$1"; }
 
 # Opens a menu of the main window by its Alt key and picks an item by its
@@ -130,8 +160,8 @@ menu_command() {
   main=$(main_window)
   before=$(visible_windows)
   keys_to "$main" "$1"
-  wait_until 10 new_window_since "$before" || fail "no menu opened on $1"
-  popup=$(windows_since "$before" | head -n 1)
+  wait_until 10 new_ide_window_since "$before" || fail "no menu opened on $1"
+  popup=$(ide_windows_since "$before" | head -n 1)
   [[ -z ${3:-} ]] || shoot "$3"
   xdotool key "$2"
   wait_until 10 window_hidden "$popup" || fail "the menu stayed open"
@@ -152,6 +182,44 @@ start_display() {
   wait_until 10 test -s "$work/display" || fail "Xvfb did not start"
   DISPLAY=":$(cat "$work/display")"
   export DISPLAY
+  [[ -z $wm ]] && return
+  step="start the window manager"
+  # No session manager to talk to: the test is the whole session.
+  "$wm" --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  wait_until 30 wm_running ||
+    fail "$wm did not start: $(tail -n 5 "$work/wm.log")"
+}
+
+# True once a window manager has announced itself on the root window.
+wm_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# Sets X, Y, WIDTH, HEIGHT to the window's outer geometry, frame included:
+# the client's geometry grown by the frame's extents, which the window
+# manager gives in _NET_FRAME_EXTENTS (left, right, top, bottom). False
+# until it has.
+outer_geometry_of() {
+  local extents left right top bottom
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) || return 1
+  [[ $extents == *=* ]] || return 1
+  IFS=', ' read -r left right top bottom <<<"${extents#*= }"
+  # xwininfo, not xdotool: under a reparenting window manager xdotool
+  # counts the frame's offset twice in a window's position.
+  local info
+  info=$(xwininfo -id "$1") || return 1
+  X=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+  WIDTH=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+  HEIGHT=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
+  X=$((X - left)) Y=$((Y - top))
+  WIDTH=$((WIDTH + left + right)) HEIGHT=$((HEIGHT + top + bottom))
+}
+
+# True when the window's outer geometry is "X,Y WIDTHxHEIGHT".
+outer_geometry_is() {
+  outer_geometry_of "$1" && [[ "$X,$Y ${WIDTH}x$HEIGHT" == "$2" ]]
 }
 
 start_ide() {
@@ -334,9 +402,65 @@ step_exit() {
   ((status == 0)) || fail "the IDE ended with status $status"
 }
 
+step_frames_unit_list() {
+  step="open the unit list under $wm"
+  menu_command alt+e o
+  local units want
+  units=$(await_window DEMO)
+  want="$((screen_width - 150)),100 150x$((screen_height - 100))"
+  wait_until 10 outer_geometry_is "$units" "$want" ||
+    fail "the unit list's frame is at $X,$Y ${WIDTH}x$HEIGHT, not $want"
+  # A normal window, not a dialog: the window manager gives it the usual
+  # buttons.
+  xprop -id "$units" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL ||
+    fail "the unit list is a $(xprop -id "$units" _NET_WM_WINDOW_TYPE)"
+  shoot unit-list-framed
+}
+
+step_frames_directory_list() {
+  step="open the directory list under $wm"
+  menu_command alt+e d
+  local dialog want="462,109 417x376"
+  dialog=$(await_window 'Directory list\.\.\.')
+  wait_until 10 outer_geometry_is "$dialog" "$want" ||
+    fail "the directory list's frame is at $X,$Y ${WIDTH}x$HEIGHT, not $want"
+  shoot directory-list-framed
+  keys_to "$dialog" alt+c
+  wait_until 10 window_gone 'Directory list\.\.\.' ||
+    fail "the dialog did not close"
+}
+
+step_frames_about_box() {
+  step="open the About box under $wm"
+  menu_command alt+e a
+  local box
+  box=$(await_window About)
+  # Centred by its frame: the margins left and right (and above and below)
+  # differ by at most the pixel an odd difference leaves.
+  centred() {
+    outer_geometry_of "$box" || return 1
+    local dx=$((screen_width - WIDTH - 2 * X))
+    local dy=$((screen_height - HEIGHT - 2 * Y))
+    ((dx >= 0 && dx <= 1 && dy >= 0 && dy <= 1))
+  }
+  wait_until 10 centred ||
+    fail "the About box's frame is at $X,$Y ${WIDTH}x$HEIGHT, not centred"
+  shoot about-framed
+  keys_to "$box" Return
+  wait_until 10 window_gone About || fail "the About box stayed open"
+}
+
 start_display
 start_ide
 step_dismiss_load_notice
+if [[ -n $wm ]]; then
+  step_frames_unit_list
+  step_frames_directory_list
+  step_frames_about_box
+  step_exit
+  echo "passed under $wm; pictures in $artifacts"
+  exit 0
+fi
 step_open_unit_list
 step_open_a_unit
 step_global_find

@@ -5,6 +5,7 @@
 #include "ide/host_editor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QMainWindow>
@@ -230,6 +231,8 @@ TEST_F(HostEditorTest, AFileTheEditorCannotOpenGivesTheReason) {
   std::ofstream(drive_.Root() / "bin.pas", std::ios::binary)
       << std::string("MZ\0\0", 4);
   std::filesystem::create_directory(drive_.Root() / "dir.pas");
+  ASSERT_EQ(mkfifo((drive_.Root() / "fifo.pas").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", drive_.Root() / "zero.pas");
   struct Case {
     const char* label;
     std::string name;
@@ -239,6 +242,8 @@ TEST_F(HostEditorTest, AFileTheEditorCannotOpenGivesTheReason) {
       {"missing", "none.pas", "no such file"},
       {"binary", "bin.pas", "it is not a text file"},
       {"a folder", "dir.pas", "it is a folder"},
+      {"a FIFO", "fifo.pas", "it is not a regular file"},
+      {"a device", "zero.pas", "it is not a regular file"},
   };
   for (const Case& c : cases) {
     const std::string path = (drive_.Root() / c.name).string();

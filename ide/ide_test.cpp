@@ -4,6 +4,7 @@
 #include "ide/ide.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -351,6 +352,8 @@ TEST_F(IdeWithAddIn, ABadProjectIsRefusedWithItsReasonAndNothingIsLost) {
       "ELF\0\0",
       6);
   fs::create_directory(drive_.Root() / "DIR.DPR");
+  ASSERT_EQ(mkfifo((drive_.Root() / "FIFO.DPR").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", drive_.Root() / "ZERO.DPR");
   struct Case {
     const char* label;
     std::string file;
@@ -360,6 +363,9 @@ TEST_F(IdeWithAddIn, ABadProjectIsRefusedWithItsReasonAndNothingIsLost) {
       {"missing", "NONE.DPR", "no such file"},
       {"binary", "BIN.DPR", "it is not a text file"},
       {"a folder", "DIR.DPR", "it is a folder"},
+      // Special files would hang the IDE: one never opens, one never ends.
+      {"a FIFO", "FIFO.DPR", "it is not a regular file"},
+      {"a device", "ZERO.DPR", "it is not a regular file"},
   };
   if (geteuid() != 0) {  // root reads every file
     std::ofstream(drive_.Root() / "LOCKED.DPR") << "program Locked;\n";

@@ -1,10 +1,12 @@
 #include "ide/text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "ide/file_text.h"
 
@@ -22,18 +24,34 @@ bool ReadTextFile(const QString& host_path, std::string* bytes,
     *reason = "it is a folder";
     return false;
   }
-  errno = 0;
-  std::ifstream in(host_path.toStdString(), std::ios::binary);
-  if (!in) {
-    *reason = QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES));
+  // O_NONBLOCK: a FIFO must not hang the IDE; it is refused below, as is
+  // every other special file (a device never ends).
+  const int fd = open(host_path.toLocal8Bit().constData(),
+                      O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *reason = QString::fromLocal8Bit(std::strerror(errno));
     return false;
   }
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) {
-    *reason = "it could not be read";
-    bytes->clear();
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    *reason = "it is not a regular file";
     return false;
   }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      close(fd);
+      *reason = "it could not be read";
+      bytes->clear();
+      return false;
+    }
+    if (got == 0) break;
+    bytes->append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
   if (LooksBinary(*bytes)) {
     *reason = "it is not a text file";
     bytes->clear();

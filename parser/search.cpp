@@ -1,6 +1,7 @@
 #include "parser/search.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 
@@ -57,7 +58,8 @@ std::shared_ptr<TSearchText> LoadText(const std::string& file_name) {
     case TFileSystem::TReadResult::kFailed:
       break;
   }
-  throw EFOpenError(file_name);
+  int error = errno;
+  throw EFOpenError(file_name, error);
 }
 
 int ClampToInt(int64_t value) {
@@ -87,6 +89,12 @@ TFindRec FindInUnits(std::string_view find_text, bool match_case,
     j = start_line;
     if (auto hit = text->Find(wanted, match_case, j)) {
       j = hit->line;
+      // The cursor's line is 32-bit: a search could not resume past this
+      // hit and would find it again forever.
+      if (j + 1 > INT_MAX - 1) {
+        throw Exception("The search cannot go on past line " +
+                        std::to_string(INT_MAX - 1) + " of " + file_name);
+      }
       result.FileName = std::move(file_name);
       result.Column = static_cast<int64_t>(hit->offset - hit->line_start) + 1;
       result.Pos.Col =

@@ -78,7 +78,12 @@ void WalkUnit(const std::string& unit_name, const std::string& search_path,
       return false;
     }
     TStringList used;
-    CollectUsedUnitsInText(ReadTextFile(file), used);  // the text goes now
+    try {
+      CollectUsedUnitsInText(ReadTextFile(file), used);  // the text goes now
+    } catch (EListError& error) {
+      error.SetFileName(file);  // for messages that name it
+      throw;
+    }
     found_units.Add(name);
     known.Add(name);
     // A name known now stays known, so skipping it here changes nothing;

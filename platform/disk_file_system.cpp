@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <set>
 #include <span>
 
 #include "platform/dir_cache.h"
@@ -116,20 +119,82 @@ std::string FollowLinks(std::string path) {
   }
 }
 
-// Writes `contents` to a new file beside `target` and renames it over
-// `target`, which is a regular file or missing; see WriteFile.
-bool ReplaceFile(const std::string& target, std::string_view contents) {
+using TWriteResult = TFileSystem::TWriteResult;
+using TWriteStatus = TFileSystem::TWriteStatus;
+
+TWriteResult Failed(int error) { return {TWriteStatus::kFailed, error}; }
+
+TFileSystem::TStamp StampOf(const struct stat& st) {
+  TFileSystem::TStamp stamp;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.mtime_ns =
+      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+// Copies the extended attributes of `from` (ACLs among them) onto `fd`.
+// Best effort, like the owner: a file system without them, or an attribute
+// only root may set, leaves the copy without it.
+void CopyAttributes(const std::string& from, int fd) {
+  ssize_t size = listxattr(from.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::string names(static_cast<size_t>(size), '\0');
+  size = listxattr(from.c_str(), names.data(), names.size());
+  if (size <= 0) return;
+  names.resize(static_cast<size_t>(size));
+  std::string value;
+  for (size_t at = 0; at < names.size();) {
+    const char* name = names.c_str() + at;
+    at += std::strlen(name) + 1;
+    ssize_t length = getxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    value.resize(static_cast<size_t>(length));
+    length = getxattr(from.c_str(), name, value.data(), value.size());
+    if (length < 0) continue;
+    [[maybe_unused]] int ignored =
+        fsetxattr(fd, name, value.data(), static_cast<size_t>(length), 0);
+  }
+}
+
+// Flushes a folder's entries, so that a rename in it survives a power cut.
+// Some file systems cannot sync a folder; their renames are as durable as
+// they get.
+void SyncFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  [[maybe_unused]] int ignored = fsync(fd);
+  close(fd);
+}
+
+// Writes `contents` to a new file beside `target`, to be renamed over it
+// by CommitFile; `target` is a regular file, missing, or (with
+// replace_link) a symbolic link that the new file takes the place of. With
+// `flush`, the new file is on disk when this returns.
+TWriteResult PrepareFile(const std::string& target, std::string_view contents,
+                         const TFileSystem::TWriteOptions& options, bool flush,
+                         TFileSystem::TPreparedWrite* prepared) {
   static unsigned long counter = 0;
   struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return false;
-  if (exists && (!S_ISREG(old.st_mode) ||
-                 faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)) {
-    return false;
+  bool exists = (options.replace_link ? lstat(target.c_str(), &old)
+                                      : stat(target.c_str(), &old)) == 0;
+  if (!exists && errno != ENOENT) return Failed(errno);
+  if (exists && S_ISLNK(old.st_mode))
+    exists = false;  // a new file in its place
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) return Failed(EISDIR);
+    if (!S_ISREG(old.st_mode)) return Failed(EINVAL);
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      return Failed(errno);
+    }
+    if (old.st_nlink > 1 && !options.break_hard_links) {
+      return {TWriteStatus::kHardLinked, 0};
+    }
   }
   std::string folder = ParentOf(target);
   if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return false;
+    return Failed(errno);
   }
   std::string temp;
   int fd = -1;
@@ -139,23 +204,69 @@ bool ReplaceFile(const std::string& target, std::string_view contents) {
     // A new file gets 0666 less the umask, as any newly made file does.
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
               exists ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    if (fd < 0 && errno != EEXIST) return Failed(errno);
   }
-  if (fd < 0) return false;
-  bool ok = true;
+  if (fd < 0) return Failed(EEXIST);
+  int error = 0;
+  auto check = [&error](bool ok) {
+    if (!ok && error == 0) error = errno != 0 ? errno : EIO;
+  };
   if (exists) {
     // Best effort: only root may give a file away. The mode comes after,
-    // as a change of owner drops the set-id bits.
+    // as a change of owner drops the set-id bits, and the attributes last,
+    // as an ACL sets the group bits of the mode.
     if (old.st_uid != geteuid() || old.st_gid != getegid()) {
       [[maybe_unused]] int ignored = fchown(fd, old.st_uid, old.st_gid);
     }
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
+    check(fchmod(fd, old.st_mode & 07777) == 0);
+    if (error == 0) CopyAttributes(target, fd);
   }
-  ok = ok && WriteAll(fd, contents);
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  if (error == 0) check(WriteAll(fd, contents));
+  // On disk before the rename: a power cut then leaves the old file or
+  // the new one, never an empty one.
+  if (error == 0 && flush) check(fsync(fd) == 0);
+  int closed = close(fd);
+  if (error == 0) check(closed == 0);
+  if (error != 0) {
+    unlink(temp.c_str());
+    return Failed(error);
+  }
+  prepared->temp = temp;
+  prepared->target = target;
+  prepared->expect =
+      options.expect ? std::optional(*options.expect) : std::nullopt;
+  return {};
+}
+
+// Puts a prepared file in its place, unless another program changed the
+// file since it was read; the folder is flushed by the caller.
+TWriteResult CommitFile(const TFileSystem::TPreparedWrite& prepared) {
+  if (prepared.expect) {
+    // The last moment to notice another program's change; one made after
+    // this check and before the rename is lost, as with any editor.
+    struct stat now;
+    if (stat(prepared.target.c_str(), &now) != 0 ||
+        StampOf(now) != *prepared.expect) {
+      unlink(prepared.temp.c_str());
+      return {TWriteStatus::kChanged, 0};
+    }
+  }
+  if (rename(prepared.temp.c_str(), prepared.target.c_str()) != 0) {
+    int error = errno;
+    unlink(prepared.temp.c_str());
+    return Failed(error);
+  }
+  return {};
+}
+
+TWriteResult ReplaceFile(const std::string& target, std::string_view contents,
+                         const TFileSystem::TWriteOptions& options) {
+  TFileSystem::TPreparedWrite prepared;
+  TWriteResult result = PrepareFile(target, contents, options, true, &prepared);
+  if (result.status != TWriteStatus::kWritten) return result;
+  result = CommitFile(prepared);
+  if (result.status == TWriteStatus::kWritten) SyncFolder(ParentOf(target));
+  return result;
 }
 
 // The whole of an open regular file; false on a read error.
@@ -298,29 +409,37 @@ class TDiskFileSystem::Impl {
                                              TFileSystem::TStamp* stamp,
                                              std::string* contents) {
     using TReadResult = TFileSystem::TReadResult;
+    // A failure leaves errno telling why, for the messages of the tool.
+    errno = 0;
     int fd = OpenForReading(windows_path);
     if (fd < 0) {
+      if (errno == 0) errno = ENOENT;
       contents->clear();
       return TReadResult::kFailed;
     }
     struct stat st;
     TReadResult result = TReadResult::kFailed;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      TFileSystem::TStamp now;
-      now.device = st.st_dev;
-      now.inode = st.st_ino;
-      now.size = st.st_size;
-      now.mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                     st.st_mtim.tv_nsec;
+    int error = 0;
+    if (fstat(fd, &st) != 0) {
+      error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+      error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else {
+      TFileSystem::TStamp now = StampOf(st);
       if (now == *stamp) {
         result = TReadResult::kUnchanged;
       } else if (ReadAll(fd, st.st_size, contents)) {
         *stamp = now;
         result = TReadResult::kRead;
+      } else {
+        error = errno;
       }
     }
     close(fd);
-    if (result == TReadResult::kFailed) contents->clear();
+    if (result == TReadResult::kFailed) {
+      contents->clear();
+      errno = error != 0 ? error : EIO;
+    }
     return result;
   }
 
@@ -363,21 +482,31 @@ class TDiskFileSystem::Impl {
     return open_host(spelled);
   }
 
-  bool WriteFile(std::string_view windows_path, std::string_view contents) {
+  TWriteResult WriteFile(std::string_view windows_path,
+                         std::string_view contents,
+                         const TFileSystem::TWriteOptions& options,
+                         TFileSystem::TPreparedWrite* prepared = nullptr) {
     TWinPath path = Absolute(windows_path);
-    if (path.parts.empty() || HasNul(path)) return false;
+    if (path.parts.empty()) return Failed(EISDIR);
+    if (HasNul(path)) return Failed(EINVAL);
     const std::string* root = Root(path.drive);
-    if (!root) return false;
+    if (!root) return Failed(ENOENT);
     cache_.Sync();
     TDirCache::TDir* dir = ParentDir(path, *root);
-    if (!dir) return false;
+    if (!dir) return Failed(ENOENT);
     // A file that matches ignoring case is replaced and keeps its spelling.
     std::optional<TDirCache::TEntry> entry =
         cache_.Lookup(dir, path.parts.back());
     std::string target = JoinHostPath(cache_.HostPath(dir),
                                       entry ? entry->name : path.parts.back());
-    std::string real = FollowLinks(target);
-    return !real.empty() && ReplaceFile(real, contents);
+    if (!options.replace_link) {
+      target = FollowLinks(target);
+      if (target.empty()) return Failed(ELOOP);
+    }
+    if (prepared) {
+      return PrepareFile(target, contents, options, false, prepared);
+    }
+    return ReplaceFile(target, contents, options);
   }
 
   void SetCurrentDir(std::string_view windows_path) {
@@ -477,7 +606,54 @@ TFileSystem::TReadResult TDiskFileSystem::ReadFileIfChanged(
 
 bool TDiskFileSystem::WriteFile(std::string_view windows_path,
                                 std::string_view contents) {
-  return impl_->WriteFile(windows_path, contents);
+  TWriteResult result = impl_->WriteFile(windows_path, contents, {});
+  errno = result.error;
+  return result.status == TWriteStatus::kWritten;
+}
+
+TFileSystem::TWriteResult TDiskFileSystem::PrepareWrite(
+    std::string_view windows_path, std::string_view contents,
+    const TWriteOptions& options, TPreparedWrite* prepared) {
+  *prepared = TPreparedWrite();
+  return impl_->WriteFile(windows_path, contents, options, prepared);
+}
+
+std::vector<TFileSystem::TWriteResult> TDiskFileSystem::CommitWrites(
+    const std::vector<TPreparedWrite>& prepared) {
+  // One flush per file system for all the new files: far cheaper than one
+  // per file, and just as safe, as none is in place before it.
+  std::set<dev_t> synced;
+  for (const TPreparedWrite& p : prepared) {
+    struct stat st;
+    if (p.temp.empty() || stat(p.temp.c_str(), &st) != 0 ||
+        !synced.insert(st.st_dev).second) {
+      continue;
+    }
+    int fd = open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      [[maybe_unused]] int ignored = syncfs(fd);
+      close(fd);
+    }
+  }
+  std::vector<TWriteResult> results;
+  std::set<std::string> folders;
+  for (const TPreparedWrite& p : prepared) {
+    if (p.temp.empty()) {
+      results.push_back(Failed(EINVAL));
+      continue;
+    }
+    results.push_back(CommitFile(p));
+    if (results.back().status == TWriteStatus::kWritten)
+      folders.insert(ParentOf(p.target));
+  }
+  for (const std::string& folder : folders) SyncFolder(folder);
+  return results;
+}
+
+TFileSystem::TWriteResult TDiskFileSystem::WriteFileWith(
+    std::string_view windows_path, std::string_view contents,
+    const TWriteOptions& options) {
+  return impl_->WriteFile(windows_path, contents, options);
 }
 
 std::string TDiskFileSystem::GetCurrentDir() {

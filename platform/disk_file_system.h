@@ -5,8 +5,9 @@
 //
 // Directory listings are cached; the cache notices changes through inotify
 // (or, where a folder cannot be watched, by its modification time), so a
-// probe costs no system call per candidate. Writes are atomic: a temporary
-// file in the same folder, renamed over the old one.
+// probe costs no system call per candidate. Writes are atomic and durable: a
+// temporary file in the same folder, flushed to disk, renamed over the old
+// one, and the folder flushed after.
 #ifndef TARNWICK_PLATFORM_DISK_FILE_SYSTEM_H_
 #define TARNWICK_PLATFORM_DISK_FILE_SYSTEM_H_
 
@@ -34,6 +35,15 @@ class TDiskFileSystem : public TFileSystem {
                                 std::string* contents) override;
   bool WriteFile(std::string_view windows_path,
                  std::string_view contents) override;
+  TWriteResult WriteFileWith(std::string_view windows_path,
+                             std::string_view contents,
+                             const TWriteOptions& options) override;
+  TWriteResult PrepareWrite(std::string_view windows_path,
+                            std::string_view contents,
+                            const TWriteOptions& options,
+                            TPreparedWrite* prepared) override;
+  std::vector<TWriteResult> CommitWrites(
+      const std::vector<TPreparedWrite>& prepared) override;
   std::string GetCurrentDir() override;
   void SetCurrentDir(std::string_view windows_path) override;
   std::string FromHostPath(std::string_view host_path) override;

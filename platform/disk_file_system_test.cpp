@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "platform/dir_cache.h"
 #include "platform/errors.h"
 #include "platform/testing/scoped_env.h"
+#include "platform/testing/unprivileged.h"
 
 namespace tarnwick {
 namespace {
@@ -257,15 +259,17 @@ TEST_F(DiskFileSystemTest, ReadsAgainOnlyWhatChanged) {
 }
 
 TEST_F(DiskFileSystemTest, ReadFailsWithoutPermission) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may read anything";
   MakeTree({"d/Secret.txt", "d/Locked/inner.txt"});
   fs::permissions(Host("d/Secret.txt"), fs::perms::none);
   fs::permissions(Host("d/Locked"), fs::perms::none);
-  std::string contents = "left over";
-  EXPECT_FALSE(fs_->ReadFile("D:\\secret.txt", &contents));
-  EXPECT_EQ(contents, "");
-  EXPECT_FALSE(fs_->ReadFile("D:\\Locked\\inner.txt", &contents));
-  EXPECT_FALSE(fs_->FileExists("D:\\locked\\inner.txt"));
+  RunUnprivileged(root_, [&] {
+    std::string contents = "left over";
+    EXPECT_FALSE(fs_->ReadFile("D:\\secret.txt", &contents));
+    EXPECT_EQ(contents, "");
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_FALSE(fs_->ReadFile("D:\\Locked\\inner.txt", &contents));
+    EXPECT_FALSE(fs_->FileExists("D:\\locked\\inner.txt"));
+  });
 }
 
 TEST_F(DiskFileSystemTest, RelativePathsFollowTheCurrentDirectory) {
@@ -333,15 +337,21 @@ TEST_F(DiskFileSystemTest, SetCurrentDirFailuresKeepTheDirectory) {
   };
   fs_->SetCurrentDir("D:\\");
   for (const Case& c : cases) {
-    if (c.needs_non_root && geteuid() == 0) continue;
-    try {
-      fs_->SetCurrentDir(c.path);
-      ADD_FAILURE() << c.label << ": no exception";
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.ErrorCode(), c.code) << c.label;
+    auto check = [&] {
+      try {
+        fs_->SetCurrentDir(c.path);
+        ADD_FAILURE() << c.label << ": no exception";
+      } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), c.code) << c.label;
+      }
+      EXPECT_EQ(HostCwd(), Host("d")) << c.label;
+      EXPECT_EQ(fs_->GetCurrentDir(), "D:\\") << c.label;
+    };
+    if (c.needs_non_root) {
+      RunUnprivileged(root_, check);
+    } else {
+      check();
     }
-    EXPECT_EQ(HostCwd(), Host("d")) << c.label;
-    EXPECT_EQ(fs_->GetCurrentDir(), "D:\\") << c.label;
   }
   try {
     fs_->SetCurrentDir("D:\\lib\\a.pas");
@@ -443,9 +453,15 @@ TEST_F(DiskFileSystemTest, WriteThatCannotSucceedTouchesNothing) {
   };
   std::map<std::string, std::string> before = Snapshot();
   for (const Case& c : cases) {
-    if (c.needs_non_root && geteuid() == 0) continue;
-    EXPECT_FALSE(fs_->WriteFile(c.path, "new")) << c.label;
-    EXPECT_EQ(Snapshot(), before) << c.label;
+    auto check = [&] {
+      EXPECT_FALSE(fs_->WriteFile(c.path, "new")) << c.label;
+      EXPECT_EQ(Snapshot(), before) << c.label;
+    };
+    if (c.needs_non_root) {
+      RunUnprivileged(root_, check);
+    } else {
+      check();
+    }
   }
 }
 

@@ -15,18 +15,37 @@ class Exception : public std::runtime_error {
   std::string Message() const { return what(); }
 };
 
-// "Cannot open file %s": a file that cannot be opened for reading.
-class EFOpenError : public Exception {
+// A failure about one file, which also keeps the file's name and the
+// system's errno (0 when unknown) for messages that name the host path and
+// the system's reason; the message itself stays as described.
+class EFileError : public Exception {
  public:
-  explicit EFOpenError(const std::string& file_name)
-      : Exception("Cannot open file " + file_name) {}
+  EFileError(const std::string& message, const std::string& file_name,
+             int system_error)
+      : Exception(message),
+        file_name_(file_name),
+        system_error_(system_error) {}
+  const std::string& FileName() const { return file_name_; }
+  int SystemError() const { return system_error_; }
+
+ private:
+  std::string file_name_;
+  int system_error_;
+};
+
+// "Cannot open file %s": a file that cannot be opened for reading.
+class EFOpenError : public EFileError {
+ public:
+  explicit EFOpenError(const std::string& file_name, int system_error = 0)
+      : EFileError("Cannot open file " + file_name, file_name, system_error) {}
 };
 
 // "Cannot create file %s": a file that cannot be written.
-class EFCreateError : public Exception {
+class EFCreateError : public EFileError {
  public:
-  explicit EFCreateError(const std::string& file_name)
-      : Exception("Cannot create file " + file_name) {}
+  explicit EFCreateError(const std::string& file_name, int system_error = 0)
+      : EFileError("Cannot create file " + file_name, file_name, system_error) {
+  }
 };
 
 // "List index out of bounds (%d)".
@@ -36,9 +55,13 @@ class EListError : public Exception {
       : Exception("List index out of bounds (" + std::to_string(index) + ")"),
         index_(index) {}
   long long Index() const { return index_; }
+  // The file whose text ran out, when the thrower knew it (Windows form).
+  const std::string& FileName() const { return file_name_; }
+  void SetFileName(const std::string& file_name) { file_name_ = file_name; }
 
  private:
   long long index_;
+  std::string file_name_;
 };
 
 // The run-time library's input/output error; its text belongs to its
@@ -50,14 +73,22 @@ class EInOutError : public Exception {
 
   static std::string Text(int code) {
     switch (code) {
-      case 2: return "File not found";
-      case 3: return "Invalid filename";
-      case 4: return "Too many open files";
-      case 5: return "File access denied";
-      case 100: return "Read beyond end of file";
-      case 101: return "Disk full";
-      case 106: return "Invalid numeric input";
-      default: return "I/O error " + std::to_string(code);
+      case 2:
+        return "File not found";
+      case 3:
+        return "Invalid filename";
+      case 4:
+        return "Too many open files";
+      case 5:
+        return "File access denied";
+      case 100:
+        return "Read beyond end of file";
+      case 101:
+        return "Disk full";
+      case 106:
+        return "Invalid numeric input";
+      default:
+        return "I/O error " + std::to_string(code);
     }
   }
 

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <cerrno>
 #include <memory>
 
 #include "platform/disk_file_system.h"
@@ -23,6 +24,26 @@ TFileSystem& FileSystem() {
     Current() = disk.get();
   }
   return *Current();
+}
+
+TFileSystem::TWriteResult TFileSystem::WriteFileWith(
+    std::string_view windows_path, std::string_view contents,
+    const TWriteOptions&) {
+  errno = 0;
+  if (WriteFile(windows_path, contents)) return {};
+  return {TWriteStatus::kFailed, errno != 0 ? errno : EIO};
+}
+
+TFileSystem::TWriteResult TFileSystem::PrepareWrite(
+    std::string_view windows_path, std::string_view contents,
+    const TWriteOptions& options, TPreparedWrite* prepared) {
+  *prepared = TPreparedWrite();
+  return WriteFileWith(windows_path, contents, options);
+}
+
+std::vector<TFileSystem::TWriteResult> TFileSystem::CommitWrites(
+    const std::vector<TPreparedWrite>& prepared) {
+  return std::vector<TWriteResult>(prepared.size());
 }
 
 TScopedFileSystem::TScopedFileSystem(TFileSystem* fs) : previous_(Current()) {

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick {
 
@@ -64,10 +66,54 @@ class TFileSystem {
                                         std::string* contents) = 0;
 
   // Replaces the file's contents atomically: either the old contents or the
-  // new ones are there afterwards, never a mix. False when the file cannot
+  // new ones are there afterwards, never a mix, also after a power cut. A
+  // symbolic link is written through, and a file with several hard links
+  // is split from them. False, with errno telling why, when the file cannot
   // be created or written; the old file is then untouched.
   virtual bool WriteFile(std::string_view windows_path,
                          std::string_view contents) = 0;
+
+  // What WriteFileWith may do besides what WriteFile does.
+  struct TWriteOptions {
+    // The program's own files (caches, lists) replace a symbolic link by a
+    // file rather than write to whatever the link names.
+    bool replace_link = false;
+    // False: a file with more than one hard link is refused (kHardLinked)
+    // rather than split from its other names.
+    bool break_hard_links = true;
+    // When set, the file must still have this stamp right before it is
+    // replaced (kChanged otherwise): nobody else changed it meanwhile.
+    const TStamp* expect = nullptr;
+  };
+  enum class TWriteStatus { kWritten, kFailed, kHardLinked, kChanged };
+  struct TWriteResult {
+    TWriteStatus status = TWriteStatus::kWritten;
+    int error = 0;  // the errno of kFailed
+  };
+  // WriteFile with `options`. This default knows no links nor stamps and
+  // only writes.
+  virtual TWriteResult WriteFileWith(std::string_view windows_path,
+                                     std::string_view contents,
+                                     const TWriteOptions& options);
+
+  // Many files at once, as durable as WriteFileWith one by one but with
+  // one flush to disk for all: PrepareWrite writes a file's new version
+  // beside it (kWritten: prepared; any other result is final), and
+  // CommitWrites flushes every prepared version, then puts each in place,
+  // giving each one's final result in order. Until then every file is as
+  // it was; a crash leaves only temporary files beside them. These
+  // defaults write at once.
+  struct TPreparedWrite {
+    std::string temp;  // host paths; empty when written at once
+    std::string target;
+    std::optional<TStamp> expect;
+  };
+  virtual TWriteResult PrepareWrite(std::string_view windows_path,
+                                    std::string_view contents,
+                                    const TWriteOptions& options,
+                                    TPreparedWrite* prepared);
+  virtual std::vector<TWriteResult> CommitWrites(
+      const std::vector<TPreparedWrite>& prepared);
 
   // The process's current directory in Windows form ("Z:\home\me").
   virtual std::string GetCurrentDir() = 0;

@@ -1,5 +1,7 @@
 #include "platform/mem_file_system.h"
 
+#include <cerrno>
+
 #include "platform/errors.h"
 #include "platform/upcase.h"
 
@@ -98,6 +100,7 @@ TFileSystem::TReadResult TMemFileSystem::ReadFileIfChanged(
   auto it = files_.find(key);
   if (it == files_.end() || unreadable_.count(key)) {
     contents->clear();
+    errno = it == files_.end() ? ENOENT : EACCES;
     return TReadResult::kFailed;
   }
   TStamp now;
@@ -114,10 +117,17 @@ TFileSystem::TReadResult TMemFileSystem::ReadFileIfChanged(
 bool TMemFileSystem::WriteFile(std::string_view windows_path,
                                std::string_view contents) {
   TWinPath path = NormalizeWinPath(windows_path, current_dir_);
-  if (!writable_ || path.parts.empty()) return false;
+  if (!writable_) {
+    errno = ENOSPC;
+    return false;
+  }
+  errno = ENOENT;
+  if (path.parts.empty()) return false;
   TWinPath parent = path;
   parent.parts.pop_back();
-  if (!IsDir(parent) || IsDir(path)) return false;
+  if (!IsDir(parent)) return false;
+  errno = EISDIR;
+  if (IsDir(path)) return false;
   files_[KeyOf(path)] = std::string(contents);
   versions_[KeyOf(path)] = ++version_;
   return true;

@@ -22,7 +22,7 @@ class TMemFileSystem : public TFileSystem {
   void AddDir(std::string_view windows_path);
   // A file that exists but cannot be read, as with no permission.
   void AddUnreadableFile(std::string_view windows_path);
-  // Makes every later write fail (a full or read-only disk).
+  // Makes every later write fail as a full disk does (ENOSPC).
   void SetWritable(bool writable) { writable_ = writable; }
   // The contents of a file, or nullptr when there is none.
   const std::string* Contents(std::string_view windows_path) const;

@@ -1,5 +1,7 @@
 #include "platform/text_list.h"
 
+#include <cerrno>
+
 #include "platform/errors.h"
 #include "platform/file_system.h"
 
@@ -24,7 +26,8 @@ std::string JoinTextLines(const TStrings& lines) {
 std::string ReadTextFile(std::string_view file_name) {
   std::string contents;
   if (!FileSystem().ReadFile(file_name, &contents)) {
-    throw EFOpenError(std::string(file_name));
+    int error = errno;
+    throw EFOpenError(std::string(file_name), error);
   }
   return contents;
 }
@@ -36,8 +39,14 @@ void LoadTextList(std::string_view file_name, TStrings& list) {
 }
 
 void SaveTextList(std::string_view file_name, const TStrings& list) {
-  if (!FileSystem().WriteFile(file_name, JoinTextLines(list))) {
-    throw EFCreateError(std::string(file_name));
+  // The program's own file: a symbolic link in its place is replaced, so
+  // that a project cannot make it overwrite the file the link names.
+  TFileSystem::TWriteOptions options;
+  options.replace_link = true;
+  TFileSystem::TWriteResult result =
+      FileSystem().WriteFileWith(file_name, JoinTextLines(list), options);
+  if (result.status != TFileSystem::TWriteStatus::kWritten) {
+    throw EFCreateError(std::string(file_name), result.error);
   }
 }
 

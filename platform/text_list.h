@@ -30,8 +30,10 @@ std::string ReadTextFile(std::string_view file_name);
 // Replaces `list`'s strings by the lines of the file; throws EFOpenError
 // with `file_name` when the file cannot be read, leaving `list` unchanged.
 void LoadTextList(std::string_view file_name, TStrings& list);
-// Writes `list` to the file atomically; throws EFCreateError with
-// `file_name` when it cannot be written, leaving any old file unchanged.
+// Writes `list` to the file atomically, as the program's own file: a
+// symbolic link in its place is replaced, never written through. Throws
+// EFCreateError with `file_name` when it cannot be written, leaving any old
+// file unchanged.
 void SaveTextList(std::string_view file_name, const TStrings& list);
 
 template <typename AddLine>

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev googletest python3
   qt6-base-dev fonts-dejavu-core
-  xvfb xdotool
+  xvfb xdotool openbox x11-utils
   fpc fpc-source-3.2.2
   qt6-svg-dev graphviz
 )

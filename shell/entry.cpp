@@ -19,8 +19,12 @@ void SetUp(TIdeServices& services) {
   AddInExpert = new TTarnwickAddIn();
   AddInNotifier = new TProjectOpenNotifier();
   IdeServices->RegisterNotifier(AddInNotifier);
+  // A host without a main menu (or its items) gets no menu; the expert is
+  // still registered.
   THostRef<TIdeMainMenu> main_menu(IdeServices->GetIdeMainMenu());
+  if (!main_menu.Get()) return;
   THostRef<TIdeMenuItem> menu_bar(main_menu->GetMainMenuItems());
+  if (!menu_bar.Get()) return;
   InstallAddInMenu(*menu_bar, *AddInExpert);
 }
 

@@ -94,6 +94,20 @@ TEST_F(TLoadedAddIn, FirstCallWithoutServicesSetsNothingUp) {
   EXPECT_EQ(host_.Log(), kSetUpCalls);
 }
 
+TEST_F(TLoadedAddIn, AHostWithoutAMainMenuGetsNoMenuButTheExpert) {
+  host_.Services().SetWithoutMainMenu(true);
+  EXPECT_TRUE(host_.CallEntry(true));
+  EXPECT_EQ(host_.Log(),
+            (TLines{"INITEXPERT0017 services", "GetParentWindow",
+                    "SetApplicationHandle \"0x5eed\"", "RegisterNotifier #1",
+                    "GetIdeMainMenu", "RegisterExpert #1"}));
+  EXPECT_NE(host_.Expert(), nullptr);
+  EXPECT_EQ(host_.MenuBar().Children().size(), 10u);
+  host_.ClearLog();
+  host_.Terminate();
+  EXPECT_EQ(host_.Log(), (TLines{"TerminateExpert", "UnregisterNotifier #1"}));
+}
+
 TEST_F(TLoadedAddIn, LaterCallsInstallNothingNew) {
   ASSERT_TRUE(host_.CallEntry(true));
   TExpertTerminateProc terminate = host_.TerminateProc();

@@ -130,12 +130,13 @@ void TTarnwickAddIn::ReplaceDialogReplace(TReplaceDialog& sender) {
       if (!(dialog.Get()->Options() & frReplaceAll)) return;
     }
   };
-  RunReportingFailures([&] {
-    run();
-    if (skipped > 0) {
+  // The skipped count is shown also after a failure, once it is reported.
+  RunReportingFailures(run);
+  if (skipped > 0) {
+    RunReportingFailures([&] {
       Application().MessageBox(std::to_string(skipped) + kSkippedMessage, "");
-    }
-  });
+    });
+  }
 }
 
 }  // namespace tarnwick

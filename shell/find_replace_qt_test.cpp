@@ -235,6 +235,39 @@ TEST_F(FindReplaceTest, AFailureReachesTheHostAndTheDialogStays) {
   EXPECT_TRUE(dialog->isVisible());
 }
 
+TEST_F(FindReplaceTest, TheSkippedCountFollowsAFailure) {
+  WriteUnits("a foo\r\nb foo\r\n", "foo\r\n");
+  SetBuffer("Main.pas", "a fox\r\nb foo\r\n");
+  QWidget* dialog = OpenDialog("GFR", "Replace");
+  ASSERT_NE(dialog, nullptr);
+  std::filesystem::remove(project_ / "Second.pas");
+  Type(dialog, "FindEdit", "foo");
+  Type(dialog, "ReplaceEdit", "bar");
+  script_.Answer("OK");
+  Press(dialog, "ReplaceAllButton");
+  EXPECT_EQ(host_.Errors(), (TLines{"Cannot open file "}));
+  ASSERT_FALSE(script_.Windows().empty());
+  EXPECT_EQ(script_.Windows().back().text, "1" + std::string(kSkipped));
+  EXPECT_EQ(Buffer("Main.pas"), "a fox\r\nb bar\r\n");
+}
+
+TEST_F(FindReplaceTest, AnEditTheEditorRefusesIsReported) {
+  WriteUnits("a foo\r\n", "foo\r\n");
+  QWidget* dialog = OpenDialog("GFR", "Replace");
+  ASSERT_NE(dialog, nullptr);
+  host_.Services().OpenSourceFile(Name("Main.pas"));
+  host_.Services().Module(Name("Main.pas"))->SetReadOnly(true);
+  Type(dialog, "FindEdit", "foo");
+  Type(dialog, "ReplaceEdit", "bar");
+  Press(dialog, "ReplaceAllButton");
+  ASSERT_EQ(host_.Errors().size(), 1u);
+  EXPECT_EQ(
+      host_.Errors()[0].rfind("The editor refused the replacement in ", 0), 0u)
+      << host_.Errors()[0];
+  EXPECT_EQ(Buffer("Main.pas"), "a foo\r\n");
+  EXPECT_EQ(Buffer("Second.pas"), "<not open>");  // the run stopped there
+}
+
 TEST_F(FindReplaceTest, AnOlderReplaceDialogActsOnItselfOnly) {
   WriteUnits("foo\r\n", "foo\r\n");
   QWidget* older = OpenDialog("GFR", "Replace");

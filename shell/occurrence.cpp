@@ -67,9 +67,13 @@ void ReplaceOccurrence(TIdeEditor& editor, const TFindRec& found,
   int32_t offset = OccurrenceOffset(editor, found);
   THostRef<TIdeEditWriter> writer(editor.NewUndoableWriter());
   if (!writer.Get()) throw Exception("The editor cannot be changed");
-  writer->CopyUpTo(offset);
-  writer->DeleteUpTo(offset + static_cast<int32_t>(find_length));
-  writer->InsertText(replace_text.c_str());
+  // An edit the editor refuses (a read-only buffer) is reported, not
+  // counted as made.
+  if (!writer->CopyUpTo(offset) ||
+      !writer->DeleteUpTo(offset + static_cast<int32_t>(find_length)) ||
+      !writer->InsertText(replace_text.c_str())) {
+    throw Exception("The editor refused the replacement in " + found.FileName);
+  }
 }
 
 }  // namespace tarnwick

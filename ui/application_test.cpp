@@ -248,6 +248,7 @@ TEST_F(ApplicationTest, GuardedShowsAnEscapingErrorUnchangedInTheErrorBox) {
        [] { throw std::runtime_error("%s at %d%%"); }, "%s at %d%%"},
       {"no trailing full stop added", [] { throw EInOutError(267); },
        "I/O error 267"},
+      {"not a std::exception", [] { throw 42; }, "Unknown exception"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);

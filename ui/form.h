@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QRect>
+#include <optional>
 
 namespace tarnwick {
 
@@ -33,14 +35,32 @@ class TForm : public QDialog {
 
   // The dialog border: the current size becomes fixed, not resizable.
   void SetDialogBorder();
+  // An ordinary sizeable window rather than a dialog: a window manager
+  // gives it the usual minimise and maximise buttons.
+  void SetSizeableWindow();
+
+  // Places the window so that its outer rectangle, the window manager's
+  // frame included, is `outer`: now, and again when the frame's size
+  // becomes known (a frame arrives after the first showing). A screen-
+  // centred form is centred by its frame the same way.
+  void SetFrameGeometry(const QRect& outer);
 
   void setVisible(bool visible) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  // The frame's extra width and height around the client area, as far as
+  // Qt knows it now (nothing without a window manager).
+  QSize FrameSize() const;
+  void Place();
+
   TFormPosition position_ = TFormPosition::kDesigned;
+  std::optional<QRect> outer_;
+  QSize placed_with_frame_;  // the frame size of the last placement
+  bool awaiting_frame_ = false;
 };
 
 }  // namespace tarnwick

@@ -27,14 +27,16 @@ TEST_F(FormTest, ScreenCentredFormIgnoresItsOwnersPlace) {
   form->SetPosition(TFormPosition::kScreenCenter);
   form->show();
   const QSize screen = ScreenSize();
-  EXPECT_EQ(form->pos(),
-            QPoint((screen.width() - 298) / 2, (screen.height() - 183) / 2));
+  // Centred by its frame.
+  const QSize outer = form->frameGeometry().size();
+  const QPoint centred((screen.width() - outer.width()) / 2,
+                       (screen.height() - outer.height()) / 2);
+  EXPECT_EQ(form->pos(), centred);
   // Moved away, it is centred again the next time it is shown.
   form->hide();
   form->move(3, 4);
   form->show();
-  EXPECT_EQ(form->pos(),
-            QPoint((screen.width() - 298) / 2, (screen.height() - 183) / 2));
+  EXPECT_EQ(form->pos(), centred);
 }
 
 TEST_F(FormTest, EscapeDoesNothingButEnterStillPressesTheDefaultButton) {

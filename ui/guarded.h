@@ -6,11 +6,15 @@
 #define TARNWICK_UI_GUARDED_H_
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "ui/application.h"
 
 namespace tarnwick {
+
+// The error box's text for a failure that carries no message.
+inline constexpr char kUnknownExceptionText[] = "Unknown exception";
 
 template <class F>
 void Guarded(F&& handler) {
@@ -18,6 +22,10 @@ void Guarded(F&& handler) {
     std::forward<F>(handler)();
   } catch (const std::exception& error) {
     Application().ShowException(error);
+  } catch (...) {
+    // Not every failure derives from std::exception (a host may throw its
+    // own types); none may unwind through Qt.
+    Application().ShowException(std::runtime_error(kUnknownExceptionText));
   }
 }
 

@@ -16,10 +16,11 @@ QRect ScreenRect() {
 
 QSize ScreenSize() { return ScreenRect().size(); }
 
-void CenterOnScreen(QWidget& window) {
+void CenterOnScreen(QWidget& window, QSize frame) {
   const QRect screen = ScreenRect();
-  window.move(screen.x() + (screen.width() - window.width()) / 2,
-              screen.y() + (screen.height() - window.height()) / 2);
+  const QSize outer = window.size() + frame;
+  window.move(screen.x() + (screen.width() - outer.width()) / 2,
+              screen.y() + (screen.height() - outer.height()) / 2);
 }
 
 }  // namespace tarnwick

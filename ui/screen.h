@@ -13,9 +13,10 @@ namespace tarnwick {
 // The primary screen's width and height.
 QSize ScreenSize();
 
-// Moves the top-level `window` so that its client area is centred on the
-// primary screen.
-void CenterOnScreen(QWidget& window);
+// Moves the top-level `window` so that its outer rectangle, the client
+// area with `frame` (the frame's extra width and height) around it, is
+// centred on the primary screen.
+void CenterOnScreen(QWidget& window, QSize frame = QSize());
 
 }  // namespace tarnwick
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -68,14 +69,16 @@ class TToolTest : public ::testing::Test {
   // The shell command that runs tarnwick with `args` from the folder
   // "elsewhere", so that the project's folder must be made current by the
   // tool itself.
-  std::string Command(const std::string& args) const {
+  std::string Command(const std::string& args,
+                      const std::string& prefix = "") const {
     return "cd '" + (root_ / "elsewhere").string() +
-           "' && TARNWICK_DRIVES='C=" + (root_ / "c").string() +
-           "' " TARNWICK_BINARY " " + args;
+           "' && TARNWICK_DRIVES='C=" + (root_ / "c").string() + "' " + prefix +
+           TARNWICK_BINARY " " + args;
   }
 
-  TRun Run(const std::string& args, const std::string& input = "/dev/null") {
-    std::string command = Command(args) + " <" + input + " >'" +
+  TRun Run(const std::string& args, const std::string& input = "/dev/null",
+           const std::string& prefix = "") {
+    std::string command = Command(args, prefix) + " <" + input + " >'" +
                           (root_ / "out").string() + "' 2>'" +
                           (root_ / "err").string() + "'";
     int status = std::system(command.c_str());
@@ -83,7 +86,31 @@ class TToolTest : public ::testing::Test {
             ReadAll(root_ / "err")};
   }
 
+  // Runs tarnwick as an unprivileged user, so that file permissions hold
+  // even when the suite runs as root (as CI does): root gives the test's
+  // folder to "nobody" and drops to it with setpriv. The test's own checks
+  // keep running as root.
+  TRun RunUnprivileged(const std::string& args) {
+    if (geteuid() != 0) return Run(args);
+    GiveTreeTo(kNobody);
+    return Run(args, "/dev/null",
+               "setpriv --reuid=" + std::to_string(kNobody) +
+                   " --regid=" + std::to_string(kNobody) + " --clear-groups ");
+  }
+
   std::filesystem::path root_;
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+
+  void GiveTreeTo(uid_t user) {
+    std::error_code ignored;
+    [[maybe_unused]] int result = lchown(root_.c_str(), user, user);
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(root_, ignored)) {
+      result = lchown(entry.path().c_str(), user, user);
+    }
+  }
 };
 
 }  // namespace tarnwick

@@ -106,6 +106,7 @@ TTestEditWriter::~TTestEditWriter() {
 // The cursor only moves forward.
 bool TTestEditWriter::CopyUpTo(int32_t offset) {
   RecordHostCall("CopyUpTo " + std::to_string(offset));
+  if (module_.ReadOnly()) return false;
   auto to = static_cast<std::size_t>(offset);
   if (offset < 0 || to < cursor_ || to > source_.size()) return false;
   written_.append(source_, cursor_, to - cursor_);
@@ -115,6 +116,7 @@ bool TTestEditWriter::CopyUpTo(int32_t offset) {
 
 bool TTestEditWriter::DeleteUpTo(int32_t offset) {
   RecordHostCall("DeleteUpTo " + std::to_string(offset));
+  if (module_.ReadOnly()) return false;
   auto to = static_cast<std::size_t>(offset);
   if (offset < 0 || to < cursor_ || to > source_.size()) return false;
   cursor_ = to;
@@ -123,6 +125,7 @@ bool TTestEditWriter::DeleteUpTo(int32_t offset) {
 
 bool TTestEditWriter::InsertText(const char* text) {
   RecordHostCall(std::string("InsertText ") + text);
+  if (module_.ReadOnly()) return false;
   written_ += text;
   return true;
 }

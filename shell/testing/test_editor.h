@@ -30,11 +30,15 @@ class TTestModule : public TIdeModule {
   // The places SetViewPos put the cursor (index 0), latest last.
   const std::vector<EditorPos>& CursorMoves() const { return cursor_moves_; }
   void AddCursorMove(EditorPos pos) { cursor_moves_.push_back(pos); }
+  // A read-only buffer: its writers refuse every edit.
+  void SetReadOnly(bool read_only) { read_only_ = read_only; }
+  bool ReadOnly() const { return read_only_; }
 
  protected:
   ~TTestModule() override = default;
 
  private:
+  bool read_only_ = false;
   std::string file_name_;
   std::string text_;
   std::vector<EditorPos> cursor_moves_;

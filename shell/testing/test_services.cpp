@@ -58,6 +58,7 @@ TIdeModule* TTestServices::FindModule(const std::string& file_name) {
 
 TIdeMainMenu* TTestServices::GetIdeMainMenu() {
   RecordHostCall("GetIdeMainMenu");
+  if (without_main_menu_) return nullptr;
   main_menu_->AddRef();
   return main_menu_;
 }

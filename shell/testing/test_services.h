@@ -46,6 +46,8 @@ class TTestServices : public TIdeServices {
   TTestModule* Module(const std::string& file_name) const;
 
   TTestMainMenu& MainMenu() { return *main_menu_; }
+  // Makes GetIdeMainMenu answer null, as a host without a main menu does.
+  void SetWithoutMainMenu(bool without) { without_main_menu_ = without; }
   const std::vector<TIAddInNotifier*>& Notifiers() const { return notifiers_; }
   // Drops the references to the notifiers still registered, as a host does
   // before it unloads the add-in.
@@ -57,6 +59,7 @@ class TTestServices : public TIdeServices {
   ~TTestServices() override;
 
  private:
+  bool without_main_menu_ = false;
   // "#1" for the first notifier ever registered, and so on.
   std::string NotifierId(TIAddInNotifier* notifier);
 
