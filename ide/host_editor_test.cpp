@@ -32,7 +32,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
 // Holds one reference to a host object and lets it go at the end.
 template <class T>
 struct TRef {
-  explicit TRef(T* object) : object(object) {}
+  explicit TRef(T* held) : object(held) {}
   ~TRef() { TInterface::Free(object); }
   T* operator->() const { return object; }
   T* object;

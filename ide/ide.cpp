@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 #include "ide/host_services.h"
 #include "ide/main_window.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 #include "platform/errors.h"
 #include "shell/testing/addin_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 #include "shell/testing/addin_fixture.h"
 
 namespace tarnwick::testing {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 #include "parser/state.h"
 #include "shell/about_seam.h"
 #include "shell/application_seam.h"

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 
 namespace {
 
