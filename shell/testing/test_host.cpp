@@ -3,10 +3,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
-#include "shell/stub_probe.h"
 #include "shell/testing/call_log.h"
 
 namespace tarnwick::testing {
@@ -48,6 +46,18 @@ bool TTestHost::Load(const std::string& path) {
   return true;
 }
 
+bool TTestHost::Load(const TInProcessAddIn& addin) {
+  if (Loaded()) {
+    load_error_ = "an add-in is loaded already";
+    return false;
+  }
+  Record("load");
+  in_process_stop_ = addin.stop;
+  addin.start();
+  entry_ = addin.entry;
+  return true;
+}
+
 bool TTestHost::CallEntry(bool with_services) {
   Record(std::string(kExpertEntryPoint) +
          (with_services ? " services" : " none"));
@@ -64,15 +74,20 @@ void TTestHost::Terminate() {
 }
 
 void TTestHost::Unload() {
-  if (!library_) return;
+  if (!Loaded()) return;
   if (terminate_ && !terminated_) Terminate();
   for (TIExpert* expert : std::exchange(experts_, {})) {
     Record("ReleaseExpert " + ExpertId(expert));
     expert->Release();
   }
   services_->ReleaseNotifiers();
-  Record("dlclose");
-  dlclose(std::exchange(library_, nullptr));
+  if (library_) {
+    Record("dlclose");
+    dlclose(std::exchange(library_, nullptr));
+  } else {
+    Record("unload");
+    std::exchange(in_process_stop_, nullptr)();
+  }
   entry_ = nullptr;
   terminate_ = nullptr;
 }
@@ -122,12 +137,12 @@ void TTestHost::FireEventNotification(int code, bool& cancel) {
   }
 }
 
-void TTestHost::FailStubCall(const std::string& call,
-                             std::exception_ptr failure) {
+void TTestHost::FailWindowsCall(const std::string& call,
+                                std::exception_ptr failure) {
   failures_[call] = std::move(failure);
 }
 
-void TTestHost::Probe(const char* call, const char* argument) {
+void TTestHost::WindowsCall(const char* call, const char* argument) {
   Record(argument ? std::string(call) + " \"" + argument + "\"" : call);
   auto failure = failures_.find(call);
   if (failure == failures_.end()) return;
@@ -146,14 +161,3 @@ std::string TTestHost::ExpertId(TIExpert* expert) {
 }
 
 }  // namespace tarnwick::testing
-
-// The stand-ins' probe, found by the add-in with dlsym: the test program
-// exports its symbols (ENABLE_EXPORTS), and this file is always linked in.
-extern "C" __attribute__((visibility("default"))) void TarnwickStubProbe(
-    const char* call, const char* argument) {
-  static_assert(
-      std::is_same_v<decltype(TarnwickStubProbe), tarnwick::TStubProbeFunc>);
-  if (auto* host = tarnwick::testing::TTestHost::Current()) {
-    host->Probe(call, argument);
-  }
-}
