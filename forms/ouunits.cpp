@@ -52,8 +52,7 @@ TOpenUnitForm::TOpenUnitForm(TIdeServices* services, QWidget* parent)
       timer1_(new TTimer(this)),
       image_list1_(new TImageList(this)),
       image_list2_(new TImageList(this)),
-      services_(services) {
-  if (services_) services_->AddRef();
+      services_(THostRef<TIdeServices>::Share(services)) {
   ui_->setupUi(this);
   timer1_->setObjectName("Timer1");
   image_list1_->setObjectName("ImageList1");
@@ -72,7 +71,6 @@ TOpenUnitForm::TOpenUnitForm(TIdeServices* services, QWidget* parent)
 
 TOpenUnitForm::~TOpenUnitForm() {
   if (OpenUnitForm == this) OpenUnitForm = nullptr;
-  TInterface::Free(services_);
 }
 
 TPanel* TOpenUnitForm::Panel1() const { return ui_->Panel1; }

@@ -27,7 +27,7 @@ void InstallMemoryManager() {
 TIde::TIde() {
   InstallMemoryManager();
   window_ = std::make_unique<TIdeMainWindow>();
-  services_ = new THostServices(*window_);
+  services_ = THostRef<THostServices>(new THostServices(*window_));
   window_->OnProjectOpened = [this](const std::string& name) {
     services_->NotifyProjectOpened(name);
   };
@@ -37,7 +37,7 @@ TIde::TIde() {
 TIde::~TIde() {
   UnloadAddIn();
   window_.reset();
-  services_->Release();
+  services_.Reset();
 }
 
 std::string TIde::DefaultAddInPath() {

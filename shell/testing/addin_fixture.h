@@ -23,7 +23,7 @@ class TSetUpAddIn : public ::testing::Test {
     expert_ = host_.Expert();
     ASSERT_NE(expert_, nullptr);
     ASSERT_EQ(host_.Services().Notifiers().size(), 1u);
-    notifier_ = host_.Services().Notifiers()[0];
+    notifier_ = host_.Services().Notifiers()[0].Get();
     host_.ClearLog();
   }
 

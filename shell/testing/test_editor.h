@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_ref.h"
 #include "host/tool_intf.h"
 
 namespace tarnwick::testing {
@@ -49,10 +50,10 @@ class TTestEditor : public TIdeEditor {
   TIdeEditReader* CreateReader() override;
 
  protected:
-  ~TTestEditor() override;
+  ~TTestEditor() override = default;
 
  private:
-  TTestModule& module_;
+  THostRef<TTestModule> module_;
 };
 
 class TTestEditView : public TIdeEditView {
@@ -63,10 +64,10 @@ class TTestEditView : public TIdeEditView {
   int32_t CharPosToOffset(EditorCharPos pos) override;
 
  protected:
-  ~TTestEditView() override;
+  ~TTestEditView() override = default;
 
  private:
-  TTestModule& module_;
+  THostRef<TTestModule> module_;
 };
 
 class TTestEditReader : public TIdeEditReader {
@@ -76,10 +77,10 @@ class TTestEditReader : public TIdeEditReader {
   int32_t GetText(int32_t position, char* buffer, int32_t count) override;
 
  protected:
-  ~TTestEditReader() override;
+  ~TTestEditReader() override = default;
 
  private:
-  TTestModule& module_;
+  THostRef<TTestModule> module_;
 };
 
 class TTestEditWriter : public TIdeEditWriter {
@@ -95,7 +96,7 @@ class TTestEditWriter : public TIdeEditWriter {
   ~TTestEditWriter() override;
 
  private:
-  TTestModule& module_;
+  THostRef<TTestModule> module_;
   std::string source_;
   std::string written_;
   std::size_t cursor_ = 0;

@@ -26,7 +26,7 @@ TTestHost::TTestHost() : services_(new TTestServices()) { current_ = this; }
 
 TTestHost::~TTestHost() {
   Unload();
-  services_->Release();
+  services_.Reset();
   if (current_ == this) current_ = nullptr;
 }
 
@@ -63,7 +63,7 @@ bool TTestHost::CallEntry(bool with_services) {
          (with_services ? " services" : " none"));
   terminate_ = nullptr;
   terminated_ = false;
-  return entry_(with_services ? services_ : nullptr, RegisterExpert,
+  return entry_(with_services ? services_.Get() : nullptr, RegisterExpert,
                 &terminate_);
 }
 
@@ -76,9 +76,9 @@ void TTestHost::Terminate() {
 void TTestHost::Unload() {
   if (!Loaded()) return;
   if (terminate_ && !terminated_) Terminate();
-  for (TIExpert* expert : std::exchange(experts_, {})) {
-    Record("ReleaseExpert " + ExpertId(expert));
-    expert->Release();
+  for (THostRef<TIExpert>& expert : std::exchange(experts_, {})) {
+    Record("ReleaseExpert " + ExpertId(expert.Get()));
+    expert.Reset();
   }
   services_->ReleaseNotifiers();
   if (library_) {
@@ -93,12 +93,12 @@ void TTestHost::Unload() {
 }
 
 TIExpert* TTestHost::Expert() const {
-  return experts_.empty() ? nullptr : experts_.back();
+  return experts_.empty() ? nullptr : experts_.back().Get();
 }
 
 TIExpert* TTestHost::TakeExpert() {
   if (experts_.empty()) return nullptr;
-  TIExpert* expert = experts_.back();
+  TIExpert* expert = experts_.back().Detach();
   experts_.pop_back();
   return expert;
 }
@@ -107,9 +107,11 @@ TIExpert* TTestHost::TakeExpert() {
 // expert already held gives the host nothing new to hold.
 bool TTestHost::Register(TIExpert* expert) {
   Record("RegisterExpert " + (expert ? ExpertId(expert) : std::string("none")));
-  if (expert &&
-      std::find(experts_.begin(), experts_.end(), expert) == experts_.end()) {
-    experts_.push_back(expert);
+  if (expert && std::find_if(experts_.begin(), experts_.end(),
+                             [expert](const auto& held) {
+                               return held.Get() == expert;
+                             }) == experts_.end()) {
+    experts_.push_back(THostRef<TIExpert>(expert));
   }
   return register_result_;
 }
@@ -123,16 +125,18 @@ void TTestHost::FireFileNotification(uint8_t code, const std::string& file_name,
                                      bool& cancel) {
   Record("FileNotification " + std::to_string(code) + " " + file_name);
   // A copy: a notifier may unregister while being told.
-  std::vector<TIAddInNotifier*> notifiers = services_->Notifiers();
-  for (TIAddInNotifier* notifier : notifiers) {
+  const std::vector<THostRef<TIAddInNotifier>> notifiers =
+      services_->Notifiers();
+  for (const THostRef<TIAddInNotifier>& notifier : notifiers) {
     notifier->OnFileNotification(code, file_name, cancel);
   }
 }
 
 void TTestHost::FireEventNotification(int code, bool& cancel) {
   Record("EventNotification " + std::to_string(code));
-  std::vector<TIAddInNotifier*> notifiers = services_->Notifiers();
-  for (TIAddInNotifier* notifier : notifiers) {
+  const std::vector<THostRef<TIAddInNotifier>> notifiers =
+      services_->Notifiers();
+  for (const THostRef<TIAddInNotifier>& notifier : notifiers) {
     notifier->OnEventNotification(code, cancel);
   }
 }

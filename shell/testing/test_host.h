@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_ref.h"
 #include "host/tool_intf.h"
 #include "shell/testing/test_menu.h"
 #include "shell/testing/test_services.h"
@@ -101,7 +102,7 @@ class TTestHost {
 
   static TTestHost* current_;
 
-  TTestServices* services_;
+  THostRef<TTestServices> services_;
   void* library_ = nullptr;
   void (*in_process_stop_)() = nullptr;  // set while in-process is loaded
   TExpertInitFunc* entry_ = nullptr;
@@ -109,7 +110,7 @@ class TTestHost {
   bool register_result_ = true;
   TExpertTerminateProc terminate_ = nullptr;
   bool terminated_ = false;
-  std::vector<TIExpert*> experts_;  // one reference each
+  std::vector<THostRef<TIExpert>> experts_;
   std::vector<TIExpert*> experts_seen_;
   std::map<std::string, std::exception_ptr> failures_;
   std::vector<std::string> log_;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/host_ref.h"
 #include "host/tool_intf.h"
 #include "shell/testing/test_editor.h"
 #include "shell/testing/test_menu.h"
@@ -46,7 +47,9 @@ class TTestServices : public TIdeServices {
   TTestModule* Module(const std::string& file_name) const;
 
   TTestMainMenu& MainMenu() { return *main_menu_; }
-  const std::vector<TIAddInNotifier*>& Notifiers() const { return notifiers_; }
+  const std::vector<THostRef<TIAddInNotifier>>& Notifiers() const {
+    return notifiers_;
+  }
   // Drops the references to the notifiers still registered, as a host does
   // before it unloads the add-in.
   void ReleaseNotifiers();
@@ -60,12 +63,12 @@ class TTestServices : public TIdeServices {
   // "#1" for the first notifier ever registered, and so on.
   std::string NotifierId(TIAddInNotifier* notifier);
 
-  TTestMainMenu* main_menu_;
+  THostRef<TTestMainMenu> main_menu_;
   TWindowHandle parent_window_ = nullptr;
   std::string project_file_name_;
-  std::map<std::string, std::string> source_texts_;  // by upper-cased name
-  std::map<std::string, TTestModule*> modules_;      // by upper-cased name
-  std::vector<TIAddInNotifier*> notifiers_;
+  std::map<std::string, std::string> source_texts_;       // by upper-cased name
+  std::map<std::string, THostRef<TTestModule>> modules_;  // by upper-cased name
+  std::vector<THostRef<TIAddInNotifier>> notifiers_;
   std::vector<TIAddInNotifier*> notifiers_seen_;
   std::vector<std::string> errors_;
 };
