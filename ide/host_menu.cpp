@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "ide/addin_call.h"
-#include "ide/file_text.h"
+#include "ide/text_encoding.h"
 
 namespace tarnwick {
 

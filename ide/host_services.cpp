@@ -7,9 +7,9 @@
 
 #include "ide/addin_call.h"
 #include "ide/editor_tabs.h"
-#include "ide/file_text.h"
 #include "ide/host_editor.h"
 #include "ide/host_menu.h"
+#include "ide/text_encoding.h"
 #include "platform/file_system.h"
 
 namespace tarnwick {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/file_text.h"
+#include "ide/text_encoding.h"
 
 namespace tarnwick {
 

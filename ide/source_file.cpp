@@ -1,4 +1,4 @@
-#include "ide/text_file.h"
+#include "ide/source_file.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "ide/file_text.h"
+#include "ide/text_encoding.h"
 
 namespace tarnwick {
 

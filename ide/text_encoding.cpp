@@ -1,4 +1,4 @@
-#include "ide/file_text.h"
+#include "ide/text_encoding.h"
 
 #include "platform/cp1252.h"
 #include "platform/upcase.h"
