@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "shell/testing/call_log.h"
-
 namespace tarnwick::testing {
 namespace {
 
@@ -17,10 +15,6 @@ bool RegisterExpert(TIExpert* expert) {
 }  // namespace
 
 TTestHost* TTestHost::current_ = nullptr;
-
-void RecordHostCall(const std::string& line) {
-  if (TTestHost* host = TTestHost::Current()) host->Record(line);
-}
 
 TTestHost::TTestHost() : services_(new TTestServices()) { current_ = this; }
 

@@ -26,9 +26,10 @@
 #include <vector>
 
 #include "host/host_ref.h"
+#include "host/testing/call_log.h"
+#include "host/testing/test_menu.h"
+#include "host/testing/test_services.h"
 #include "host/tool_intf.h"
-#include "shell/testing/test_menu.h"
-#include "shell/testing/test_services.h"
 
 namespace tarnwick::testing {
 
@@ -114,6 +115,8 @@ class TTestHost {
   std::vector<TIExpert*> experts_seen_;
   std::map<std::string, std::exception_ptr> failures_;
   std::vector<std::string> log_;
+  // The fake host objects record into log_ while this host lives.
+  TScopedCallLog call_log_{&log_};
 };
 
 }  // namespace tarnwick::testing

@@ -1,9 +1,9 @@
-#include "shell/testing/test_editor.h"
+#include "host/testing/test_editor.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "shell/testing/call_log.h"
+#include "host/testing/call_log.h"
 
 namespace tarnwick::testing {
 

@@ -7,8 +7,8 @@
 // through a forward cursor; its edits stand, as one step, when the last
 // reference goes. Offsets count bytes, line ends included as they are in
 // the text.
-#ifndef TARNWICK_SHELL_TESTING_TEST_EDITOR_H_
-#define TARNWICK_SHELL_TESTING_TEST_EDITOR_H_
+#ifndef TARNWICK_HOST_TESTING_TEST_EDITOR_H_
+#define TARNWICK_HOST_TESTING_TEST_EDITOR_H_
 
 #include <string>
 #include <vector>
@@ -104,4 +104,4 @@ class TTestEditWriter : public TIdeEditWriter {
 
 }  // namespace tarnwick::testing
 
-#endif  // TARNWICK_SHELL_TESTING_TEST_EDITOR_H_
+#endif  // TARNWICK_HOST_TESTING_TEST_EDITOR_H_

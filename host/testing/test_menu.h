@@ -5,8 +5,8 @@
 // drops the parent's reference, so an item the add-in removed and released
 // is gone, its children with it. A test reads the tree, finds an item by
 // name and clicks it. All of them come from the shared memory manager.
-#ifndef TARNWICK_SHELL_TESTING_TEST_MENU_H_
-#define TARNWICK_SHELL_TESTING_TEST_MENU_H_
+#ifndef TARNWICK_HOST_TESTING_TEST_MENU_H_
+#define TARNWICK_HOST_TESTING_TEST_MENU_H_
 
 #include <string>
 #include <vector>
@@ -81,4 +81,4 @@ class TTestMainMenu : public TIdeMainMenu {
 
 }  // namespace tarnwick::testing
 
-#endif  // TARNWICK_SHELL_TESTING_TEST_MENU_H_
+#endif  // TARNWICK_HOST_TESTING_TEST_MENU_H_

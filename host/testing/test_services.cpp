@@ -1,10 +1,10 @@
-#include "shell/testing/test_services.h"
+#include "host/testing/test_services.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
-#include "shell/testing/call_log.h"
+#include "host/testing/call_log.h"
 
 namespace tarnwick::testing {
 namespace {
@@ -35,6 +35,7 @@ std::string TTestServices::GetProjectFileName() {
 
 bool TTestServices::OpenSourceFile(const std::string& file_name) {
   RecordHostCall("OpenSourceFile " + file_name);
+  opened_.push_back(file_name);
   std::string key = Key(file_name);
   if (!modules_.count(key)) {
     auto text = source_texts_.find(key);
