@@ -22,6 +22,7 @@
 #include "platform/mem_file_system.h"
 #include "platform/progress.h"
 #include "platform/string_list.h"
+#include "platform/testing/file_system_wrapper.h"
 #include "platform/testing/temp_drive_c.h"
 #include "ui/application.h"
 #include "ui/image_list.h"
@@ -41,42 +42,6 @@ namespace {
 
 using TNames = std::vector<std::string>;
 using testing::TTestServices;
-
-// The in-memory file system with every read and write counted.
-class TCountingFileSystem : public TFileSystem {
- public:
-  explicit TCountingFileSystem(TMemFileSystem& fs) : fs_(fs) {}
-  std::unique_ptr<TFileProbe> NewProbe() override { return fs_.NewProbe(); }
-  bool ReadFile(std::string_view path, std::string* contents) override {
-    ++reads;
-    return fs_.ReadFile(path, contents);
-  }
-  TReadResult ReadFileIfChanged(std::string_view path, TStamp* stamp,
-                                std::string* contents) override {
-    ++reads;
-    return fs_.ReadFileIfChanged(path, stamp, contents);
-  }
-  bool WriteFile(std::string_view path, std::string_view contents) override {
-    ++writes;
-    return fs_.WriteFile(path, contents);
-  }
-  std::string GetCurrentDir() override { return fs_.GetCurrentDir(); }
-  void SetCurrentDir(std::string_view path) override {
-    fs_.SetCurrentDir(path);
-  }
-  std::string FromHostPath(std::string_view path) override {
-    return fs_.FromHostPath(path);
-  }
-  std::string ToHostPath(std::string_view path) override {
-    return fs_.ToHostPath(path);
-  }
-
-  int reads = 0;
-  int writes = 0;
-
- private:
-  TMemFileSystem& fs_;
-};
 
 // Runs `hook` each time a walk lets pending messages run, before the
 // application's own pump.
@@ -166,7 +131,7 @@ class OpenUnitFormTest : public ::testing::Test {
   // can reach the real home folder; the files themselves live in memory.
   TTempDriveC drive_;
   TMemFileSystem mem_{"Z:\\cwd"};
-  TCountingFileSystem fs_{mem_};
+  TFileSystemWrapper fs_{mem_};
   TScopedFileSystem scoped_{&fs_};
   TTestServices* services_ = nullptr;
 };
@@ -641,7 +606,7 @@ TEST_F(OpenUnitFormTest, CommandsArrivingDuringARefreshAreIgnored) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     TMemFileSystem mem("Z:\\cwd");
-    TCountingFileSystem fs(mem);
+    TFileSystemWrapper fs(mem);
     TScopedFileSystem scoped(&fs);
     DestroyApplication();  // a new window for each case
     CreateApplication();
