@@ -11,11 +11,13 @@
 #include <QTextBlock>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/host_ref.h"
+#include "host/testing/editor_contract.h"
 #include "ide/editor_tabs.h"
 #include "ide/source_editor.h"
 #include "platform/file_system.h"
@@ -67,6 +69,41 @@ class HostEditorTest : public ::testing::Test {
   QMainWindow window_;
   TEditorTabs* tabs_ = new TEditorTabs();
 };
+
+// The same reader and writer contract as the test host's editor.
+class THostEditorMaker : public testing::TEditorMaker {
+ public:
+  explicit THostEditorMaker(
+      std::function<TSourceEditor&(const std::string&, const std::string&)>
+          open)
+      : open_(std::move(open)) {}
+  THostRef<TIdeEditor> Make(const std::string& bytes) override {
+    editor_ = &open_("contract" + std::to_string(++files_) + ".pas", bytes);
+    return THostRef<TIdeEditor>(new THostEditor(*editor_));
+  }
+  std::string Bytes() override { return editor_->Bytes(); }
+
+ private:
+  std::function<TSourceEditor&(const std::string&, const std::string&)> open_;
+  TSourceEditor* editor_ = nullptr;
+  int files_ = 0;
+};
+
+TEST_F(HostEditorTest, KeepsTheReaderContract) {
+  THostEditorMaker maker([this](const std::string& name,
+                                const std::string& bytes) -> TSourceEditor& {
+    return Open(name, bytes);
+  });
+  testing::CheckEditorReader(maker);
+}
+
+TEST_F(HostEditorTest, KeepsTheWriterContract) {
+  THostEditorMaker maker([this](const std::string& name,
+                                const std::string& bytes) -> TSourceEditor& {
+    return Open(name, bytes);
+  });
+  testing::CheckEditorWriter(maker);
+}
 
 TEST_F(HostEditorTest, OffsetsAreBytesOfTheFileAsSaved) {
   // Line 2 holds "é" (2 bytes) and "€" (3 bytes) before "Find".

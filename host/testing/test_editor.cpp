@@ -110,6 +110,7 @@ bool TTestEditWriter::DeleteUpTo(int32_t offset) {
 }
 
 bool TTestEditWriter::InsertText(const char* text) {
+  if (text == nullptr) return false;
   RecordHostCall(std::string("InsertText ") + text);
   written_ += text;
   return true;
