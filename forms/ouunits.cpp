@@ -8,6 +8,7 @@
 #include "parser/resolve.h"
 #include "parser/state.h"
 #include "parser/walk.h"
+#include "platform/scope_exit.h"
 #include "ui/application.h"
 #include "ui/image_list.h"
 #include "ui/list_box.h"
@@ -26,19 +27,6 @@ namespace tarnwick {
 TOpenUnitForm* OpenUnitForm = nullptr;
 
 namespace {
-
-// Runs `on_exit` when the scope ends, however it ends.
-template <class F>
-class TFinally {
- public:
-  explicit TFinally(F on_exit) : on_exit_(std::move(on_exit)) {}
-  ~TFinally() { on_exit_(); }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
- private:
-  F on_exit_;
-};
 
 void FillImageList(TImageList& list, bool hot) {
   for (const QImage& picture : UnitListPictures(hot)) list.Add(picture);
@@ -130,7 +118,7 @@ void TOpenUnitForm::RefreshUnitList() {
   refreshing_ = true;
   // Whatever happens in the walk, this refresh's list of missing names is
   // released once and the window takes commands again.
-  TFinally done([this] {
+  TScopeExit done([this] {
     NotFoundUnits.reset();
     refreshing_ = false;
   });
@@ -183,7 +171,7 @@ void TOpenUnitForm::ToolButton1Click() { RefreshUnitList(); }
 
 void TOpenUnitForm::ToolButton3Click() {
   restyling_ = true;
-  TFinally done([this] { restyling_ = false; });
+  TScopeExit done([this] { restyling_ = false; });
   SetStayOnTop(*this, !IsStayOnTop(*this));
 }
 
