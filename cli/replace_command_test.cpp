@@ -6,47 +6,10 @@
 
 #include "cli/testing/units_fixture.h"
 #include "platform/file_system.h"
+#include "platform/testing/file_system_wrapper.h"
 
 namespace tarnwick {
 namespace {
-
-// The real file system, except that writing one file fails, as a file in a
-// read-only folder does (whoever runs the test).
-class TOneUnwritableFile : public TFileSystem {
- public:
-  TOneUnwritableFile(TFileSystem& real, std::string unwritable)
-      : real_(real), unwritable_(std::move(unwritable)) {}
-  std::unique_ptr<TFileProbe> NewProbe() override { return real_.NewProbe(); }
-  bool ReadFile(std::string_view path, std::string* contents) override {
-    return real_.ReadFile(path, contents);
-  }
-  TReadResult ReadFileIfChanged(std::string_view path, TStamp* stamp,
-                                std::string* contents) override {
-    return real_.ReadFileIfChanged(path, stamp, contents);
-  }
-  bool WriteFile(std::string_view path, std::string_view contents) override {
-    ++writes;
-    if (path != unwritable_) return real_.WriteFile(path, contents);
-    errno = ENOSPC;  // as a full disk fails
-    return false;
-  }
-  std::string GetCurrentDir() override { return real_.GetCurrentDir(); }
-  void SetCurrentDir(std::string_view path) override {
-    real_.SetCurrentDir(path);
-  }
-  std::string FromHostPath(std::string_view path) override {
-    return real_.FromHostPath(path);
-  }
-  std::string ToHostPath(std::string_view path) override {
-    return real_.ToHostPath(path);
-  }
-
-  int writes = 0;
-
- private:
-  TFileSystem& real_;
-  std::string unwritable_;
-};
 
 class ReplaceCommandTest : public TUnitsFixture {
  protected:
@@ -182,7 +145,8 @@ TEST_F(ReplaceCommandTest, AnUnwritableFileIsReportedAndTheRunGoesOn) {
   Write("v.pas", "a\r\n");
   Write("w.pas", "a\r\n");
   SetUnits({"U", "V", "W"});
-  TOneUnwritableFile fs(FileSystem(), "C:\\P\\V.PAS");
+  TFileSystemWrapper fs(FileSystem());
+  fs.FailWritesOf("C:\\P\\V.PAS");
   TScopedFileSystem scoped(&fs);
   TResult r = Replace(All("a", "b"));
   EXPECT_EQ(r.code, 1);

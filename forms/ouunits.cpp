@@ -9,6 +9,7 @@
 #include "parser/resolve.h"
 #include "parser/state.h"
 #include "parser/walk.h"
+#include "platform/scope_exit.h"
 #include "ui/application.h"
 #include "ui/guarded.h"
 #include "ui/image_list.h"
@@ -29,19 +30,6 @@ TOpenUnitForm* OpenUnitForm = nullptr;
 
 namespace {
 
-// Runs `on_exit` when the scope ends, however it ends.
-template <class F>
-class TFinally {
- public:
-  explicit TFinally(F on_exit) : on_exit_(std::move(on_exit)) {}
-  ~TFinally() { on_exit_(); }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
- private:
-  F on_exit_;
-};
-
 void FillImageList(TImageList& list, bool hot) {
   for (const QImage& picture : UnitListPictures(hot)) list.Add(picture);
 }
@@ -54,8 +42,7 @@ TOpenUnitForm::TOpenUnitForm(TIdeServices* services, QWidget* parent)
       timer1_(new TTimer(this)),
       image_list1_(new TImageList(this)),
       image_list2_(new TImageList(this)),
-      services_(services) {
-  if (services_) services_->AddRef();
+      services_(THostRef<TIdeServices>::Share(services)) {
   ui_->setupUi(this);
   SetSizeableWindow();
   timer1_->setObjectName("Timer1");
@@ -75,7 +62,6 @@ TOpenUnitForm::TOpenUnitForm(TIdeServices* services, QWidget* parent)
 
 TOpenUnitForm::~TOpenUnitForm() {
   if (OpenUnitForm == this) OpenUnitForm = nullptr;
-  TInterface::Free(services_);
 }
 
 TPanel* TOpenUnitForm::Panel1() const { return ui_->Panel1; }
@@ -139,7 +125,7 @@ void TOpenUnitForm::RefreshUnitList() {
   refreshing_ = true;
   // Whatever happens in the walk, this refresh's list of missing names is
   // released once and the window takes commands again.
-  TFinally done([this] {
+  TScopeExit done([this] {
     NotFoundUnits.reset();
     refreshing_ = false;
     // After the caller has seen how this refresh ended (its error box
@@ -194,7 +180,7 @@ void TOpenUnitForm::ToolButton1Click() { RefreshUnitList(); }
 
 void TOpenUnitForm::ToolButton3Click() {
   restyling_ = true;
-  TFinally done([this] { restyling_ = false; });
+  TScopeExit done([this] { restyling_ = false; });
   SetStayOnTop(*this, !IsStayOnTop(*this));
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "host/host_ref.h"
 #include "host/tool_intf.h"
 #include "platform/string_list.h"
 #include "ui/form.h"
@@ -111,7 +112,7 @@ class TOpenUnitForm : public TForm {
   TTimer* timer1_;
   TImageList* image_list1_;
   TImageList* image_list2_;
-  TIdeServices* services_;
+  THostRef<TIdeServices> services_;
   bool refreshing_ = false;
   bool load_pending_ = false;  // a load arrived during the refresh
   // Set while the style changes: the window is shown again by that, and

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "forms/ouunits_images.h"
+#include "host/testing/test_services.h"
 #include "parser/state.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/mem_file_system.h"
 #include "platform/progress.h"
 #include "platform/string_list.h"
+#include "platform/testing/file_system_wrapper.h"
 #include "platform/testing/temp_drive_c.h"
 #include "ui/application.h"
 #include "ui/image_list.h"
@@ -39,66 +41,7 @@ namespace tarnwick {
 namespace {
 
 using TNames = std::vector<std::string>;
-
-// The host as the window sees it: a project file name, and a record of the
-// files it was asked to open. Reference counted, so made with new.
-class TFakeServices : public TIdeServices {
- public:
-  TWindowHandle GetParentWindow() override { return nullptr; }
-  std::string GetProjectFileName() override { return project; }
-  bool OpenSourceFile(const std::string& file_name) override {
-    opened.push_back(file_name);
-    return true;
-  }
-  TIdeModule* FindModule(const std::string&) override { return nullptr; }
-  TIdeMainMenu* GetIdeMainMenu() override { return nullptr; }
-  bool RegisterNotifier(TIAddInNotifier*) override { return false; }
-  bool UnregisterNotifier(TIAddInNotifier*) override { return false; }
-  void ReportError(const std::string&) override {}
-  int References() const { return RefCount; }
-
-  std::string project;
-  TNames opened;
-
- protected:
-  ~TFakeServices() override = default;
-};
-
-// The in-memory file system with every read and write counted.
-class TCountingFileSystem : public TFileSystem {
- public:
-  explicit TCountingFileSystem(TMemFileSystem& fs) : fs_(fs) {}
-  std::unique_ptr<TFileProbe> NewProbe() override { return fs_.NewProbe(); }
-  bool ReadFile(std::string_view path, std::string* contents) override {
-    ++reads;
-    return fs_.ReadFile(path, contents);
-  }
-  TReadResult ReadFileIfChanged(std::string_view path, TStamp* stamp,
-                                std::string* contents) override {
-    ++reads;
-    return fs_.ReadFileIfChanged(path, stamp, contents);
-  }
-  bool WriteFile(std::string_view path, std::string_view contents) override {
-    ++writes;
-    return fs_.WriteFile(path, contents);
-  }
-  std::string GetCurrentDir() override { return fs_.GetCurrentDir(); }
-  void SetCurrentDir(std::string_view path) override {
-    fs_.SetCurrentDir(path);
-  }
-  std::string FromHostPath(std::string_view path) override {
-    return fs_.FromHostPath(path);
-  }
-  std::string ToHostPath(std::string_view path) override {
-    return fs_.ToHostPath(path);
-  }
-
-  int reads = 0;
-  int writes = 0;
-
- private:
-  TMemFileSystem& fs_;
-};
+using testing::TTestServices;
 
 // Runs `hook` each time a walk lets pending messages run, before the
 // application's own pump.
@@ -130,13 +73,13 @@ constexpr char kCache[] = "C:\\Work\\App.USC";
 // What the walk finds in the usual project, in the list's order.
 const TNames kWalked = {"APP", "UNITA", "UNITB", "UNITC"};
 
-class OpenUnitFormTest : public testing::Test {
+class OpenUnitFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitializeParserUnit();
     CreateApplication();
-    services_ = new TFakeServices();
-    services_->project = kProject;
+    services_ = new TTestServices();
+    services_->SetProjectFileName(kProject);
   }
   void TearDown() override {
     DestroyApplication();
@@ -188,9 +131,9 @@ class OpenUnitFormTest : public testing::Test {
   // can reach the real home folder; the files themselves live in memory.
   TTempDriveC drive_;
   TMemFileSystem mem_{"Z:\\cwd"};
-  TCountingFileSystem fs_{mem_};
+  TFileSystemWrapper fs_{mem_};
   TScopedFileSystem scoped_{&fs_};
-  TFakeServices* services_ = nullptr;
+  TTestServices* services_ = nullptr;
 };
 
 TEST_F(OpenUnitFormTest, AFreshWindowIsLaidOutAsDescribed) {
@@ -369,7 +312,7 @@ TEST_F(OpenUnitFormTest, ProjectNamesGiveFolderCacheOptionsAndRoot) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     for (const auto& [path, text] : c.files) mem_.AddFile(path, text);
-    services_->project = c.project;
+    services_->SetProjectFileName(c.project);
     TOpenUnitForm& form = Open();
     EXPECT_EQ(form.BaseName, c.base_name);
     EXPECT_EQ(form.windowTitle().toStdString(), c.base_name);
@@ -402,12 +345,12 @@ TEST_F(OpenUnitFormTest, DoubleClickOpensTheUnitsFileFoundFirst) {
     if (c.unit_of_the_project_name) {
       mem.AddFile("C:\\Work\\App.pas", UnitText("App", "UnitA"));
     }
-    services_->opened.clear();
+    services_->ClearOpenedFiles();
     TOpenUnitForm& form = Open();
     ASSERT_EQ(Items(form), (TNames{"APP", "UNITA"}));
     DoubleClickItem(form, 0);
     EXPECT_EQ(form.UnitListBox()->ItemIndex(), 0);
-    EXPECT_EQ(services_->opened, c.opened);
+    EXPECT_EQ(services_->OpenedFiles(), c.opened);
   }
 }
 
@@ -418,7 +361,7 @@ TEST_F(OpenUnitFormTest, DoubleClickOnAUnitThatIsGoneDoesNothing) {
   TModalScript script;
   DoubleClickItem(form, 0);
   EXPECT_EQ(form.UnitListBox()->ItemIndex(), 0);
-  EXPECT_TRUE(services_->opened.empty());
+  EXPECT_TRUE(services_->OpenedFiles().empty());
   EXPECT_TRUE(script.Windows().empty());
 }
 
@@ -432,7 +375,7 @@ TEST_F(OpenUnitFormTest, DoubleClickOnAnEmptyListIsTheListIndexError) {
   DoubleClickItem(form, -1);
   ASSERT_EQ(script.Windows().size(), 1u);
   EXPECT_EQ(script.Windows()[0].text, "List index out of bounds (-1)");
-  EXPECT_TRUE(services_->opened.empty());
+  EXPECT_TRUE(services_->OpenedFiles().empty());
 }
 
 TEST_F(OpenUnitFormTest, RefreshReplacesAStaleCacheAndProjectUnits) {
@@ -450,7 +393,7 @@ TEST_F(OpenUnitFormTest, RefreshReplacesAStaleCacheAndProjectUnits) {
 TEST_F(OpenUnitFormTest, RefreshWorksOnTheLastLoadedProject) {
   AddProject();
   TOpenUnitForm& form = Open();
-  services_->project = "C:\\Other\\Other.dpr";
+  services_->SetProjectFileName("C:\\Other\\Other.dpr");
   mem_.AddFile("C:\\Work\\UnitD.pas", UnitText("UnitD", ""));
   mem_.AddFile("C:\\Work\\UnitC.pas", UnitText("UnitC", "UnitD"));
   form.ToolButton1()->click();
@@ -633,7 +576,7 @@ TEST_F(OpenUnitFormTest, WithoutAProjectTheListIsEmptyAndNoFileIsTouched) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    services_->project = c.project;
+    services_->SetProjectFileName(c.project);
     ProjectUnits->Add("STALE");
     fs_.reads = fs_.writes = 0;
     TModalScript script;
@@ -663,11 +606,11 @@ TEST_F(OpenUnitFormTest, CommandsArrivingDuringARefreshWaitForItsEnd) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     TMemFileSystem mem("Z:\\cwd");
-    TCountingFileSystem fs(mem);
+    TFileSystemWrapper fs(mem);
     TScopedFileSystem scoped(&fs);
     DestroyApplication();  // a new window for each case
     CreateApplication();
-    services_->project = kProject;
+    services_->SetProjectFileName(kProject);
     AddProject(mem);
     mem.AddFile("C:\\Other\\Other.dpr", "program Other;\r\n");
     mem.AddFile("C:\\Other\\Other.USC", "OTHER\r\n");
@@ -685,7 +628,7 @@ TEST_F(OpenUnitFormTest, CommandsArrivingDuringARefreshWaitForItsEnd) {
       not_found_kept = not_found_kept && form.NotFoundUnits.get() == not_found;
       // The host switches projects: a "project opened" notice and the
       // "&Open unit list" command come in, and the user clicks Refresh.
-      services_->project = "C:\\Other\\Other.dpr";
+      services_->SetProjectFileName("C:\\Other\\Other.dpr");
       if (!c.by_zero_timer) form.ToolButton1()->click();
       OpenUnitList(services_);
       form.LoadUnitList();
@@ -738,8 +681,8 @@ TEST(OpenUnitFormScreenshotTest, DemoProject) {
   FileSystem().SetCurrentDir("C:\\demo");
   InitializeParserUnit();
   CreateApplication();
-  auto* services = new TFakeServices();
-  services->project = "C:\\demo\\DEMO.DPR";
+  auto* services = new TTestServices();
+  services->SetProjectFileName("C:\\demo\\DEMO.DPR");
   OpenUnitList(services);
   TOpenUnitForm& form = *OpenUnitForm;
   form.Timer1()->OnTimer();  // as at the timer's first tick

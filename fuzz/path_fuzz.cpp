@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   current.drive = 'Z';
   current.parts = {"work", "proj"};
   tarnwick::TWinPath tidy = tarnwick::NormalizeWinPath(path, current);
-  tarnwick::TWinPath again = tarnwick::NormalizeWinPath(tidy.ToString(), current);
+  tarnwick::TWinPath again =
+      tarnwick::NormalizeWinPath(tidy.ToString(), current);
   if (!(tidy == again)) __builtin_trap();
 
   tarnwick::TPathMapper mapper({{'C', "/srv/c"}, {'Z', "/"}});

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view key = rest.substr(0, second);
   std::string_view text = rest.substr(std::min(second + 1, rest.size()));
   for (size_t buffer : {size_t{0}, size_t{1}, size_t{16}, size_t{1024}}) {
-    std::string value = tarnwick::ProfileStringFromText(text, section, key,
-                                                        "default", buffer);
+    std::string value =
+        tarnwick::ProfileStringFromText(text, section, key, "default", buffer);
     if (value.size() + 1 > std::max<size_t>(buffer, 1)) __builtin_trap();
   }
   return 0;

@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   tarnwick::TStringList lines;
-  tarnwick::ForEachTextLine(text, [&](std::string_view line) { lines.Add(line); });
+  tarnwick::ForEachTextLine(text,
+                            [&](std::string_view line) { lines.Add(line); });
   // The list and whole-text collectors must agree, errors included.
   tarnwick::TStringList names;
   long long failed_at = -1;

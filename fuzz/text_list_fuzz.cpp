@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   tarnwick::TStringList lines;
-  tarnwick::ForEachTextLine(text, [&](std::string_view line) { lines.Add(line); });
+  tarnwick::ForEachTextLine(text,
+                            [&](std::string_view line) { lines.Add(line); });
   for (int i = 0; i < lines.Count(); ++i) {
     if (lines[i].find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
       __builtin_trap();

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <new>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 
 namespace tarnwick {
 

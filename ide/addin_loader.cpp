@@ -22,9 +22,11 @@ bool TAddInLoader::RegisterExpert(TIExpert* expert) {
   TAddInLoader* loader = current_;
   if (!loader || !expert) return false;
   // Registering an expert already held gives nothing new to hold.
-  if (std::find(loader->experts_.begin(), loader->experts_.end(), expert) ==
-      loader->experts_.end()) {
-    loader->experts_.push_back(expert);
+  if (std::find_if(loader->experts_.begin(), loader->experts_.end(),
+                   [expert](const auto& held) {
+                     return held.Get() == expert;
+                   }) == loader->experts_.end()) {
+    loader->experts_.push_back(THostRef<TIExpert>(expert));
   }
   return true;
 }
@@ -62,7 +64,7 @@ void TAddInLoader::Unload(const std::function<void()>& release_notifiers) {
   if (TExpertTerminateProc terminate = std::exchange(terminate_, nullptr)) {
     terminate();
   }
-  for (TIExpert* expert : std::exchange(experts_, {})) expert->Release();
+  experts_.clear();
   if (release_notifiers) release_notifiers();
   dlclose(std::exchange(library_, nullptr));
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_ref.h"
 #include "host/tool_intf.h"
 
 namespace tarnwick {
@@ -37,7 +38,7 @@ class TAddInLoader {
   bool Loaded() const { return library_ != nullptr; }
   // What the entry point returned.
   bool EntryResult() const { return entry_result_; }
-  const std::vector<TIExpert*>& Experts() const { return experts_; }
+  const std::vector<THostRef<TIExpert>>& Experts() const { return experts_; }
 
   // Terminates and unloads; `release_notifiers` runs after the experts are
   // released and before the library goes. Does nothing when not loaded.
@@ -50,7 +51,7 @@ class TAddInLoader {
   void* library_ = nullptr;
   TExpertTerminateProc terminate_ = nullptr;
   bool entry_result_ = false;
-  std::vector<TIExpert*> experts_;  // one reference each
+  std::vector<THostRef<TIExpert>> experts_;
 };
 
 }  // namespace tarnwick

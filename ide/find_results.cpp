@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <charconv>
 
-#include "ide/file_text.h"
+#include "ide/text_encoding.h"
 #include "ide/run_bar.h"
 #include "ide/tool_job.h"
 

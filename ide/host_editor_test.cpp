@@ -12,10 +12,13 @@
 #include <QTextBlock>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/host_ref.h"
+#include "host/testing/editor_contract.h"
 #include "ide/editor_tabs.h"
 #include "ide/source_editor.h"
 #include "platform/file_system.h"
@@ -29,15 +32,6 @@ std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Holds one reference to a host object and lets it go at the end.
-template <class T>
-struct TRef {
-  explicit TRef(T* object) : object(object) {}
-  ~TRef() { TInterface::Free(object); }
-  T* operator->() const { return object; }
-  T* object;
-};
 
 class HostEditorTest : public ::testing::Test {
  protected:
@@ -61,15 +55,15 @@ class HostEditorTest : public ::testing::Test {
   // What the add-in does to replace `length` bytes at a place.
   void Replace(TSourceEditor& editor, int line, int char_index, int length,
                const char* text) {
-    TRef<TIdeEditor> host_editor(new THostEditor(editor));
-    TRef<TIdeEditView> view(host_editor->GetEditView(0));
+    THostRef<TIdeEditor> host_editor(new THostEditor(editor));
+    THostRef<TIdeEditView> view(host_editor->GetEditView(0));
     const int32_t offset = view->CharPosToOffset(
         {static_cast<int16_t>(char_index), static_cast<int32_t>(line)});
-    TIdeEditWriter* writer = host_editor->NewUndoableWriter();
+    THostRef<TIdeEditWriter> writer(host_editor->NewUndoableWriter());
     EXPECT_TRUE(writer->CopyUpTo(offset));
     EXPECT_TRUE(writer->DeleteUpTo(offset + length));
     EXPECT_TRUE(writer->InsertText(text));
-    TInterface::Free(writer);
+    writer.Reset();  // the edit lands when the writer goes
   }
 
   TTempDriveC drive_;
@@ -77,11 +71,46 @@ class HostEditorTest : public ::testing::Test {
   TEditorTabs* tabs_ = new TEditorTabs();
 };
 
+// The same reader and writer contract as the test host's editor.
+class THostEditorMaker : public testing::TEditorMaker {
+ public:
+  explicit THostEditorMaker(
+      std::function<TSourceEditor&(const std::string&, const std::string&)>
+          open)
+      : open_(std::move(open)) {}
+  THostRef<TIdeEditor> Make(const std::string& bytes) override {
+    editor_ = &open_("contract" + std::to_string(++files_) + ".pas", bytes);
+    return THostRef<TIdeEditor>(new THostEditor(*editor_));
+  }
+  std::string Bytes() override { return editor_->Bytes(); }
+
+ private:
+  std::function<TSourceEditor&(const std::string&, const std::string&)> open_;
+  TSourceEditor* editor_ = nullptr;
+  int files_ = 0;
+};
+
+TEST_F(HostEditorTest, KeepsTheReaderContract) {
+  THostEditorMaker maker([this](const std::string& name,
+                                const std::string& bytes) -> TSourceEditor& {
+    return Open(name, bytes);
+  });
+  testing::CheckEditorReader(maker);
+}
+
+TEST_F(HostEditorTest, KeepsTheWriterContract) {
+  THostEditorMaker maker([this](const std::string& name,
+                                const std::string& bytes) -> TSourceEditor& {
+    return Open(name, bytes);
+  });
+  testing::CheckEditorWriter(maker);
+}
+
 TEST_F(HostEditorTest, OffsetsAreBytesOfTheFileAsSaved) {
   // Line 2 holds "é" (2 bytes) and "€" (3 bytes) before "Find".
   TSourceEditor& editor =
       Open("u.pas", "unit U;\r\n\xC3\xA9\xE2\x82\xAC Find;\r\nend.\r\n");
-  TRef<TIdeEditView> view(THostEditor(editor).GetEditView(0));
+  THostRef<TIdeEditView> view(THostEditor(editor).GetEditView(0));
   struct Case {
     const char* label;
     EditorCharPos pos;
@@ -155,13 +184,13 @@ TEST_F(HostEditorTest, SavingKeepsTheFilesEncodingAndLineEnds) {
 
 TEST_F(HostEditorTest, AWriterRefusesToGoBackOrPastTheEnd) {
   TSourceEditor& editor = Open("u.pas", "abcdef");
-  TRef<TIdeEditor> host_editor(new THostEditor(editor));
-  TIdeEditWriter* writer = host_editor->NewUndoableWriter();
+  THostRef<TIdeEditor> host_editor(new THostEditor(editor));
+  THostRef<TIdeEditWriter> writer(host_editor->NewUndoableWriter());
   EXPECT_TRUE(writer->CopyUpTo(3));
   EXPECT_FALSE(writer->CopyUpTo(2));
   EXPECT_FALSE(writer->DeleteUpTo(7));
   EXPECT_TRUE(writer->DeleteUpTo(6));
-  TInterface::Free(writer);
+  writer.Reset();
   EXPECT_EQ(editor.Bytes(), "abc");
 }
 
@@ -172,7 +201,7 @@ TEST_F(HostEditorTest, ViewPositionsPutTheLineOnTopAndTheCursorOnTheByte) {
   }
   TSourceEditor& editor = Open("long.pas", text);
   QApplication::processEvents();
-  TRef<TIdeEditView> view(THostEditor(editor).GetEditView(0));
+  THostRef<TIdeEditView> view(THostEditor(editor).GetEditView(0));
   EXPECT_TRUE(view->SetViewPos(1, {1, 50}));
   EXPECT_TRUE(view->SetViewPos(0, {11, 50}));  // the byte after "é"
   EXPECT_EQ(editor.TopLine(), 50);
@@ -183,9 +212,9 @@ TEST_F(HostEditorTest, ViewPositionsPutTheLineOnTopAndTheCursorOnTheByte) {
 
 TEST_F(HostEditorTest, ObjectsOfAClosedFileDoNothing) {
   TSourceEditor& editor = Open("u.pas", "abc");
-  TRef<TIdeModule> module(new THostModule(*tabs_, editor));
-  TRef<TIdeEditor> host_editor(module->GetEditor());
-  TRef<TIdeEditView> view(host_editor->GetEditView(0));
+  THostRef<TIdeModule> module(new THostModule(*tabs_, editor));
+  THostRef<TIdeEditor> host_editor(module->GetEditor());
+  THostRef<TIdeEditView> view(host_editor->GetEditView(0));
   ASSERT_TRUE(tabs_->CloseTab(0));
   EXPECT_FALSE(module->BringSourceToFront());
   EXPECT_EQ(module->GetEditor(), nullptr);

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "ide/addin_call.h"
-#include "ide/file_text.h"
+#include "ide/text_encoding.h"
 
 namespace tarnwick {
 
@@ -53,12 +53,15 @@ TIdeMenuItem* THostMenuItem::InsertMenuItem(
   const int at = std::clamp(index, 0, static_cast<int>(actions.size()));
   container->insertAction(at < actions.size() ? actions[at] : nullptr, action);
 
-  auto* item = new THostMenuItem(*action, menu, on_click);
+  // The action holds one reference, let go when it is destroyed; the
+  // caller gets the other.
+  THostRef<THostMenuItem> item(new THostMenuItem(*action, menu, on_click));
+  THostMenuItem* clicked = item.Get();
   QObject::connect(action, &QAction::triggered, action,
-                   [item] { item->Click(); });
-  QObject::connect(action, &QObject::destroyed, [item] { item->Release(); });
-  item->AddRef();
-  return item;
+                   [clicked] { clicked->Click(); });
+  QObject::connect(action, &QObject::destroyed,
+                   [held = item]() mutable { held.Reset(); });
+  return item.Detach();
 }
 
 bool THostMenuItem::RemoveMenuItem() {
@@ -73,7 +76,7 @@ bool THostMenuItem::RemoveMenuItem() {
 void THostMenuItem::Click() {
   if (!on_click_.code) return;
   // Keeps the item alive should the handler remove it.
-  AddRef();
+  const THostRef<THostMenuItem> alive = THostRef<THostMenuItem>::Share(this);
   try {
     TAddInCall call;
     on_click_.code(on_click_.data, this);
@@ -86,7 +89,6 @@ void THostMenuItem::Click() {
     box.setTextFormat(Qt::PlainText);
     box.exec();
   }
-  Release();
 }
 
 THostMainMenu::THostMainMenu(QMenuBar& menu_bar) : menu_bar_(&menu_bar) {}

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <string>
 
+#include "host/host_ref.h"
 #include "host/tool_intf.h"
 
 namespace tarnwick {

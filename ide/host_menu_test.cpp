@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <string>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 
 namespace tarnwick {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "ide/addin_call.h"
 #include "ide/editor_tabs.h"
-#include "ide/file_text.h"
 #include "ide/host_editor.h"
 #include "ide/host_menu.h"
+#include "ide/text_encoding.h"
 #include "platform/file_system.h"
 
 namespace tarnwick {
@@ -53,16 +53,16 @@ TIdeMainMenu* THostServices::GetIdeMainMenu() {
 
 bool THostServices::RegisterNotifier(TIAddInNotifier* notifier) {
   if (!notifier) return false;
-  notifier->AddRef();
-  notifiers_.push_back(notifier);
+  notifiers_.push_back(THostRef<TIAddInNotifier>::Share(notifier));
   return true;
 }
 
 bool THostServices::UnregisterNotifier(TIAddInNotifier* notifier) {
-  auto found = std::find(notifiers_.begin(), notifiers_.end(), notifier);
+  auto found = std::find_if(
+      notifiers_.begin(), notifiers_.end(),
+      [notifier](const auto& held) { return held.Get() == notifier; });
   if (found == notifiers_.end()) return false;
   notifiers_.erase(found);
-  notifier->Release();
   return true;
 }
 
@@ -71,11 +71,10 @@ void THostServices::ReportError(const std::string& message) {
 }
 
 void THostServices::NotifyProjectOpened(const std::string& file_name) {
-  // A notifier may unregister while it is told: each keeps a reference of
-  // ours for the call.
-  std::vector<TIAddInNotifier*> notifiers = notifiers_;
-  for (TIAddInNotifier* notifier : notifiers) notifier->AddRef();
-  for (TIAddInNotifier* notifier : notifiers) {
+  // A notifier may unregister while it is told: the copy keeps a reference
+  // of ours to each for the call, let go however the calls end.
+  const std::vector<THostRef<TIAddInNotifier>> notifiers = notifiers_;
+  for (const THostRef<TIAddInNotifier>& notifier : notifiers) {
     bool cancel = false;
     try {
       TAddInCall call;
@@ -85,13 +84,13 @@ void THostServices::NotifyProjectOpened(const std::string& file_name) {
       ReportError(failure.what());
     }
   }
-  for (TIAddInNotifier* notifier : notifiers) notifier->Release();
 }
 
 void THostServices::ReleaseNotifiers() {
-  for (TIAddInNotifier* notifier : std::exchange(notifiers_, {})) {
-    notifier->Release();
-  }
+  // Taken out first, then let go: a notifier's end may call back into the
+  // services.
+  std::vector<THostRef<TIAddInNotifier>> released =
+      std::exchange(notifiers_, {});
 }
 
 }  // namespace tarnwick

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_ref.h"
 #include "host/tool_intf.h"
 #include "ide/main_window.h"
 
@@ -40,7 +41,9 @@ class THostServices : public TIdeServices {
   // Drops the references to the notifiers still registered, as the IDE
   // does before it unloads the add-in.
   void ReleaseNotifiers();
-  const std::vector<TIAddInNotifier*>& Notifiers() const { return notifiers_; }
+  const std::vector<THostRef<TIAddInNotifier>>& Notifiers() const {
+    return notifiers_;
+  }
   int References() const { return RefCount; }
 
  protected:
@@ -48,7 +51,7 @@ class THostServices : public TIdeServices {
 
  private:
   QPointer<TIdeMainWindow> window_;
-  std::vector<TIAddInNotifier*> notifiers_;
+  std::vector<THostRef<TIAddInNotifier>> notifiers_;
 };
 
 }  // namespace tarnwick

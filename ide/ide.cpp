@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 #include "ide/addin_path.h"
 #include "ide/host_services.h"
 #include "ide/main_window.h"
@@ -28,7 +28,7 @@ void InstallMemoryManager() {
 TIde::TIde() {
   InstallMemoryManager();
   window_ = std::make_unique<TIdeMainWindow>();
-  services_ = new THostServices(*window_);
+  services_ = THostRef<THostServices>(new THostServices(*window_));
   window_->OnProjectOpened = [this](const std::string& name) {
     services_->NotifyProjectOpened(name);
   };
@@ -38,7 +38,7 @@ TIde::TIde() {
 TIde::~TIde() {
   UnloadAddIn();
   window_.reset();
-  services_->Release();
+  services_.Reset();
 }
 
 std::string TIde::DefaultAddInPath() {

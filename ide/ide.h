@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "host/host_ref.h"
 #include "ide/addin_loader.h"
 
 namespace tarnwick {
@@ -55,7 +56,7 @@ class TIde {
 
  private:
   std::unique_ptr<TIdeMainWindow> window_;
-  THostServices* services_;  // one reference
+  THostRef<THostServices> services_;
   TAddInLoader loader_;
 };
 

@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <filesystem>
@@ -31,6 +30,7 @@
 #include "ide/messages_pane.h"
 #include "ide/source_editor.h"
 #include "platform/file_system.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_drive_c.h"
 #include "ui/testing/modal_script.h"
 
@@ -391,33 +391,59 @@ TEST_F(IdeWithAddIn, ABadProjectIsRefusedWithItsReasonAndNothingIsLost) {
 }
 
 // Run compiles the project with Free Pascal and runs it, the output in the
-// messages pane; without fpc the pane says so.
-TEST(IdeRun, CompilesAndRunsWithFreePascalOrSaysItIsMissing) {
-  TTempDriveC drive;
-  const fs::path project = drive.Root() / "Hello.dpr";
-  std::ofstream(project)
-      << "program Hello;\nbegin\n  WriteLn('Hello from Pascal');\nend.\n";
-  TIde ide;
-  ide.Start("");
-  ASSERT_TRUE(ide.OpenProject(QString::fromStdString(project.string())));
-  QAction* run = nullptr;
-  for (QAction* action :
-       ide.MainWindow().menuBar()->findChild<QMenu*>("RunMenu")->actions()) {
-    if (action->text() == "&Run") run = action;
+// messages pane; without fpc the pane says so. The compiler is a script
+// that writes the program beside the project, so that both ways run on
+// every machine, whatever is installed.
+TEST(IdeRun, CompilesAndRunsTheProgramOrSaysTheCompilerIsMissing) {
+  struct Case {
+    const char* label;
+    bool with_compiler;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"compiler on the PATH", true, "Hello from Pascal"},
+      {"no compiler", false, "was not found on the PATH"},
+  };
+  for (const Case& c : cases) {
+    TTempDriveC drive;
+    const fs::path project = drive.Root() / "Hello.dpr";
+    std::ofstream(project)
+        << "program Hello;\nbegin\n  WriteLn('Hello from Pascal');\nend.\n";
+    const fs::path bin = drive.Root() / "bin";
+    fs::create_directories(bin);
+    if (c.with_compiler) {
+      // Its last argument is the project's file; the program is its name
+      // without the extension, in the folder the compiler runs in.
+      std::ofstream(bin / "fpc")
+          << "#!/bin/sh\nfor last; do :; done\nprogram=${last%.*}\n"
+             "printf '#!/bin/sh\\necho \"Hello from Pascal\"\\n' > "
+             "\"$program\"\n/bin/chmod +x \"$program\"\n";
+      fs::permissions(bin / "fpc", fs::perms::owner_all);
+    }
+    // Without the script, nothing else: an installed fpc must not be found.
+    const std::string search =
+        c.with_compiler ? bin.string() + ":/usr/bin:/bin" : bin.string();
+    const TScopedEnv path("PATH", search.c_str());
+    TIde ide;
+    ide.Start("");
+    ASSERT_TRUE(ide.OpenProject(QString::fromStdString(project.string())))
+        << c.label;
+    QAction* run = nullptr;
+    for (QAction* action :
+         ide.MainWindow().menuBar()->findChild<QMenu*>("RunMenu")->actions()) {
+      if (action->text() == "&Run") run = action;
+    }
+    ASSERT_NE(run, nullptr);
+    run->trigger();
+    QDeadlineTimer deadline(60000);
+    while (!ide.MainWindow().Messages().Text().contains(c.want) &&
+           !deadline.hasExpired()) {
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(ide.MainWindow().Messages().Text().contains(c.want))
+        << c.label << ": " << ide.MainWindow().Messages().Text().toStdString();
+    EXPECT_TRUE(ide.MainWindow().close()) << c.label;
   }
-  ASSERT_NE(run, nullptr);
-  run->trigger();
-  const bool have_fpc = !QStandardPaths::findExecutable("fpc").isEmpty();
-  const QString want =
-      have_fpc ? "Hello from Pascal" : "was not found on the PATH";
-  QDeadlineTimer deadline(60000);
-  while (!ide.MainWindow().Messages().Text().contains(want) &&
-         !deadline.hasExpired()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  EXPECT_TRUE(ide.MainWindow().Messages().Text().contains(want))
-      << ide.MainWindow().Messages().Text().toStdString();
-  EXPECT_TRUE(ide.MainWindow().close());
 }
 
 // Without a usable add-in the IDE says why and runs on.

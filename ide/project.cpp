@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "ide/text_file.h"
+#include "ide/source_file.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 

@@ -8,7 +8,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "ide/text_file.h"
+#include "ide/source_file.h"
 #include "platform/file_system.h"
 
 namespace tarnwick {

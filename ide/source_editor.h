@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ide/editor_colors.h"
-#include "ide/file_text.h"
+#include "ide/text_encoding.h"
 
 namespace tarnwick {
 

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <array>
 #include <bit>
 #include <utility>
 #include <vector>
@@ -29,9 +30,11 @@ struct TPreimage {
   unsigned char bytes[2] = {0, 0};
 };
 
+// A value, not a heap block: the add-in's library may be unloaded and
+// loaded again, and a block made here would be lost with each unload.
 const TPreimage* AsciiPreimages() {
-  static const auto* table = [] {
-    auto* t = new TPreimage[128];  // lives as long as the process
+  static const std::array<TPreimage, 128> table = [] {
+    std::array<TPreimage, 128> t{};
     for (int b = 1; b < 256; ++b) {
       std::string one(1, static_cast<char>(b));
       UpperCaseInPlace(one);
@@ -43,7 +46,7 @@ const TPreimage* AsciiPreimages() {
     }
     return t;
   }();
-  return table;
+  return table.data();
 }
 
 // How common a byte is in Pascal source, from 0 (rare, or not ASCII) up:

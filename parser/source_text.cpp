@@ -93,13 +93,13 @@ std::vector<TSourceLine> SplitSourceLines(std::string_view text) {
     __m128i hits =
         _mm_or_si128(_mm_or_si128(equal(block, '\r'), equal(block, '\n')),
                      _mm_or_si128(equal(block, '{'), equal(block, '}')));
-    __m128i uses = _mm_and_si128(
+    __m128i uses_starts = _mm_and_si128(
         _mm_and_si128(equal(_mm_or_si128(block, small), 'u'),
                       equal(_mm_or_si128(load(i + 1), small), 's')),
         _mm_and_si128(equal(_mm_or_si128(load(i + 2), small), 'e'),
                       equal(_mm_or_si128(load(i + 3), small), 's')));
-    unsigned marks =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, uses)));
+    unsigned marks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(hits, uses_starts)));
     while (marks) {
       visit(i + static_cast<size_t>(__builtin_ctz(marks)));
       marks &= marks - 1;

@@ -8,6 +8,7 @@
 #include "parser/scanner.h"
 #include "parser/state.h"
 #include "platform/errors.h"
+#include "platform/scope_exit.h"
 #include "platform/text_list.h"
 #include "platform/upcase.h"
 
@@ -134,9 +135,7 @@ void WalkProjectUnits(const std::string& unit_name,
                       int panel_index) {
   if (walk_running) throw Exception("A unit walk is already running");
   walk_running = true;
-  struct TReset {
-    ~TReset() { walk_running = false; }
-  } reset;
+  TScopeExit reset([] { walk_running = false; });
   if (ProjectUnits) ProjectUnits->Clear();
   found_units.Clear();
   missing_units.Clear();

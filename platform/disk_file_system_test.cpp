@@ -551,23 +551,24 @@ std::string CheckName(const testing::TestParamInfo<TCheck>& info) {
   return "";
 }
 
-class DiskCacheChangeTest : public DiskFileSystemTest,
-                            public testing::WithParamInterface<TCheck> {
+// The folder cache under one way of checking its folders.
+class DiskCacheCheckTest : public DiskFileSystemTest {
  protected:
+  explicit DiskCacheCheckTest(TCheck check) : check_(check) {}
+
   void SetUp() override {
-    const TCheck check = GetParam();
-    SetDirWatchAllowed(check == TCheck::kWatch ||
-                       check == TCheck::kStatThenWatch);
-    SetDirChecksBeforeWatching(check == TCheck::kWatch           ? 0
-                               : check == TCheck::kStatThenWatch ? 2
-                                                                 : 4096);
+    SetDirWatchAllowed(check_ == TCheck::kWatch ||
+                       check_ == TCheck::kStatThenWatch);
+    SetDirChecksBeforeWatching(check_ == TCheck::kWatch           ? 0
+                               : check_ == TCheck::kStatThenWatch ? 2
+                                                                  : 4096);
     DiskFileSystemTest::SetUp();
   }
 
   // Dates every folder back, so that only the coming change can make its
   // times differ from what a listing saw.
   void AgeFolders() {
-    if (GetParam() != TCheck::kStatOldTimes) return;
+    if (check_ != TCheck::kStatOldTimes) return;
     const timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, root_.c_str(), old_times, 0), 0);
     for (const auto& entry : fs::recursive_directory_iterator(root_)) {
@@ -576,6 +577,30 @@ class DiskCacheChangeTest : public DiskFileSystemTest,
       }
     }
   }
+
+  const TCheck check_;
+};
+
+// Every way of checking.
+class DiskCacheChangeTest : public DiskCacheCheckTest,
+                            public testing::WithParamInterface<TCheck> {
+ protected:
+  DiskCacheChangeTest() : DiskCacheCheckTest(GetParam()) {}
+};
+
+// The ways that trust a folder they listed until it changes: watches, and
+// checks of times old enough to trust. (Folders changed just now are read
+// at every check.)
+class DiskCacheTrustedFolderTest : public DiskCacheCheckTest,
+                                   public testing::WithParamInterface<TCheck> {
+ protected:
+  DiskCacheTrustedFolderTest() : DiskCacheCheckTest(GetParam()) {}
+};
+
+// Checks by the folders' times alone.
+class DiskCacheTimesTest : public DiskCacheCheckTest {
+ protected:
+  DiskCacheTimesTest() : DiskCacheCheckTest(TCheck::kStatOldTimes) {}
 };
 
 TEST_P(DiskCacheChangeTest, NoticesChangesFromTheNextProbeOn) {
@@ -686,13 +711,10 @@ TEST_P(DiskCacheChangeTest, NoticesChangesFromTheNextProbeOn) {
   }
 }
 
-TEST_P(DiskCacheChangeTest, RereadsOnlyTheFolderThatChanged) {
-  if (GetParam() == TCheck::kStat || GetParam() == TCheck::kStatThenWatch) {
-    GTEST_SKIP() << "folders changed just now are read every time";
-  }
+TEST_P(DiskCacheTrustedFolderTest, RereadsOnlyTheFolderThatChanged) {
   MakeTree({"d/a/b/c/x.pas", "d/a/side/"});
   AgeFolders();
-  TDirCache cache(GetParam() == TCheck::kWatch);
+  TDirCache cache(check_ == TCheck::kWatch);
   const std::string root = Host("d");
   const std::vector<std::string> parts = {"A", "b", "C"};
   TDirCache::TDir* dir = cache.FindDir("walk", root, parts);
@@ -720,10 +742,7 @@ TEST_P(DiskCacheChangeTest, RereadsOnlyTheFolderThatChanged) {
 // A folder written just now is listed again at every check until its
 // times are old enough to trust; the folders below it need not be, while
 // its entries stay the very same ones.
-TEST_P(DiskCacheChangeTest, AFreshFolderListedAgainKeepsTheFoldersBelow) {
-  if (GetParam() != TCheck::kStatOldTimes) {
-    GTEST_SKIP() << "only folders checked by their times are listed again";
-  }
+TEST_F(DiskCacheTimesTest, AFreshFolderListedAgainKeepsTheFoldersBelow) {
   MakeTree({"d/a/x.pas", "d/b/y.pas"});
   AgeFolders();
   TDirCache cache(false);
@@ -770,6 +789,9 @@ INSTANTIATE_TEST_SUITE_P(Checks, DiskCacheChangeTest,
                          testing::Values(TCheck::kWatch, TCheck::kStat,
                                          TCheck::kStatOldTimes,
                                          TCheck::kStatThenWatch),
+                         CheckName);
+INSTANTIATE_TEST_SUITE_P(Checks, DiskCacheTrustedFolderTest,
+                         testing::Values(TCheck::kWatch, TCheck::kStatOldTimes),
                          CheckName);
 
 }  // namespace

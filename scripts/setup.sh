@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   libgtest-dev googletest python3
   qt6-base-dev fonts-dejavu-core
   xvfb xdotool openbox x11-utils

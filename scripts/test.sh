@@ -15,6 +15,15 @@ stage() {
 stage "setup"
 scripts/setup.sh
 
+stage "layers and format"
+scripts/check_layers.sh
+scripts/check_format.sh
+
+stage "build without Qt (cli preset)"
+cmake --preset cli
+cmake --build --preset cli -j "$jobs"
+ctest --preset cli -j "$jobs"
+
 stage "gcc build"
 cmake --preset default
 cmake --build --preset default -j "$jobs"
@@ -34,7 +43,11 @@ for target in scanner text_list profile path search pascal; do
   stage "fuzz $target for ${FUZZ_SECONDS} s"
   corpus=$(mktemp -d)
   cp fuzz/corpus/"$target"/* "$corpus"/
+  # A crash or leak input lands in the build folder, not in the tree.
+  crashes=build-asan/fuzz-crashes/$target
+  mkdir -p "$crashes"
   build-asan/bin/"$target"_fuzz -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+    -artifact_prefix="$crashes/" \
     -max_len=8192 -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
   rm -rf "$corpus"
 done

@@ -1,7 +1,6 @@
 #include "shell/addin.h"
 
 #include "platform/errors.h"
-#include "shell/about_seam.h"
 #include "shell/error_forward.h"
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -10,7 +9,6 @@ namespace tarnwick {
 
 TTarnwickAddIn::~TTarnwickAddIn() {
   if (AddInExpert == this) AddInExpert = nullptr;
-  TInterface::Free(FoundEditor);
 }
 
 std::string TTarnwickAddIn::ExpertName() {
@@ -36,23 +34,23 @@ std::string TTarnwickAddIn::ExpertMenuText() { throw EAbstractError(); }
 void TTarnwickAddIn::ExpertExecute() { throw EAbstractError(); }
 
 void TTarnwickAddIn::OpenUnitListClick(TIdeMenuItem* /*sender*/) {
-  RunReportingFailures([] { RunOpenUnitList(); });
+  RunReportingFailures([] { AddInWindows->OpenUnitList(); });
 }
 
 void TTarnwickAddIn::GlobalFindClick(TIdeMenuItem* /*sender*/) {
-  RunReportingFailures([this] { RunGlobalFind(*this); });
+  RunReportingFailures([] { AddInWindows->RunGlobalFind(); });
 }
 
 void TTarnwickAddIn::GlobalReplaceClick(TIdeMenuItem* /*sender*/) {
-  RunReportingFailures([this] { RunGlobalReplace(*this); });
+  RunReportingFailures([] { AddInWindows->RunGlobalReplace(); });
 }
 
 void TTarnwickAddIn::DirectoryListClick(TIdeMenuItem* /*sender*/) {
-  RunReportingFailures([] { RunDirectoryList(); });
+  RunReportingFailures([] { AddInWindows->ShowDirectoryList(); });
 }
 
 void TTarnwickAddIn::AboutClick(TIdeMenuItem* /*sender*/) {
-  RunReportingFailures([] { ShowAboutBox(""); });
+  RunReportingFailures([] { AddInWindows->ShowAboutBox(""); });
 }
 
 }  // namespace tarnwick

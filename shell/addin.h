@@ -8,19 +8,16 @@
 // operations are not provided: they fail with EAbstractError, as an abstract
 // method does. The menu items' click handlers are its methods; each catches
 // every failure of its work and hands the message to the host
-// (ForwardException), then returns normally.
+// (ForwardException), then returns normally. The windows they open are
+// reached through AddInWindows (shell/windows.h).
 #ifndef TARNWICK_SHELL_ADDIN_H_
 #define TARNWICK_SHELL_ADDIN_H_
 
 #include <string>
 
 #include "host/tool_intf.h"
-#include "parser/search.h"
 
 namespace tarnwick {
-
-class TFindDialog;
-class TReplaceDialog;
 
 class TTarnwickAddIn : public TIExpert {
  public:
@@ -42,23 +39,6 @@ class TTarnwickAddIn : public TIExpert {
   void GlobalReplaceClick(TIdeMenuItem* sender);
   void DirectoryListClick(TIdeMenuItem* sender);
   void AboutClick(TIdeMenuItem* sender);
-
-  // The find and replace dialogs' events. Each acts on the dialog that
-  // raised it, and only while that dialog exists; the dialog may be
-  // destroyed while the handler waits in the search's message pump.
-  void FindDialogFind(TFindDialog& sender);
-  void ReplaceDialogReplace(TReplaceDialog& sender);
-  // Opens the occurrence's file in the IDE if needed and puts the editor's
-  // view on it. Returns the file's editor with a reference for the caller.
-  TIdeEditor* ShowOccurrence(const TFindRec& found);
-
-  // The latest dialog of each kind; null before the first, and once that
-  // dialog is destroyed. Owned by the application object.
-  TFindDialog* FindDialog = nullptr;
-  TReplaceDialog* ReplaceDialog = nullptr;
-  // The editor of the occurrence the replace handler showed last, with the
-  // expert's reference.
-  TIdeEditor* FoundEditor = nullptr;
 
   // A menu click event that runs `Handler` on this object.
   template <void (TTarnwickAddIn::*Handler)(TIdeMenuItem*)>

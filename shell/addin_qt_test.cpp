@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 #include "platform/testing/temp_drive_c.h"
 #include "shell/testing/addin_fixture.h"
 #include "shell/testing/real_addin_fixture.h"

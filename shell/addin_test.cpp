@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 #include "platform/errors.h"
 #include "shell/testing/addin_fixture.h"
 
@@ -222,7 +222,7 @@ TEST_F(TSetUpAddIn, AHandlerFailureReachesTheHostOnceUnchanged) {
   };
   for (const Case& c : cases) {
     std::size_t errors = host_.Errors().size();
-    host_.FailStubCall(c.failing_call, c.failure);
+    host_.FailWindowsCall(c.failing_call, c.failure);
     if (c.item) {
       EXPECT_NO_THROW(host_.ClickMenuItem(c.item)) << c.label;
     } else {

@@ -1,24 +1,21 @@
 #include "shell/entry.h"
 
-#include <utility>
-
+#include "host/host_ref.h"
 #include "shell/addin.h"
-#include "shell/application_seam.h"
-#include "shell/host_ref.h"
 #include "shell/menu.h"
 #include "shell/notifier.h"
 #include "shell/state.h"
+#include "shell/windows.h"
 
 namespace tarnwick {
 namespace {
 
 void SetUp(TIdeServices& services) {
-  services.AddRef();
-  IdeServices = &services;
-  SetApplicationHandle(IdeServices->GetParentWindow());
+  IdeServices = THostRef<TIdeServices>::Share(&services);
+  AddInWindows->SetApplicationHandle(IdeServices->GetParentWindow());
   AddInExpert = new TTarnwickAddIn();
-  AddInNotifier = new TProjectOpenNotifier();
-  IdeServices->RegisterNotifier(AddInNotifier);
+  AddInNotifier = THostRef<TProjectOpenNotifier>(new TProjectOpenNotifier());
+  IdeServices->RegisterNotifier(AddInNotifier.Get());
   // A host without a main menu (or its items) gets no menu; the expert is
   // still registered.
   THostRef<TIdeMainMenu> main_menu(IdeServices->GetIdeMainMenu());
@@ -33,11 +30,11 @@ void SetUp(TIdeServices& services) {
 void TerminateExpert() {
   if (TopMenuItem) {
     TopMenuItem->RemoveMenuItem();
-    TInterface::Free(std::exchange(TopMenuItem, nullptr));
+    TopMenuItem.Reset();
   }
   if (AddInNotifier) {
-    IdeServices->UnregisterNotifier(AddInNotifier);
-    TInterface::Free(std::exchange(AddInNotifier, nullptr));
+    IdeServices->UnregisterNotifier(AddInNotifier.Get());
+    AddInNotifier.Reset();
   }
 }
 

@@ -46,7 +46,7 @@ class TLoadedAddIn : public ::testing::Test {
   void SetUp() override {
     // Only the stand-in takes a made-up window handle (see TTestServices).
     host_.Services().SetParentWindow(reinterpret_cast<TWindowHandle>(0x5eed));
-    ASSERT_TRUE(host_.Load(kAddInPath)) << host_.LoadError();
+    ASSERT_TRUE(host_.Load(InProcessAddIn())) << host_.LoadError();
     host_.ClearLog();
   }
 

@@ -1,19 +1,15 @@
-// The "Global &Find" and "Global Find &Replace" commands and the events of
-// their dialogs: each press of a dialog's button searches the project's
-// saved unit files from the shared cursor and shows, or replaces, what it
-// finds in the IDE's editor.
+#include "shell/find_replace.h"
+
 #include <QObject>
 #include <string>
 
 #include "forms/ouunits.h"
 #include "parser/search.h"
 #include "parser/state.h"
-#include "shell/addin.h"
+#include "platform/errors.h"
 #include "shell/error_forward.h"
-#include "shell/host_ref.h"
 #include "shell/occurrence.h"
 #include "shell/state.h"
-#include "shell/windows.h"
 #include "ui/application.h"
 #include "ui/find_dialog.h"
 
@@ -29,15 +25,12 @@ constexpr char kSkippedMessage[] =
     " occurrence(s) skipped: the editor's text there differs from the saved "
     "file.";
 
-// Makes `dialog` the expert's latest of its kind, until it is destroyed.
+// Makes `dialog` the latest of its kind in `*latest`, until it is destroyed.
 template <class Dialog>
-void Remember(TTarnwickAddIn& expert, Dialog* TTarnwickAddIn::*field,
-              Dialog* dialog) {
-  expert.*field = dialog;
-  QObject::connect(dialog, &QObject::destroyed, [field, dialog] {
-    if (AddInExpert && AddInExpert->*field == dialog) {
-      AddInExpert->*field = nullptr;
-    }
+void Remember(Dialog** latest, Dialog* dialog) {
+  *latest = dialog;
+  QObject::connect(dialog, &QObject::destroyed, [latest, dialog] {
+    if (*latest == dialog) *latest = nullptr;
   });
 }
 
@@ -53,90 +46,105 @@ void ShowWhenUnitListExists(TFindDialog& dialog, const char* refusal) {
   }
 }
 
-// The dialogs' events reach the expert that is current when they come.
-void OnFind(TFindDialog& sender) {
-  if (AddInExpert) AddInExpert->FindDialogFind(sender);
+TIdeServices& Services() {
+  if (!IdeServices) throw Exception("There is no IDE to show the file in");
+  return *IdeServices;
 }
-void OnReplace(TReplaceDialog& sender) {
-  if (AddInExpert) AddInExpert->ReplaceDialogReplace(sender);
+
+bool MatchCase(const TFindDialog& dialog) {
+  return (dialog.Options() & frMatchCase) != 0;
 }
 
 }  // namespace
 
-void RunGlobalFind(TTarnwickAddIn& expert) {
+// The dialogs' events do nothing once the host has let go of the expert.
+void TGlobalFindReplace::RunGlobalFind() {
   auto* dialog = Application().CreateForm<TFindDialog>();
-  Remember(expert, &TTarnwickAddIn::FindDialog, dialog);
-  dialog->OnFind = OnFind;
+  Remember(&find_dialog_, dialog);
+  dialog->OnFind = [this](TFindDialog& sender) {
+    if (AddInExpert) OnFind(sender);
+  };
   ShowWhenUnitListExists(*dialog, kOpenUnitListFirst);
 }
 
-void RunGlobalReplace(TTarnwickAddIn& expert) {
+void TGlobalFindReplace::RunGlobalReplace() {
   auto* dialog = Application().CreateForm<TReplaceDialog>();
-  Remember(expert, &TTarnwickAddIn::ReplaceDialog, dialog);
-  dialog->OnFind = OnFind;
-  dialog->OnReplace = OnReplace;
+  Remember(&replace_dialog_, dialog);
+  dialog->OnFind = [this](TFindDialog& sender) {
+    if (AddInExpert) OnFind(sender);
+  };
+  dialog->OnReplace = [this](TReplaceDialog& sender) {
+    if (AddInExpert) OnReplace(sender);
+  };
   ShowWhenUnitListExists(*dialog, kSayTheMagicWord);
 }
 
-void TTarnwickAddIn::FindDialogFind(TFindDialog& sender) {
+void TGlobalFindReplace::OnFind(TFindDialog& sender) {
   RunReportingFailures([&] {
     if (sender.Destroyed() || !OpenUnitForm) return;
     UnitSearchPath = OpenUnitForm->ProjectSearchPath;
-    TFindRec found =
-        FindInUnits(sender.FindText(), (sender.Options() & frMatchCase) != 0);
-    if (!found.FileName.empty()) TInterface::Free(ShowOccurrence(found));
+    TFindRec found = FindInUnits(sender.FindText(), MatchCase(sender));
+    if (!found.FileName.empty()) ShowOccurrence(Services(), found);
   });
 }
 
-void TTarnwickAddIn::ReplaceDialogReplace(TReplaceDialog& sender) {
+// One replace run. Wherever messages get through (the search's pump, the
+// question), a nested command may destroy the dialog: the run then ends
+// without touching it again.
+void TGlobalFindReplace::OnReplace(TReplaceDialog& sender) {
   TDialogRef<TReplaceDialog> dialog(&sender);
   int skipped = 0;
-  // One replace run. Wherever messages get through (the search's pump, the
-  // question), a nested command may destroy the dialog: the run then ends
-  // without touching it again.
-  auto run = [&] {
+  RunReportingFailures([&] {
     if (!dialog.Alive() || !OpenUnitForm) return;
     UnitSearchPath = OpenUnitForm->ProjectSearchPath;
-    for (;;) {
-      const std::string find_text = dialog.Get()->FindText();
-      const bool match_case = (dialog.Get()->Options() & frMatchCase) != 0;
-      TFindRec found = FindInUnits(find_text, match_case);
-      if (!dialog.Alive()) return;
-      if (found.FileName.empty()) {
-        if (ReplaceDialog == dialog.Get()) ReplaceDialog = nullptr;
-        dialog.Get()->Destroy();
-        return;
-      }
-      THostRef<TIdeEditor> editor(ShowOccurrence(found));
-      TInterface::Free(FoundEditor);
-      FoundEditor = editor.Get();
-      FoundEditor->AddRef();
-
-      bool replace = false;
-      if (!EditorHoldsOccurrence(*editor, found, find_text, match_case)) {
-        ++skipped;
-      } else if (dialog.Get()->Options() & frReplaceAll) {
-        replace = true;
-      } else {
-        int answer = Application().Confirm(kReplaceQuestion);
-        if (!dialog.Alive()) return;
-        if (answer == kModalResultAll) dialog.Get()->AddOption(frReplaceAll);
-        replace = answer == kModalResultYes || answer == kModalResultAll;
-      }
-      if (replace) {
-        ReplaceOccurrence(*editor, found, find_text.size(),
-                          dialog.Get()->ReplaceText());
-      }
-      if (!(dialog.Get()->Options() & frReplaceAll)) return;
+    while (ReplaceNext(dialog, skipped)) {
     }
-  };
+  });
   // The skipped count is shown also after a failure, once it is reported.
-  RunReportingFailures(run);
   if (skipped > 0) {
     RunReportingFailures([&] {
       Application().MessageBox(std::to_string(skipped) + kSkippedMessage, "");
     });
   }
+}
+
+bool TGlobalFindReplace::ReplaceNext(TDialogRef<TReplaceDialog>& dialog,
+                                     int& skipped) {
+  const std::string find_text = dialog.Get()->FindText();
+  const bool match_case = MatchCase(*dialog.Get());
+  TFindRec found = FindInUnits(find_text, match_case);
+  if (!dialog.Alive()) return false;
+  if (found.FileName.empty()) {
+    if (replace_dialog_ == dialog.Get()) replace_dialog_ = nullptr;
+    dialog.Get()->Destroy();
+    return false;
+  }
+  found_editor_ = ShowOccurrence(Services(), found);
+
+  bool replace = false;
+  if (!EditorHoldsOccurrence(*found_editor_, found, find_text, match_case)) {
+    ++skipped;
+  } else if (!ShouldReplace(dialog, replace)) {
+    return false;
+  }
+  if (replace) {
+    ReplaceOccurrence(*found_editor_, found, find_text.size(),
+                      dialog.Get()->ReplaceText());
+  }
+  return (dialog.Get()->Options() & frReplaceAll) != 0;
+}
+
+bool TGlobalFindReplace::ShouldReplace(TDialogRef<TReplaceDialog>& dialog,
+                                       bool& replace) {
+  if (dialog.Get()->Options() & frReplaceAll) {
+    replace = true;
+    return true;
+  }
+  int answer = Application().Confirm(kReplaceQuestion);
+  if (!dialog.Alive()) return false;
+  if (answer == kModalResultAll) dialog.Get()->AddOption(frReplaceAll);
+  replace = answer == kModalResultYes || answer == kModalResultAll;
+  return true;
 }
 
 }  // namespace tarnwick

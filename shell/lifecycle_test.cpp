@@ -1,6 +1,7 @@
-// The library as a whole: what it exports, what it does while it loads and
-// unloads, and what it leaves behind.
-#include <dlfcn.h>
+// The add-in as a whole: what its library exports, what it does while it
+// loads and unloads, and what it leaves behind. The load and unload run the
+// library's start-up and shutdown steps in-process, with recording windows;
+// addin_qt_test.cpp loads the library itself.
 
 #include <cstdio>
 #include <memory>
@@ -8,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 #include "shell/testing/addin_fixture.h"
+#include "shell/testing/recording_windows.h"
 
 namespace tarnwick::testing {
 namespace {
@@ -75,12 +77,6 @@ std::string LastInitializer(const std::string& path) {
   return "";
 }
 
-bool StillLoaded(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle) dlclose(handle);
-  return handle != nullptr;
-}
-
 // Counts the blocks it hands out on behalf of the shared allocator.
 int host_manager_blocks = 0;
 void* HostGetMem(int size) {
@@ -89,30 +85,26 @@ void* HostGetMem(int size) {
 }
 
 TEST(Library, ExportsOnlyTheEntryPoint) {
-  for (const char* path : {kRealAddInPath, kAddInPath}) {
-    EXPECT_EQ(ExportedSymbols(path), (TLines{"INITEXPERT0017"})) << path;
-  }
+  EXPECT_EQ(ExportedSymbols(kRealAddInPath), (TLines{"INITEXPERT0017"}));
 }
 
 // The start-up steps find the static objects of everything they use
 // constructed: the library's constructor is the last initializer to run.
 TEST(Library, StartsUpAfterEveryStaticInitializer) {
-  for (const char* path : {kRealAddInPath, kAddInPath}) {
-    EXPECT_EQ(LastInitializer(path), "(anonymous namespace)::StartUp()")
-        << path;
-  }
+  EXPECT_EQ(LastInitializer(kRealAddInPath),
+            "(anonymous namespace)::StartUp()");
 }
 
 // The load notice comes before the host can call the entry point; at unload
 // the notice comes first and the application object goes last.
 TEST(Library, NoticesFrameTheAddInsLife) {
   TTestHost host;
-  ASSERT_TRUE(host.Load(kAddInPath)) << host.LoadError();
+  ASSERT_TRUE(host.Load(InProcessAddIn())) << host.LoadError();
   ASSERT_TRUE(host.CallEntry(true));
   EXPECT_TRUE(host.ClickMenuItem("ABOUT"));
   host.Unload();
   const TLines want = {
-      "dlopen",
+      "load",
       "CreateApplication",
       "ShowAboutBox \"Registering...\"",
       "INITEXPERT0017 services",
@@ -132,7 +124,7 @@ TEST(Library, NoticesFrameTheAddInsLife) {
       "RemoveMenuItem TTarnwickAddIn",
       "UnregisterNotifier #1",
       "ReleaseExpert #1",
-      "dlclose",
+      "unload",
       "ShowAboutBox \"Unregistering...\"",
       "DestroyApplication",
   };
@@ -148,7 +140,7 @@ TEST(Library, UnloadLeavesNothingBehind) {
   {
     TTestHost host;
     long host_blocks = SysLiveBlocks();
-    ASSERT_TRUE(host.Load(kAddInPath)) << host.LoadError();
+    ASSERT_TRUE(host.Load(InProcessAddIn())) << host.LoadError();
     EXPECT_TRUE(IsMemoryManagerSet());
     ASSERT_TRUE(host.CallEntry(true));
     EXPECT_TRUE(host.ClickMenuItem("OUL"));
@@ -156,7 +148,6 @@ TEST(Library, UnloadLeavesNothingBehind) {
     host.FireFileNotification(kProjectOpened, "C:\\P\\P.DPR", cancel);
     host.Unload();
 
-    EXPECT_FALSE(StillLoaded(kAddInPath));
     EXPECT_FALSE(IsMemoryManagerSet());
     EXPECT_EQ(SysLiveBlocks(), host_blocks);
     EXPECT_EQ(host.Services().References(), 1);
@@ -168,7 +159,7 @@ TEST(Library, UnloadLeavesNothingBehind) {
 TEST(Library, ReloadStartsAfresh) {
   TTestHost host;
   for (int load = 1; load <= 2; ++load) {
-    ASSERT_TRUE(host.Load(kAddInPath)) << host.LoadError();
+    ASSERT_TRUE(host.Load(InProcessAddIn())) << host.LoadError();
     host.ClearLog();
     ASSERT_TRUE(host.CallEntry(true));
     EXPECT_EQ(host.Log().at(1), "GetParentWindow") << "load " << load;
@@ -185,7 +176,7 @@ TEST(Library, KeepsAMemoryManagerTheHostInstalled) {
   host_manager_blocks = 0;
   {
     TTestHost host;
-    ASSERT_TRUE(host.Load(kAddInPath)) << host.LoadError();
+    ASSERT_TRUE(host.Load(InProcessAddIn())) << host.LoadError();
     int before_entry = host_manager_blocks;
     ASSERT_TRUE(host.CallEntry(true));
     // The expert and the notifier come from the host's manager.

@@ -1,7 +1,7 @@
 #include "shell/menu.h"
 
+#include "host/host_ref.h"
 #include "shell/addin.h"
-#include "shell/host_ref.h"
 #include "shell/state.h"
 
 namespace tarnwick {
@@ -44,7 +44,8 @@ TIdeMenuItem* Insert(TIdeMenuItem& parent, int index, const char* caption,
 }  // namespace
 
 void InstallAddInMenu(TIdeMenuItem& menu_bar, TTarnwickAddIn& expert) {
-  TopMenuItem = Insert(menu_bar, kMenuIndex, "D&EZAVEDO", "TTarnwickAddIn", {});
+  TopMenuItem = THostRef<TIdeMenuItem>(
+      Insert(menu_bar, kMenuIndex, "D&EZAVEDO", "TTarnwickAddIn", {}));
   int index = 0;
   for (const TMenuEntry& entry : kMenuItems) {
     TMenuClickEvent on_click =

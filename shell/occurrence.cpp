@@ -1,10 +1,8 @@
 #include "shell/occurrence.h"
 
+#include "host/host_ref.h"
 #include "platform/errors.h"
 #include "platform/upcase.h"
-#include "shell/addin.h"
-#include "shell/host_ref.h"
-#include "shell/state.h"
 
 namespace tarnwick {
 
@@ -22,16 +20,14 @@ int32_t OccurrenceOffset(TIdeEditor& editor, const TFindRec& found) {
 
 }  // namespace
 
-TIdeEditor* TTarnwickAddIn::ShowOccurrence(const TFindRec& found) {
-  if (!IdeServices) throw Exception("There is no IDE to show the file in");
+THostRef<TIdeEditor> ShowOccurrence(TIdeServices& services,
+                                    const TFindRec& found) {
   // Asking twice is the host's way: the second answer is the module the
   // editor shows from now on, whether or not the file had to be opened.
-  if (TIdeModule* open = IdeServices->FindModule(found.FileName)) {
-    TInterface::Free(open);
-  } else {
-    IdeServices->OpenSourceFile(found.FileName);
+  if (!THostRef<TIdeModule>(services.FindModule(found.FileName))) {
+    services.OpenSourceFile(found.FileName);
   }
-  THostRef<TIdeModule> module(IdeServices->FindModule(found.FileName));
+  THostRef<TIdeModule> module(services.FindModule(found.FileName));
   if (!module.Get()) {
     throw Exception("The IDE could not open " + found.FileName);
   }
@@ -44,8 +40,7 @@ TIdeEditor* TTarnwickAddIn::ShowOccurrence(const TFindRec& found) {
     view->SetViewPos(1, EditorPos{1, found.Pos.Line});
     view->SetViewPos(0, found.Pos);
   }
-  editor->AddRef();  // the caller's
-  return editor.Get();
+  return editor;
 }
 
 bool EditorHoldsOccurrence(TIdeEditor& editor, const TFindRec& found,

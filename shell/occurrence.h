@@ -1,21 +1,28 @@
-// An occurrence the cross-unit search found, in the IDE's editor: checking
+// An occurrence the cross-unit search found, in the IDE's editor: showing
+// it, checking
 // that the editor's buffer still holds the find text there, and replacing
 // it through an undoable writer. The search reads the saved file while the
 // editor holds the buffer, which may differ (unsaved edits, replacements
 // not yet saved), so nothing is replaced where the buffer differs.
 //
 // The editor is borrowed for the call; every host object obtained here is
-// let go before returning.
+// let go before returning, except the editor ShowOccurrence hands back.
 #ifndef TARNWICK_SHELL_OCCURRENCE_H_
 #define TARNWICK_SHELL_OCCURRENCE_H_
 
 #include <string>
 #include <string_view>
 
+#include "host/host_ref.h"
 #include "host/tool_intf.h"
 #include "parser/search.h"
 
 namespace tarnwick {
+
+// Opens the occurrence's file in the IDE if needed and puts the editor's
+// view on it. Returns the file's editor.
+THostRef<TIdeEditor> ShowOccurrence(TIdeServices& services,
+                                    const TFindRec& found);
 
 // True when `found`'s column fits the editor's and the buffer holds
 // `find_text` there, compared as the search compares.

@@ -2,11 +2,10 @@
 
 #include <iterator>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 #include "parser/state.h"
-#include "shell/about_seam.h"
-#include "shell/application_seam.h"
 #include "shell/state.h"
+#include "shell/windows.h"
 
 namespace tarnwick {
 namespace {
@@ -36,14 +35,18 @@ void RemoveMemoryManager() {
   installed_memory_manager = false;
 }
 
-void ShowLoadNotice() { ShowAboutBox("Registering..."); }
-void ShowUnloadNotice() { ShowAboutBox("Unregistering..."); }
+void CreateApplicationObject() { AddInWindows->CreateApplication(); }
+void DestroyApplicationObject() { AddInWindows->DestroyApplication(); }
+void ShowLoadNotice() { AddInWindows->ShowAboutBox("Registering..."); }
+void ShowUnloadNotice() { AddInWindows->ShowAboutBox("Unregistering..."); }
+void ForgetWindows() { AddInWindows = nullptr; }
 
 // In load order. The services have nothing to start (the entry point brings
 // them), but their place fixes when the add-in lets go of them at unload:
 // after its windows are gone.
 constexpr TStartupStep kStartupSteps[] = {
     {"shared memory manager", InstallMemoryManager, RemoveMemoryManager},
+    {"windows", nullptr, ForgetWindows},
     {"IDE services", nullptr, ReleaseIdeServices},
     {"application object", CreateApplicationObject, DestroyApplicationObject},
     {"parser state", InitializeParserUnit, FinalizeParserUnit},
@@ -52,7 +55,8 @@ constexpr TStartupStep kStartupSteps[] = {
 
 }  // namespace
 
-void RunStartupSteps() {
+void RunStartupSteps(TAddInWindows& windows) {
+  AddInWindows = &windows;
   for (const TStartupStep& step : kStartupSteps) {
     if (step.start) step.start();
   }

@@ -1,16 +1,15 @@
 #include "shell/state.h"
 
-#include <utility>
+#include "shell/notifier.h"
 
 namespace tarnwick {
 
-TIdeServices* IdeServices = nullptr;
+TAddInWindows* AddInWindows = nullptr;
+THostRef<TIdeServices> IdeServices;
 TTarnwickAddIn* AddInExpert = nullptr;
-TProjectOpenNotifier* AddInNotifier = nullptr;
-TIdeMenuItem* TopMenuItem = nullptr;
+THostRef<TProjectOpenNotifier> AddInNotifier;
+THostRef<TIdeMenuItem> TopMenuItem;
 
-void ReleaseIdeServices() {
-  TInterface::Free(std::exchange(IdeServices, nullptr));
-}
+void ReleaseIdeServices() { IdeServices.Reset(); }
 
 }  // namespace tarnwick

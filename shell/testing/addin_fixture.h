@@ -1,29 +1,29 @@
 // What the shell's tests share: where the real add-in library is, and a
-// fixture with the library loaded into a test host and set up by a first
-// entry call with services, the log cleared after.
+// fixture with the add-in (in-process, with recording windows) loaded into
+// a test host and set up by a first entry call with services, the log
+// cleared after.
 #ifndef TARNWICK_SHELL_TESTING_ADDIN_FIXTURE_H_
 #define TARNWICK_SHELL_TESTING_ADDIN_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
+#include "shell/testing/recording_windows.h"
 #include "shell/testing/test_host.h"
 
 namespace tarnwick::testing {
 
-// The library with its windows stood in for by the probe, whose calls the
-// host's log records in order; and the add-in itself.
-inline constexpr char kAddInPath[] = TARNWICK_ADDIN_PROBE;
+// The add-in library, with its real windows.
 inline constexpr char kRealAddInPath[] = TARNWICK_ADDIN;
 
 class TSetUpAddIn : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host_.Load(kAddInPath)) << host_.LoadError();
+    ASSERT_TRUE(host_.Load(InProcessAddIn())) << host_.LoadError();
     ASSERT_TRUE(host_.CallEntry(true));
     expert_ = host_.Expert();
     ASSERT_NE(expert_, nullptr);
     ASSERT_EQ(host_.Services().Notifiers().size(), 1u);
-    notifier_ = host_.Services().Notifiers()[0];
+    notifier_ = host_.Services().Notifiers()[0].Get();
     host_.ClearLog();
   }
 

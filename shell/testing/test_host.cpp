@@ -3,11 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
-
-#include "shell/stub_probe.h"
-#include "shell/testing/call_log.h"
 
 namespace tarnwick::testing {
 namespace {
@@ -20,15 +16,11 @@ bool RegisterExpert(TIExpert* expert) {
 
 TTestHost* TTestHost::current_ = nullptr;
 
-void RecordHostCall(const std::string& line) {
-  if (TTestHost* host = TTestHost::Current()) host->Record(line);
-}
-
 TTestHost::TTestHost() : services_(new TTestServices()) { current_ = this; }
 
 TTestHost::~TTestHost() {
   Unload();
-  services_->Release();
+  services_.Reset();
   if (current_ == this) current_ = nullptr;
 }
 
@@ -48,12 +40,24 @@ bool TTestHost::Load(const std::string& path) {
   return true;
 }
 
+bool TTestHost::Load(const TInProcessAddIn& addin) {
+  if (Loaded()) {
+    load_error_ = "an add-in is loaded already";
+    return false;
+  }
+  Record("load");
+  in_process_stop_ = addin.stop;
+  addin.start();
+  entry_ = addin.entry;
+  return true;
+}
+
 bool TTestHost::CallEntry(bool with_services) {
   Record(std::string(kExpertEntryPoint) +
          (with_services ? " services" : " none"));
   terminate_ = nullptr;
   terminated_ = false;
-  return entry_(with_services ? services_ : nullptr, RegisterExpert,
+  return entry_(with_services ? services_.Get() : nullptr, RegisterExpert,
                 &terminate_);
 }
 
@@ -64,26 +68,31 @@ void TTestHost::Terminate() {
 }
 
 void TTestHost::Unload() {
-  if (!library_) return;
+  if (!Loaded()) return;
   if (terminate_ && !terminated_) Terminate();
-  for (TIExpert* expert : std::exchange(experts_, {})) {
-    Record("ReleaseExpert " + ExpertId(expert));
-    expert->Release();
+  for (THostRef<TIExpert>& expert : std::exchange(experts_, {})) {
+    Record("ReleaseExpert " + ExpertId(expert.Get()));
+    expert.Reset();
   }
   services_->ReleaseNotifiers();
-  Record("dlclose");
-  dlclose(std::exchange(library_, nullptr));
+  if (library_) {
+    Record("dlclose");
+    dlclose(std::exchange(library_, nullptr));
+  } else {
+    Record("unload");
+    std::exchange(in_process_stop_, nullptr)();
+  }
   entry_ = nullptr;
   terminate_ = nullptr;
 }
 
 TIExpert* TTestHost::Expert() const {
-  return experts_.empty() ? nullptr : experts_.back();
+  return experts_.empty() ? nullptr : experts_.back().Get();
 }
 
 TIExpert* TTestHost::TakeExpert() {
   if (experts_.empty()) return nullptr;
-  TIExpert* expert = experts_.back();
+  TIExpert* expert = experts_.back().Detach();
   experts_.pop_back();
   return expert;
 }
@@ -92,9 +101,11 @@ TIExpert* TTestHost::TakeExpert() {
 // expert already held gives the host nothing new to hold.
 bool TTestHost::Register(TIExpert* expert) {
   Record("RegisterExpert " + (expert ? ExpertId(expert) : std::string("none")));
-  if (expert &&
-      std::find(experts_.begin(), experts_.end(), expert) == experts_.end()) {
-    experts_.push_back(expert);
+  if (expert && std::find_if(experts_.begin(), experts_.end(),
+                             [expert](const auto& held) {
+                               return held.Get() == expert;
+                             }) == experts_.end()) {
+    experts_.push_back(THostRef<TIExpert>(expert));
   }
   return register_result_;
 }
@@ -108,26 +119,28 @@ void TTestHost::FireFileNotification(uint8_t code, const std::string& file_name,
                                      bool& cancel) {
   Record("FileNotification " + std::to_string(code) + " " + file_name);
   // A copy: a notifier may unregister while being told.
-  std::vector<TIAddInNotifier*> notifiers = services_->Notifiers();
-  for (TIAddInNotifier* notifier : notifiers) {
+  const std::vector<THostRef<TIAddInNotifier>> notifiers =
+      services_->Notifiers();
+  for (const THostRef<TIAddInNotifier>& notifier : notifiers) {
     notifier->OnFileNotification(code, file_name, cancel);
   }
 }
 
 void TTestHost::FireEventNotification(int code, bool& cancel) {
   Record("EventNotification " + std::to_string(code));
-  std::vector<TIAddInNotifier*> notifiers = services_->Notifiers();
-  for (TIAddInNotifier* notifier : notifiers) {
+  const std::vector<THostRef<TIAddInNotifier>> notifiers =
+      services_->Notifiers();
+  for (const THostRef<TIAddInNotifier>& notifier : notifiers) {
     notifier->OnEventNotification(code, cancel);
   }
 }
 
-void TTestHost::FailStubCall(const std::string& call,
-                             std::exception_ptr failure) {
+void TTestHost::FailWindowsCall(const std::string& call,
+                                std::exception_ptr failure) {
   failures_[call] = std::move(failure);
 }
 
-void TTestHost::Probe(const char* call, const char* argument) {
+void TTestHost::WindowsCall(const char* call, const char* argument) {
   Record(argument ? std::string(call) + " \"" + argument + "\"" : call);
   auto failure = failures_.find(call);
   if (failure == failures_.end()) return;
@@ -146,14 +159,3 @@ std::string TTestHost::ExpertId(TIExpert* expert) {
 }
 
 }  // namespace tarnwick::testing
-
-// The stand-ins' probe, found by the add-in with dlsym: the test program
-// exports its symbols (ENABLE_EXPORTS), and this file is always linked in.
-extern "C" __attribute__((visibility("default"))) void TarnwickStubProbe(
-    const char* call, const char* argument) {
-  static_assert(
-      std::is_same_v<decltype(TarnwickStubProbe), tarnwick::TStubProbeFunc>);
-  if (auto* host = tarnwick::testing::TTestHost::Current()) {
-    host->Probe(call, argument);
-  }
-}

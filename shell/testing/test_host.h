@@ -1,5 +1,6 @@
 // TTestHost: an in-process stand-in for the host IDE, for tests that drive
-// the real add-in library. It loads the library with dlopen, calls its entry
+// the add-in. It loads the library with dlopen (or starts the add-in linked
+// into the test program, TInProcessAddIn), calls its entry
 // point with a services object of its own (TTestServices: main menu with a
 // bar of ten menus, modules, editors, views, writers), and records every
 // call the add-in makes into it, in order, one line of text each. A test
@@ -12,9 +13,9 @@
 // termination procedure, release the expert and the notifiers it still
 // holds, dlclose. Its destructor unloads first if need be.
 //
-// One host exists at a time. The registration procedure and the stand-ins'
-// probe (TarnwickStubProbe, exported by the test program) reach it through
-// Current(); probe calls are recorded in the same log.
+// One host exists at a time. The registration procedure and the recording
+// windows (shell/testing/recording_windows.h) reach it through Current();
+// their calls are recorded in the same log.
 #ifndef TARNWICK_SHELL_TESTING_TEST_HOST_H_
 #define TARNWICK_SHELL_TESTING_TEST_HOST_H_
 
@@ -24,11 +25,21 @@
 #include <string>
 #include <vector>
 
+#include "host/host_ref.h"
+#include "host/testing/call_log.h"
+#include "host/testing/test_menu.h"
+#include "host/testing/test_services.h"
 #include "host/tool_intf.h"
-#include "shell/testing/test_menu.h"
-#include "shell/testing/test_services.h"
 
 namespace tarnwick::testing {
+
+// The add-in linked into the test program: what the library's constructor
+// and destructor would run, and its entry point.
+struct TInProcessAddIn {
+  void (*start)();
+  void (*stop)();
+  TExpertInitFunc* entry;
+};
 
 class TTestHost {
  public:
@@ -42,8 +53,11 @@ class TTestHost {
   // Loads the library and finds its entry point; false, with the reason in
   // LoadError, when either fails.
   bool Load(const std::string& path);
+  // Starts the in-process add-in ("load" in the log); Unload stops it
+  // ("unload"). Fails when something is loaded already.
+  bool Load(const TInProcessAddIn& addin);
   const std::string& LoadError() const { return load_error_; }
-  bool Loaded() const { return library_ != nullptr; }
+  bool Loaded() const { return library_ != nullptr || in_process_stop_; }
   // The dlopen handle, null when not loaded.
   void* Library() const { return library_; }
 
@@ -69,8 +83,8 @@ class TTestHost {
                             bool& cancel);
   void FireEventNotification(int code, bool& cancel);
 
-  // The next time the add-in's stand-in `call` probes, it throws `failure`.
-  void FailStubCall(const std::string& call, std::exception_ptr failure);
+  // The next time the recording windows' `call` runs, it throws `failure`.
+  void FailWindowsCall(const std::string& call, std::exception_ptr failure);
 
   TTestServices& Services() { return *services_; }
   TTestMenuItem& MenuBar() { return services_->MainMenu().Bar(); }
@@ -79,9 +93,9 @@ class TTestHost {
   void ClearLog() { log_.clear(); }
   void Record(const std::string& line) { log_.push_back(line); }
 
-  // For the registration procedure and the probe.
+  // For the registration procedure and the recording windows.
   bool Register(TIExpert* expert);
-  void Probe(const char* call, const char* argument);
+  void WindowsCall(const char* call, const char* argument);
 
  private:
   // "#1" for the first expert ever registered, and so on.
@@ -89,17 +103,20 @@ class TTestHost {
 
   static TTestHost* current_;
 
-  TTestServices* services_;
+  THostRef<TTestServices> services_;
   void* library_ = nullptr;
+  void (*in_process_stop_)() = nullptr;  // set while in-process is loaded
   TExpertInitFunc* entry_ = nullptr;
   std::string load_error_;
   bool register_result_ = true;
   TExpertTerminateProc terminate_ = nullptr;
   bool terminated_ = false;
-  std::vector<TIExpert*> experts_;  // one reference each
+  std::vector<THostRef<TIExpert>> experts_;
   std::vector<TIExpert*> experts_seen_;
   std::map<std::string, std::exception_ptr> failures_;
   std::vector<std::string> log_;
+  // The fake host objects record into log_ while this host lives.
+  TScopedCallLog call_log_{&log_};
 };
 
 }  // namespace tarnwick::testing

@@ -1,9 +1,9 @@
-#include "shell/testing/test_menu.h"
+#include "host/testing/test_menu.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "shell/testing/call_log.h"
+#include "host/testing/call_log.h"
 
 namespace tarnwick::testing {
 
@@ -22,9 +22,8 @@ TTestMenuItem::TTestMenuItem(TMenuItemFields fields)
     : fields_(std::move(fields)) {}
 
 TTestMenuItem::~TTestMenuItem() {
-  for (TTestMenuItem* child : children_) {
+  for (const THostRef<TTestMenuItem>& child : children_) {
     child->parent_ = nullptr;
-    child->Release();
   }
 }
 
@@ -39,35 +38,35 @@ TIdeMenuItem* TTestMenuItem::InsertMenuItem(
                  " group=" + std::to_string(group_index) +
                  " flags=" + std::to_string(flags) +
                  " handler=" + (on_click.code ? "yes" : "no"));
-  auto* child = new TTestMenuItem(TMenuItemFields{
-      caption, name, hint, shortcut, context, group_index, flags, on_click});
+  THostRef<TTestMenuItem> child(new TTestMenuItem(TMenuItemFields{
+      caption, name, hint, shortcut, context, group_index, flags, on_click}));
   child->parent_ = this;
   int at = std::clamp(index, 0, static_cast<int>(children_.size()));
   children_.insert(children_.begin() + at, child);
-  child->AddRef();
-  return child;
+  return child.Detach();  // the caller's reference; the copy is ours
 }
 
 bool TTestMenuItem::RemoveMenuItem() {
   RecordHostCall("RemoveMenuItem " + fields_.name);
   TTestMenuItem* parent = std::exchange(parent_, nullptr);
   if (!parent) return false;
-  std::erase(parent->children_, this);
-  Release();
+  // Lets go of the parent's reference, which may be the last.
+  std::erase_if(parent->children_,
+                [this](const auto& child) { return child.Get() == this; });
   return true;
 }
 
 TTestMenuItem* TTestMenuItem::AddChild(const std::string& caption,
                                        const std::string& name) {
-  auto* child = new TTestMenuItem(Named(caption, name));
+  THostRef<TTestMenuItem> child(new TTestMenuItem(Named(caption, name)));
   child->parent_ = this;
   children_.push_back(child);
-  return child;
+  return child.Get();
 }
 
 TTestMenuItem* TTestMenuItem::Find(const std::string& name) {
   if (fields_.name == name) return this;
-  for (TTestMenuItem* child : children_) {
+  for (const THostRef<TTestMenuItem>& child : children_) {
     if (TTestMenuItem* found = child->Find(name)) return found;
   }
   return nullptr;
@@ -93,12 +92,11 @@ TTestMainMenu::TTestMainMenu()
   for (const auto& menu : kMenus) bar_->AddChild(menu[0], menu[1]);
 }
 
-TTestMainMenu::~TTestMainMenu() { bar_->Release(); }
+TTestMainMenu::~TTestMainMenu() = default;
 
 TIdeMenuItem* TTestMainMenu::GetMainMenuItems() {
   RecordHostCall("GetMainMenuItems");
-  bar_->AddRef();
-  return bar_;
+  return THostRef<TTestMenuItem>(bar_).Detach();  // the caller's
 }
 
 }  // namespace tarnwick::testing

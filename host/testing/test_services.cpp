@@ -1,10 +1,10 @@
-#include "shell/testing/test_services.h"
+#include "host/testing/test_services.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
-#include "shell/testing/call_log.h"
+#include "host/testing/call_log.h"
 
 namespace tarnwick::testing {
 namespace {
@@ -21,11 +21,7 @@ std::string Key(const std::string& file_name) {
 
 TTestServices::TTestServices() : main_menu_(new TTestMainMenu()) {}
 
-TTestServices::~TTestServices() {
-  ReleaseNotifiers();
-  for (auto& [key, module] : modules_) module->Release();
-  main_menu_->Release();
-}
+TTestServices::~TTestServices() { ReleaseNotifiers(); }
 
 TWindowHandle TTestServices::GetParentWindow() {
   RecordHostCall("GetParentWindow");
@@ -39,11 +35,12 @@ std::string TTestServices::GetProjectFileName() {
 
 bool TTestServices::OpenSourceFile(const std::string& file_name) {
   RecordHostCall("OpenSourceFile " + file_name);
+  opened_.push_back(file_name);
   std::string key = Key(file_name);
   if (!modules_.count(key)) {
     auto text = source_texts_.find(key);
-    modules_[key] = new TTestModule(
-        file_name, text == source_texts_.end() ? "" : text->second);
+    modules_[key] = THostRef<TTestModule>(new TTestModule(
+        file_name, text == source_texts_.end() ? "" : text->second));
   }
   return true;
 }
@@ -52,33 +49,32 @@ TIdeModule* TTestServices::FindModule(const std::string& file_name) {
   TTestModule* module = Module(file_name);
   RecordHostCall("FindModule " + file_name +
                  (module ? " -> found" : " -> none"));
-  if (module) module->AddRef();
-  return module;
+  // The caller's reference.
+  return THostRef<TTestModule>::Share(module).Detach();
 }
 
 TIdeMainMenu* TTestServices::GetIdeMainMenu() {
   RecordHostCall("GetIdeMainMenu");
   if (without_main_menu_) return nullptr;
-  main_menu_->AddRef();
-  return main_menu_;
+  return THostRef<TTestMainMenu>(main_menu_).Detach();  // the caller's
 }
 
 bool TTestServices::RegisterNotifier(TIAddInNotifier* notifier) {
   RecordHostCall("RegisterNotifier " + NotifierId(notifier));
-  notifier->AddRef();
-  notifiers_.push_back(notifier);
+  notifiers_.push_back(THostRef<TIAddInNotifier>::Share(notifier));
   return true;
 }
 
 bool TTestServices::UnregisterNotifier(TIAddInNotifier* notifier) {
-  auto found = std::find(notifiers_.begin(), notifiers_.end(), notifier);
+  auto found = std::find_if(
+      notifiers_.begin(), notifiers_.end(),
+      [notifier](const auto& held) { return held.Get() == notifier; });
   if (found == notifiers_.end()) {
     RecordHostCall("UnregisterNotifier unknown");
     return false;
   }
   RecordHostCall("UnregisterNotifier " + NotifierId(notifier));
   notifiers_.erase(found);
-  notifier->Release();
   return true;
 }
 
@@ -94,13 +90,13 @@ void TTestServices::SetSourceText(const std::string& file_name,
 
 TTestModule* TTestServices::Module(const std::string& file_name) const {
   auto found = modules_.find(Key(file_name));
-  return found == modules_.end() ? nullptr : found->second;
+  return found == modules_.end() ? nullptr : found->second.Get();
 }
 
 void TTestServices::ReleaseNotifiers() {
-  for (TIAddInNotifier* notifier : std::exchange(notifiers_, {})) {
-    RecordHostCall("ReleaseNotifier " + NotifierId(notifier));
-    notifier->Release();
+  for (THostRef<TIAddInNotifier>& notifier : std::exchange(notifiers_, {})) {
+    RecordHostCall("ReleaseNotifier " + NotifierId(notifier.Get()));
+    notifier.Reset();
   }
 }
 

@@ -1,4 +1,4 @@
-#include "ide/text_file.h"
+#include "ide/source_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ide/file_text.h"
+#include "ide/text_encoding.h"
 
 namespace tarnwick {
 

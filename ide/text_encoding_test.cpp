@@ -1,6 +1,6 @@
 // Decoding and encoding a source file's text, and byte columns in lines of
 // characters of several bytes.
-#include "ide/file_text.h"
+#include "ide/text_encoding.h"
 
 #include <gtest/gtest.h>
 

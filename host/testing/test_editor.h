@@ -7,12 +7,13 @@
 // through a forward cursor; its edits stand, as one step, when the last
 // reference goes. Offsets count bytes, line ends included as they are in
 // the text.
-#ifndef TARNWICK_SHELL_TESTING_TEST_EDITOR_H_
-#define TARNWICK_SHELL_TESTING_TEST_EDITOR_H_
+#ifndef TARNWICK_HOST_TESTING_TEST_EDITOR_H_
+#define TARNWICK_HOST_TESTING_TEST_EDITOR_H_
 
 #include <string>
 #include <vector>
 
+#include "host/host_ref.h"
 #include "host/tool_intf.h"
 
 namespace tarnwick::testing {
@@ -53,10 +54,10 @@ class TTestEditor : public TIdeEditor {
   TIdeEditReader* CreateReader() override;
 
  protected:
-  ~TTestEditor() override;
+  ~TTestEditor() override = default;
 
  private:
-  TTestModule& module_;
+  THostRef<TTestModule> module_;
 };
 
 class TTestEditView : public TIdeEditView {
@@ -67,10 +68,10 @@ class TTestEditView : public TIdeEditView {
   int32_t CharPosToOffset(EditorCharPos pos) override;
 
  protected:
-  ~TTestEditView() override;
+  ~TTestEditView() override = default;
 
  private:
-  TTestModule& module_;
+  THostRef<TTestModule> module_;
 };
 
 class TTestEditReader : public TIdeEditReader {
@@ -80,10 +81,10 @@ class TTestEditReader : public TIdeEditReader {
   int32_t GetText(int32_t position, char* buffer, int32_t count) override;
 
  protected:
-  ~TTestEditReader() override;
+  ~TTestEditReader() override = default;
 
  private:
-  TTestModule& module_;
+  THostRef<TTestModule> module_;
 };
 
 class TTestEditWriter : public TIdeEditWriter {
@@ -99,7 +100,7 @@ class TTestEditWriter : public TIdeEditWriter {
   ~TTestEditWriter() override;
 
  private:
-  TTestModule& module_;
+  THostRef<TTestModule> module_;
   std::string source_;
   std::string written_;
   std::size_t cursor_ = 0;
@@ -107,4 +108,4 @@ class TTestEditWriter : public TIdeEditWriter {
 
 }  // namespace tarnwick::testing
 
-#endif  // TARNWICK_SHELL_TESTING_TEST_EDITOR_H_
+#endif  // TARNWICK_HOST_TESTING_TEST_EDITOR_H_

@@ -1,22 +1,25 @@
-// The test host's services object: what the add-in reaches through
-// IdeServices. It records each call, holds the main menu, the open modules
-// and the registered notifiers (one reference each), and collects the
-// messages ReportError shows.
+// A fake of the host's services object, for every test of code that talks
+// to the host: what the add-in reaches through IdeServices, what the unit
+// list window asks for its project. It records each call (call_log.h), holds
+// the main menu, the open modules and the registered notifiers (one reference
+// each), and collects the messages ReportError shows.
 //
-// The test host owns it with one reference for its own lifetime; the add-in
-// may hold another until the library unloads. It comes from the shared
+// Made with new and one reference for its maker (the shell's test host
+// holds it for its lifetime); the add-in may hold another until the
+// library unloads. It comes from the shared
 // memory manager.
-#ifndef TARNWICK_SHELL_TESTING_TEST_SERVICES_H_
-#define TARNWICK_SHELL_TESTING_TEST_SERVICES_H_
+#ifndef TARNWICK_HOST_TESTING_TEST_SERVICES_H_
+#define TARNWICK_HOST_TESTING_TEST_SERVICES_H_
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/host_ref.h"
+#include "host/testing/test_editor.h"
+#include "host/testing/test_menu.h"
 #include "host/tool_intf.h"
-#include "shell/testing/test_editor.h"
-#include "shell/testing/test_menu.h"
 
 namespace tarnwick::testing {
 
@@ -48,11 +51,16 @@ class TTestServices : public TIdeServices {
   TTestMainMenu& MainMenu() { return *main_menu_; }
   // Makes GetIdeMainMenu answer null, as a host without a main menu does.
   void SetWithoutMainMenu(bool without) { without_main_menu_ = without; }
-  const std::vector<TIAddInNotifier*>& Notifiers() const { return notifiers_; }
+  const std::vector<THostRef<TIAddInNotifier>>& Notifiers() const {
+    return notifiers_;
+  }
   // Drops the references to the notifiers still registered, as a host does
   // before it unloads the add-in.
   void ReleaseNotifiers();
   const std::vector<std::string>& Errors() const { return errors_; }
+  // The file names OpenSourceFile was asked for, in order.
+  const std::vector<std::string>& OpenedFiles() const { return opened_; }
+  void ClearOpenedFiles() { opened_.clear(); }
   int References() const { return RefCount; }
 
  protected:
@@ -63,16 +71,17 @@ class TTestServices : public TIdeServices {
   // "#1" for the first notifier ever registered, and so on.
   std::string NotifierId(TIAddInNotifier* notifier);
 
-  TTestMainMenu* main_menu_;
+  THostRef<TTestMainMenu> main_menu_;
   TWindowHandle parent_window_ = nullptr;
   std::string project_file_name_;
-  std::map<std::string, std::string> source_texts_;  // by upper-cased name
-  std::map<std::string, TTestModule*> modules_;      // by upper-cased name
-  std::vector<TIAddInNotifier*> notifiers_;
+  std::map<std::string, std::string> source_texts_;       // by upper-cased name
+  std::map<std::string, THostRef<TTestModule>> modules_;  // by upper-cased name
+  std::vector<THostRef<TIAddInNotifier>> notifiers_;
   std::vector<TIAddInNotifier*> notifiers_seen_;
   std::vector<std::string> errors_;
+  std::vector<std::string> opened_;
 };
 
 }  // namespace tarnwick::testing
 
-#endif  // TARNWICK_SHELL_TESTING_TEST_SERVICES_H_
+#endif  // TARNWICK_HOST_TESTING_TEST_SERVICES_H_

@@ -5,12 +5,13 @@
 // drops the parent's reference, so an item the add-in removed and released
 // is gone, its children with it. A test reads the tree, finds an item by
 // name and clicks it. All of them come from the shared memory manager.
-#ifndef TARNWICK_SHELL_TESTING_TEST_MENU_H_
-#define TARNWICK_SHELL_TESTING_TEST_MENU_H_
+#ifndef TARNWICK_HOST_TESTING_TEST_MENU_H_
+#define TARNWICK_HOST_TESTING_TEST_MENU_H_
 
 #include <string>
 #include <vector>
 
+#include "host/host_ref.h"
 #include "host/tool_intf.h"
 
 namespace tarnwick::testing {
@@ -41,7 +42,9 @@ class TTestMenuItem : public TIdeMenuItem {
   TTestMenuItem* AddChild(const std::string& caption, const std::string& name);
 
   const TMenuItemFields& Fields() const { return fields_; }
-  const std::vector<TTestMenuItem*>& Children() const { return children_; }
+  const std::vector<THostRef<TTestMenuItem>>& Children() const {
+    return children_;
+  }
   TTestMenuItem* Parent() const { return parent_; }
   int References() const { return RefCount; }
   // This item or a descendant named `name`, depth first; null if none.
@@ -55,7 +58,7 @@ class TTestMenuItem : public TIdeMenuItem {
 
  private:
   TMenuItemFields fields_;
-  std::vector<TTestMenuItem*> children_;
+  std::vector<THostRef<TTestMenuItem>> children_;
   TTestMenuItem* parent_ = nullptr;  // not a reference: the parent owns us
 };
 
@@ -73,9 +76,9 @@ class TTestMainMenu : public TIdeMainMenu {
   ~TTestMainMenu() override;
 
  private:
-  TTestMenuItem* bar_;
+  THostRef<TTestMenuItem> bar_;
 };
 
 }  // namespace tarnwick::testing
 
-#endif  // TARNWICK_SHELL_TESTING_TEST_MENU_H_
+#endif  // TARNWICK_HOST_TESTING_TEST_MENU_H_

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 
 namespace {
 

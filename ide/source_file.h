@@ -1,8 +1,8 @@
 // Reading a source file for the IDE: the whole file, checked to be text.
 // Shared by the editor tabs and the project, which both refuse a file that
 // is missing, a folder, unreadable, or binary, with the reason in words.
-#ifndef TARNWICK_IDE_TEXT_FILE_H_
-#define TARNWICK_IDE_TEXT_FILE_H_
+#ifndef TARNWICK_IDE_SOURCE_FILE_H_
+#define TARNWICK_IDE_SOURCE_FILE_H_
 
 #include <QString>
 #include <string>
@@ -17,4 +17,4 @@ bool ReadTextFile(const QString& host_path, std::string* bytes,
 
 }  // namespace tarnwick
 
-#endif  // TARNWICK_IDE_TEXT_FILE_H_
+#endif  // TARNWICK_IDE_SOURCE_FILE_H_

@@ -5,8 +5,8 @@
 // The library libdelphimm exports the allocator (SysGetMem, SysFreeMem,
 // SysReallocMem) and the process-wide hook that says which manager is
 // installed. Both sides link it; the one that starts first installs it.
-#ifndef TARNWICK_HOST_MEMORY_MANAGER_H_
-#define TARNWICK_HOST_MEMORY_MANAGER_H_
+#ifndef TARNWICK_ALLOCATOR_MEMORY_MANAGER_H_
+#define TARNWICK_ALLOCATOR_MEMORY_MANAGER_H_
 
 #include <cstddef>
 
@@ -34,4 +34,4 @@ void SetMemoryManager(const TMemoryManager* manager);
 bool IsMemoryManagerSet();
 }
 
-#endif  // TARNWICK_HOST_MEMORY_MANAGER_H_
+#endif  // TARNWICK_ALLOCATOR_MEMORY_MANAGER_H_

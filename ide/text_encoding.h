@@ -8,8 +8,8 @@
 // Windows-1252. The line end is the file's first one (CR LF, LF or CR); a
 // file without any gets CR LF, the Pascal tools' own. Every kind of line
 // end reads as a line break; saving writes the file's line end throughout.
-#ifndef TARNWICK_IDE_FILE_TEXT_H_
-#define TARNWICK_IDE_FILE_TEXT_H_
+#ifndef TARNWICK_IDE_TEXT_ENCODING_H_
+#define TARNWICK_IDE_TEXT_ENCODING_H_
 
 #include <QString>
 #include <QStringView>
@@ -61,4 +61,4 @@ qsizetype CharIndexOfByteColumn(QStringView line, int column,
 
 }  // namespace tarnwick
 
-#endif  // TARNWICK_IDE_FILE_TEXT_H_
+#endif  // TARNWICK_IDE_TEXT_ENCODING_H_

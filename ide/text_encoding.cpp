@@ -1,4 +1,4 @@
-#include "ide/file_text.h"
+#include "ide/text_encoding.h"
 
 #include <algorithm>
 

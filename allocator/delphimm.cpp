@@ -1,4 +1,4 @@
-// The shared memory manager behind host/memory_manager.h: a thin layer over
+// The shared memory manager behind allocator/memory_manager.h: a thin layer over
 // malloc that counts the blocks it has handed out, and the process-wide hook
 // that says which manager is installed.
 //
@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "host/memory_manager.h"
+#include "allocator/memory_manager.h"
 
 namespace {
 
