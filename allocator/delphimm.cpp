@@ -1,6 +1,6 @@
-// The shared memory manager behind allocator/memory_manager.h: a thin layer over
-// malloc that counts the blocks it has handed out, and the process-wide hook
-// that says which manager is installed.
+// The shared memory manager behind allocator/memory_manager.h: a thin layer
+// over malloc that counts the blocks it has handed out, and the process-wide
+// hook that says which manager is installed.
 //
 // It is a shared library of its own so that the host and the add-in, each
 // linking it, reach one copy of this state. Everything runs on the IDE's one

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <charconv>
 
-#include "ide/text_encoding.h"
 #include "ide/run_bar.h"
+#include "ide/text_encoding.h"
 #include "ide/tool_job.h"
 
 namespace tarnwick {

@@ -9,7 +9,7 @@ mapfile -t files < <(find . \( -path './build*' -o -path './.git' -o -path './be
   -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 report=$(mktemp)
 if ! clang-format --dry-run --Werror "${files[@]}" 2>"$report"; then
-  grep -oE "^[^:]+\.(cpp|h)" "$report" | sort -u | sed 's/$/: not clang-formatted/'
+  grep -oE "^[^:]+\.(cpp|h):[0-9]+:[0-9]+: " "$report" | cut -d: -f1 | sort -u | sed 's/$/: not clang-formatted/'
   rm -f "$report"
   exit 1
 fi
