@@ -35,27 +35,26 @@ void ForEachOccurrence(std::string_view find_text, bool match_case,
   UnitSearchPath = search_path;
   TFileSystem& fs = FileSystem();
   TOccurrence occurrence;
-  std::string last_file;  // most hits follow one another in one file
-  for (;;) {
-    TFindDetail detail;
-    TFindRec found;
-    try {
-      found = FindInUnits(find_text, match_case, &detail);
-    } catch (const EFOpenError& error) {
-      if (std::string_view(error.what()) != EFOpenError("").what()) throw;
-      ThrowNamingTheUnit(error, search_path);
-    }
-    if (found.FileName.empty()) return;
-    if (found.FileName != last_file) {
-      occurrence.host_path = fs.ToHostPath(found.FileName);
-      last_file = found.FileName;
-    }
-    occurrence.file_name = std::move(found.FileName);
-    occurrence.line = found.Pos.Line;
-    occurrence.column = found.Column;
-    occurrence.offset = detail.offset;
-    occurrence.text = std::move(detail.line);
-    if (!visit(occurrence)) return;
+  try {
+    ForEachMatchInUnits(find_text, match_case,
+                        [&](const TFindRec& found, const TFindDetail& detail) {
+                          // Hits come file by file: a file's host path is made
+                          // once.
+                          if (found.FileName != occurrence.file_name ||
+                              occurrence.host_path.empty()) {
+                            occurrence.host_path =
+                                fs.ToHostPath(found.FileName);
+                            occurrence.file_name = found.FileName;
+                          }
+                          occurrence.line = found.Pos.Line;
+                          occurrence.column = found.Column;
+                          occurrence.offset = detail.offset;
+                          occurrence.text = detail.line;
+                          return visit(occurrence);
+                        });
+  } catch (const EFOpenError& error) {
+    if (std::string_view(error.what()) != EFOpenError("").what()) throw;
+    ThrowNamingTheUnit(error, search_path);
   }
 }
 

@@ -1,6 +1,6 @@
 // Every occurrence of a text in the project's units, as repeated cross-unit
 // searches from the start report them, in that order: the command-line
-// tool's view of FindInUnits.
+// tool's view of the cross-unit search, one pass per unit.
 #ifndef TARNWICK_CLI_OCCURRENCES_H_
 #define TARNWICK_CLI_OCCURRENCES_H_
 

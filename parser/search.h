@@ -16,6 +16,7 @@
 #define TARNWICK_PARSER_SEARCH_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,19 @@ struct TFindDetail {
 // something is found, it is filled in.
 TFindRec FindInUnits(std::string_view find_text, bool match_case,
                      TFindDetail* detail = nullptr);
+
+// Every occurrence FindInUnits would report, called from the first unit
+// until it finds nothing, in the same order and with the same cursor
+// afterwards, from one pass over each unit's text: each unit is resolved
+// and read once, not once per occurrence. Stops when `visit` returns false,
+// with the cursor just past that occurrence. Errors are thrown as
+// FindInUnits throws them, after every earlier occurrence was visited.
+// The messages are pumped after each unit, where FindInUnits pumps them.
+// For the terminal tool, which wants them all; the add-in's Find Next
+// calls FindInUnits once per press.
+void ForEachMatchInUnits(
+    std::string_view find_text, bool match_case,
+    const std::function<bool(const TFindRec&, const TFindDetail&)>& visit);
 
 // Drops the text kept from the last search.
 void ForgetSearchText();
