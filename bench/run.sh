@@ -22,6 +22,8 @@
 #   fpc-3.2.2            the compiler of Debian package fpc-source-3.2.2;
 #                        skipped when it is not installed (--install installs
 #                        it with apt-get)
+#   fpc-ide              the text-mode IDE of the same sources, with a search
+#                        path of 8 folders (bench/fpc_project.sh)
 #
 # Prints a table of medians and PASS/FAIL for each target. The exit status is
 # 0 whatever the figures (it is a report); it is non-zero only when a build,
@@ -52,7 +54,7 @@ cases=("gen-1000=$out/gen-1000/P.DPR" "gen-10000=$out/gen-10000/P.DPR"
 # shellcheck source=bench/fpc_project.sh
 source "$repo/bench/fpc_project.sh"
 if [[ -n $fpc_project ]]; then
-  cases+=("fpc-3.2.2=$fpc_project")
+  cases+=("fpc-3.2.2=$fpc_project" "fpc-ide=$fpide_project")
 fi
 
 "$build/bin/bench_listbox" --reps "$reps" "$out/gen-10000/P.DPR"

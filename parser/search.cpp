@@ -69,6 +69,7 @@ int ClampToInt(int64_t value) {
 TFindRec FindInUnits(std::string_view find_text, bool match_case,
                      TFindDetail* detail) {
   static const std::vector<std::string> kExtensions = {"PAS", "DPR"};
+  TSteadyRun steady;  // see WalkUnit
   TFindRec result;
   std::string wanted(find_text);
   if (!match_case) UpperCaseInPlace(wanted);
@@ -117,6 +118,7 @@ void ForEachMatchInUnits(
     std::string_view find_text, bool match_case,
     const std::function<bool(const TFindRec&, const TFindDetail&)>& visit) {
   static const std::vector<std::string> kExtensions = {"PAS", "DPR"};
+  TSteadyRun steady;  // see WalkUnit
   std::string wanted(find_text);
   if (!match_case) UpperCaseInPlace(wanted);
 

@@ -10,6 +10,7 @@
 #include "parser/scanner.h"
 #include "parser/state.h"
 #include "platform/errors.h"
+#include "platform/progress.h"
 #include "platform/text_list.h"
 #include "platform/upcase.h"
 
@@ -121,6 +122,9 @@ class TFrame {
 void WalkUnit(const std::string& unit_name, const std::string& search_path,
               TStrings& found_units, TStrings& missing_units,
               TStatusBar* status_bar, int panel_index) {
+  // The current directory and the folders checked stay trusted until the
+  // pump runs (the add-in's handlers) or the directory is set.
+  TSteadyRun steady;
   TKnownNames known(found_units, missing_units);
   std::vector<TFrame> stack;
 
