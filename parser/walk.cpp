@@ -45,19 +45,18 @@ class TKnownNames {
   // `key`: a name already upper-cased. A name not seen yet starts unknown.
   TNameState& State(std::string key) {
     if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
-    const size_t hash = std::hash<std::string>()(key);
-    const uint32_t tag = static_cast<uint32_t>(hash >> 32) | 1;
+    const auto hash = static_cast<uint32_t>(std::hash<std::string>()(key));
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       TSlot& slot = slots_[i];
-      if (slot.tag == 0) {
-        slot.tag = tag;
-        slot.entry = static_cast<uint32_t>(entries_.size());
+      if (slot.entry == 0) {
         entries_.push_back(TEntry{std::move(key), TNameState()});
+        slot.hash = hash;
+        slot.entry = static_cast<uint32_t>(entries_.size());
         return entries_.back().state;
       }
-      if (slot.tag == tag && entries_[slot.entry].key == key) {
-        return entries_[slot.entry].state;
+      if (slot.hash == hash && entries_[slot.entry - 1].key == key) {
+        return entries_[slot.entry - 1].state;
       }
     }
   }
@@ -67,9 +66,10 @@ class TKnownNames {
     std::string key;
     TNameState state;
   };
+  // The hash is kept, so that growing never reads a name again.
   struct TSlot {
-    uint32_t tag = 0;  // 0: empty; else the hash's high half, odd
-    uint32_t entry = 0;
+    uint32_t hash = 0;
+    uint32_t entry = 0;  // 0: empty; else the entry's number + 1
   };
 
   void Grow() {
@@ -77,10 +77,9 @@ class TKnownNames {
     slots_.assign(std::max<size_t>(64, old.size() * 2), TSlot());
     const size_t mask = slots_.size() - 1;
     for (const TSlot& slot : old) {
-      if (slot.tag == 0) continue;
-      const size_t hash = std::hash<std::string>()(entries_[slot.entry].key);
-      size_t i = hash & mask;
-      while (slots_[i].tag != 0) i = (i + 1) & mask;
+      if (slot.entry == 0) continue;
+      size_t i = slot.hash & mask;
+      while (slots_[i].entry != 0) i = (i + 1) & mask;
       slots_[i] = slot;
     }
   }
