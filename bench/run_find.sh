@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The find and replace benchmark: `tarnwick find` of a text that occurs
-# nowhere over the Free Pascal compiler's units, with and without match
-# case, against `grep -F` and `rg -F` on the same files; then `tarnwick
-# replace --all` of 1,000 and of 10,000 occurrences in generated projects.
+# The find and replace benchmark: `tarnwick find` over the Free Pascal
+# compiler's units against `grep -F` and `rg -F` on the same files, all
+# writing into a pipe: two texts that occur nowhere (a mixed-case word with
+# and without match case, and upper-case letters with underscores) and
+# "begin", which has tens of thousands of hits (the peers with -n); then
+# `tarnwick replace --all` of 1,000 and of 10,000 occurrences in generated
+# projects.
 #
 #   bench/run_find.sh [--install] [--reps N]
 #
