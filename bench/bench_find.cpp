@@ -2,7 +2,8 @@
 // a warm file cache. A report: the exit status is 0 whatever the figures,
 // and 1 only when a case could not be run at all.
 //
-//   bench_find [--reps N] TARNWICK [--search PROJECT] [--replace SMALL LARGE]
+//   bench_find [--reps N] TARNWICK [--search PROJECT [--cold]]
+//              [--replace SMALL LARGE]
 //
 // --search: searches over the units of PROJECT against `grep -F` (-i for
 // the case-blind search) and `rg -F` (likewise) on the same file list,
@@ -15,9 +16,16 @@
 //     peers. Target: at most 1.5x grep.
 // All of them run in turn, rep after rep.
 //
+// --cold (with --search): the case-blind no-hit search again, each run of
+// each tool after the page cache was dropped (writing 3 to
+// /proc/sys/vm/drop_caches, which needs root; skipped otherwise). Target:
+// no slower than rg.
+//
 // --replace: `tarnwick replace --all --match-case` of "Needle" by "Thread"
 // and back in two generated projects, the larger one holding 10x the
 // occurrences. Target: 10x the work in at most 12x the time.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -154,6 +162,40 @@ bool SearchBench(TLauncher& launcher, const std::string& tarnwick,
   return true;
 }
 
+// Empties the page cache, so that the next run reads from the disk.
+bool DropCaches() {
+  sync();
+  FILE* f = std::fopen("/proc/sys/vm/drop_caches", "w");
+  if (!f) return false;
+  bool ok = std::fputs("3", f) >= 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+struct TColdRow {
+  double tarnwick = 0, grep = 0, rg = 0;
+};
+
+bool ColdBench(TLauncher& launcher, const std::string& tarnwick,
+               const std::string& project, int reps, TColdRow& row) {
+  std::optional<std::string> paths =
+      Capture({tarnwick, "units", "--paths", project});
+  if (!paths) return false;
+  std::vector<std::string> files = Lines(*paths);
+  const std::string text = "TarnwickNowhere";
+  std::vector<TTool> tools = {
+      {"tarnwick find", {{tarnwick, "find", project, text}}},
+      {"grep", SplitCommands({"grep", "-i", "-F", "-e", text, "--"}, files)},
+      {"rg", SplitCommands({"rg", "-i", "-F", "-e", text, "--"}, files)}};
+  for (int rep = 0; rep < reps; ++rep) {
+    for (TTool& tool : tools) {
+      if (!DropCaches()) return false;
+      if (!RunTool(launcher, tool, true)) return false;
+    }
+  }
+  row = {Median(tools[0].ms), Median(tools[1].ms), Median(tools[2].ms)};
+  return true;
+}
+
 struct TReplaceRow {
   std::string project;
   size_t occurrences = 0;
@@ -191,7 +233,7 @@ bool ReplaceBench(TLauncher& launcher, const std::string& tarnwick,
 
 int Usage() {
   std::fputs(
-      "usage: bench_find [--reps N] TARNWICK [--search PROJECT] "
+      "usage: bench_find [--reps N] TARNWICK [--search PROJECT [--cold]] "
       "[--replace SMALL LARGE]\n",
       stderr);
   return 2;
@@ -203,12 +245,15 @@ int main(int argc, char** argv) {
   TLauncher launcher;  // first, while the driver is at its smallest
 
   int reps = 7;
+  bool cold = false;
   std::string tarnwick, search_project, small_project, large_project;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--reps" && i + 1 < argc) {
       reps = std::atoi(argv[++i]);
       if (reps < 1) return Usage();
+    } else if (arg == "--cold") {
+      cold = true;
     } else if (arg == "--search" && i + 1 < argc) {
       search_project = argv[++i];
     } else if (arg == "--replace" && i + 2 < argc) {
@@ -229,6 +274,17 @@ int main(int argc, char** argv) {
     if (!SearchBench(launcher, tarnwick, search_project, reps, rows)) {
       std::fputs("bench_find: the search case could not run\n", stderr);
       all_ran = false;
+    }
+  }
+  TColdRow cold_row;
+  bool cold_ran = false;
+  if (cold && !search_project.empty()) {
+    cold_ran = ColdBench(launcher, tarnwick, search_project, reps, cold_row);
+    if (!cold_ran) {
+      std::fputs(
+          "bench_find: the cold case was skipped: dropping the page cache "
+          "needs root\n",
+          stderr);
     }
   }
   TReplaceRow small, large;
@@ -255,6 +311,13 @@ int main(int argc, char** argv) {
                   r.tarnwick / r.grep, r.tarnwick / r.rg);
     }
   }
+  if (cold_ran) {
+    std::printf(
+        "\ncold cache, ignore case: tarnwick %.1f ms, grep %.1f ms, rg %.1f "
+        "ms: %.2fx grep, %.2fx rg\n",
+        cold_row.tarnwick, cold_row.grep, cold_row.rg,
+        cold_row.tarnwick / cold_row.grep, cold_row.tarnwick / cold_row.rg);
+  }
   if (replaced) {
     std::printf("\n%-12s %12s %9s %12s\n", "replace --all", "occurrences", "ms",
                 "us each");
@@ -275,6 +338,11 @@ int main(int argc, char** argv) {
                   Verdict(r.tarnwick / r.rg <= c.max_to_rg), c.label,
                   r.tarnwick / r.rg, c.max_to_rg);
     }
+  }
+  if (cold_ran) {
+    std::printf("  %s cold cache: tarnwick find %.2fx rg, at most 1.0x\n",
+                Verdict(cold_row.tarnwick <= cold_row.rg),
+                cold_row.tarnwick / cold_row.rg);
   }
   if (replaced) {
     double work = static_cast<double>(large.occurrences) / small.occurrences;

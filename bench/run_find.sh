@@ -7,7 +7,11 @@
 # `tarnwick replace --all` of 1,000 and of 10,000 occurrences in generated
 # projects.
 #
-#   bench/run_find.sh [--install] [--reps N]
+#   bench/run_find.sh [--install] [--reps N] [--cold]
+#
+# --cold adds the no-hit search with the page cache dropped before every
+# run (root only, as it writes /proc/sys/vm/drop_caches; it slows down
+# everything else on the machine for a while).
 #
 # It assumes the default preset build in build/ (cmake --preset default) and
 # builds nothing itself except `cmake --build build --target tarnwick
@@ -51,6 +55,13 @@ elif ! command -v rg >/dev/null; then
     "skipping the search case. --install installs it." >&2
 else
   args+=(--search "$fpc_project")
+  if ((cold)); then
+    if ((EUID == 0)); then
+      args+=(--cold)
+    else
+      echo "run_find.sh: --cold needs root; skipping the cold case." >&2
+    fi
+  fi
 fi
 
 "$build/bin/bench_find" --reps "$reps" "$build/bin/tarnwick" "${args[@]}" |
