@@ -71,8 +71,7 @@ TFindRec FindInUnits(std::string_view find_text, bool match_case,
   static const std::vector<std::string> kExtensions = {"PAS", "DPR"};
   TSteadyRun steady;  // see WalkUnit
   TFindRec result;
-  std::string wanted(find_text);
-  if (!match_case) UpperCaseInPlace(wanted);
+  const TFindText wanted = PrepareFindText(find_text, match_case);
 
   int i = FindUnitIndex;
   int64_t j = 0;
@@ -119,8 +118,7 @@ void ForEachMatchInUnits(
     const std::function<bool(const TFindRec&, const TFindDetail&)>& visit) {
   static const std::vector<std::string> kExtensions = {"PAS", "DPR"};
   TSteadyRun steady;  // see WalkUnit
-  std::string wanted(find_text);
-  if (!match_case) UpperCaseInPlace(wanted);
+  const TFindText wanted = PrepareFindText(find_text, match_case);
 
   FindUnitIndex = 0;
   FindLineIndex = 0;

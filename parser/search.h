@@ -44,8 +44,10 @@ struct TFindDetail {
 };
 
 // Searches once. `find_text` is compared byte for byte when `match_case`,
-// else both it and each line are upper-cased (length-keeping) first. Only
-// the first occurrence in a line counts. When `detail` is given and
+// else both it and each line are upper-cased (length-keeping) first. A
+// find text of more than ASCII that is UTF-8 is compared with each line in
+// that line's encoding (see TFindText). Only the first occurrence in a
+// line counts. When `detail` is given and
 // something is found, it is filled in.
 TFindRec FindInUnits(std::string_view find_text, bool match_case,
                      TFindDetail* detail = nullptr);
