@@ -3,8 +3,10 @@
 #include "parser/resolve.h"
 #include "parser/search.h"
 #include "parser/state.h"
+#include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/upcase.h"
 
 namespace tarnwick {
 
@@ -26,6 +28,13 @@ namespace {
 }
 
 }  // namespace
+
+bool ReplacementFor(std::string_view contents, std::string_view replace,
+                    std::string* out) {
+  out->assign(replace);
+  if (!IsValidUtf8(replace) || IsValidUtf8(contents)) return true;
+  return Utf8ToCp1252(replace, out);
+}
 
 void ForEachOccurrence(std::string_view find_text, bool match_case,
                        const std::string& search_path,
@@ -49,6 +58,7 @@ void ForEachOccurrence(std::string_view find_text, bool match_case,
                           occurrence.line = found.Pos.Line;
                           occurrence.column = found.Column;
                           occurrence.offset = detail.offset;
+                          occurrence.size = detail.size;
                           occurrence.text = detail.line;
                           return visit(occurrence);
                         });

@@ -93,39 +93,38 @@ int ReplaceOccurrences(const TReplaceRequest& request,
   std::string last_file;
   TFilePlan* plan = nullptr;
   try {
-    ForEachOccurrence(request.find, request.match_case, search_path,
-                      [&](const TOccurrence& o) {
-                        if (!plan || o.file_name != last_file) {
-                          auto [it, fresh] =
-                              plan_of.emplace(KeyOf(o.host_path), plans.size());
-                          if (fresh)
-                            plans.push_back({o.file_name, o.host_path, {}, {}});
-                          plan = &plans[it->second];
-                          last_file = o.file_name;
-                        }
-                        // The same file reached again, under another unit name.
-                        if (!plan->seen.insert(o.offset).second) return true;
-                        if (ask) {
-                          switch (Ask(o, console)) {
-                            case TAnswer::kYes:
-                              break;
-                            case TAnswer::kNo:
-                              ++skipped;
-                              return true;
-                            case TAnswer::kAll:
-                              ask = false;
-                              break;
-                            case TAnswer::kQuit:
-                              ++skipped;
-                              return false;
-                          }
-                        }
-                        plan->chosen.emplace_back(
-                            o.offset,
-                            o.text.substr(static_cast<size_t>(o.column - 1),
-                                          request.find.size()));
-                        return true;
-                      });
+    ForEachOccurrence(
+        request.find, request.match_case, search_path,
+        [&](const TOccurrence& o) {
+          if (!plan || o.file_name != last_file) {
+            auto [it, fresh] =
+                plan_of.emplace(KeyOf(o.host_path), plans.size());
+            if (fresh) plans.push_back({o.file_name, o.host_path, {}, {}});
+            plan = &plans[it->second];
+            last_file = o.file_name;
+          }
+          // The same file reached again, under another unit name.
+          if (!plan->seen.insert(o.offset).second) return true;
+          if (ask) {
+            switch (Ask(o, console)) {
+              case TAnswer::kYes:
+                break;
+              case TAnswer::kNo:
+                ++skipped;
+                return true;
+              case TAnswer::kAll:
+                ask = false;
+                break;
+              case TAnswer::kQuit:
+                ++skipped;
+                return false;
+            }
+          }
+          plan->chosen.emplace_back(
+              o.offset,
+              o.text.substr(static_cast<size_t>(o.column - 1), o.size));
+          return true;
+        });
   } catch (const std::exception& e) {
     ReportFailure(e.what(), console.err);
     failed = true;
@@ -143,7 +142,26 @@ int ReplaceOccurrences(const TReplaceRequest& request,
       skipped += p.chosen.size();
       continue;
     }
-    TEditSet edits{{}, request.find.size(), request.replace};
+    // The replacement in the file's own encoding: a Windows-1252 file is
+    // never given bytes of another, nor the text found in lines of both.
+    TEditSet edits{{}, p.chosen.front().second.size(), {}};
+    const char* refused = nullptr;
+    for (const auto& chosen : p.chosen) {
+      if (chosen.second.size() != edits.find_size) {
+        refused = "the text was found in lines of two encodings";
+      }
+    }
+    if (!refused &&
+        !ReplacementFor(contents, request.replace, &edits.replacement)) {
+      refused = "the replacement has no Windows-1252 form";
+    }
+    if (refused) {
+      ReportFailure(p.host_path + ": " + refused + "; left as it was",
+                    console.err);
+      failed = true;
+      skipped += p.chosen.size();
+      continue;
+    }
     bool unchanged = true;
     for (const auto& [offset, found] : p.chosen) {
       unchanged = unchanged && offset + found.size() <= contents.size() &&

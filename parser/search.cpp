@@ -94,6 +94,7 @@ TFindRec FindInUnits(std::string_view find_text, bool match_case,
       result.Pos.Line = ClampToInt(j + 1);
       if (detail) {
         detail->offset = hit->offset;
+        detail->size = hit->size;
         detail->line = std::string(text->Text().substr(
             hit->line_start, hit->line_end - hit->line_start));
       }
@@ -141,6 +142,7 @@ void ForEachMatchInUnits(
       rec.Pos.Col = static_cast<int16_t>(rec.ColumnFits() ? rec.Column : 1);
       rec.Pos.Line = ClampToInt(hit->line + 1);
       detail.offset = hit->offset;
+      detail.size = hit->size;
       detail.line.assign(text->Text(), hit->line_start,
                          hit->line_end - hit->line_start);
       FindUnitIndex = i;

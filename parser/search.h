@@ -40,6 +40,7 @@ struct TFindRec {
 // More of an occurrence, for callers that edit the saved file themselves.
 struct TFindDetail {
   size_t offset = 0;  // byte offset of the occurrence in the file
+  size_t size = 0;    // its length in bytes, in its line's encoding
   std::string line;   // the occurrence's line, without its line break
 };
 

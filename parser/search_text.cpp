@@ -303,7 +303,8 @@ size_t TSearchText::FindFrom(std::string_view find_text, bool match_case,
 }
 
 size_t TSearchText::FindByLineEncoding(const TFindText& find_text,
-                                       bool match_case, size_t start) {
+                                       bool match_case, size_t start,
+                                       bool* cp1252_hit) {
   // Each reading has its own place to go on from: a hit of one in a line
   // of the other reading moves only that one past the line.
   size_t from_utf8 = start, from_cp1252 = start;
@@ -327,7 +328,10 @@ size_t TSearchText::FindByLineEncoding(const TFindText& find_text,
     if (line_end == std::string::npos) line_end = text_.size();
     const bool line_is_utf8 = IsValidUtf8(
         std::string_view(text_).substr(line_start, line_end - line_start));
-    if (line_is_utf8 == is_utf8) return at;
+    if (line_is_utf8 == is_utf8) {
+      *cp1252_hit = !is_utf8;
+      return at;
+    }
     size_t next = line_end < text_.size() ? line_end : std::string::npos;
     (is_utf8 ? from_utf8 : from_cp1252) = next;
   }
@@ -345,8 +349,10 @@ std::optional<TSearchText::THit> TSearchText::Find(const TFindText& find_text,
     return std::nullopt;
   }
   if (start >= text_.size()) return std::nullopt;
-  return HitAt(FindByLineEncoding(find_text, match_case, start), start,
-               from_line);
+  bool cp1252 = false;
+  size_t found = FindByLineEncoding(find_text, match_case, start, &cp1252);
+  return HitAt(found, start, from_line,
+               cp1252 ? find_text.cp1252.size() : find_text.text.size());
 }
 
 std::optional<TSearchText::THit> TSearchText::Find(std::string_view find_text,
@@ -359,14 +365,17 @@ std::optional<TSearchText::THit> TSearchText::Find(std::string_view find_text,
     return std::nullopt;
   }
   if (start >= text_.size()) return std::nullopt;
-  return HitAt(FindFrom(find_text, match_case, start), start, from_line);
+  return HitAt(FindFrom(find_text, match_case, start), start, from_line,
+               find_text.size());
 }
 
 std::optional<TSearchText::THit> TSearchText::HitAt(size_t found, size_t start,
-                                                    int64_t from_line) {
+                                                    int64_t from_line,
+                                                    size_t size) {
   if (found == std::string::npos) return std::nullopt;
   THit hit;
   hit.offset = found;
+  hit.size = size;
   // `start` begins a line and the occurrence's first byte is no break, so
   // every break in between ends one whole line.
   std::string_view before(text_.data() + start, hit.offset - start);

@@ -45,6 +45,7 @@ class TSearchText {
     size_t line_start;  // byte offsets in the text
     size_t line_end;    // where the line's break (or the text) begins
     size_t offset;      // where the occurrence begins
+    size_t size;        // how many bytes it takes
   };
 
   // The first occurrence of `find_text` in the lines from `from_line` on.
@@ -75,8 +76,9 @@ class TSearchText {
   // The first occurrence at or after `start` of the text that the line it
   // lies in is compared with, or npos.
   size_t FindByLineEncoding(const TFindText& find_text, bool match_case,
-                            size_t start);
-  std::optional<THit> HitAt(size_t found, size_t start, int64_t from_line);
+                            size_t start, bool* cp1252);
+  std::optional<THit> HitAt(size_t found, size_t start, int64_t from_line,
+                            size_t size);
 
   std::string text_;
   std::string upper_;
