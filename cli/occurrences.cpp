@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/progress.h"
 #include "platform/upcase.h"
 
 namespace tarnwick {
@@ -43,6 +44,16 @@ void ForEachOccurrence(std::string_view find_text, bool match_case,
   FindLineIndex = 0;
   UnitSearchPath = search_path;
   TFileSystem& fs = FileSystem();
+  {
+    // The disk may read the units ahead of the search, side by side, when
+    // they are not in memory yet. The add-in reads them in turn instead.
+    TSteadyRun steady;
+    for (int i = 0; ProjectUnits && i < ProjectUnits->Count(); ++i) {
+      std::string file =
+          FindUnitFile(search_path, (*ProjectUnits)[i], UnitExtensions());
+      if (!file.empty()) fs.WillRead(file);
+    }
+  }
   TOccurrence occurrence;
   try {
     ForEachMatchInUnits(find_text, match_case,

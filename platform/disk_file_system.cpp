@@ -498,6 +498,13 @@ TFileSystem::TReadResult TDiskFileSystem::ReadFileIfChanged(
   return impl_->ReadFileIfChanged(windows_path, stamp, contents);
 }
 
+void TDiskFileSystem::WillRead(std::string_view windows_path) {
+  int fd = impl_->OpenForReading(windows_path);
+  if (fd < 0) return;
+  posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  close(fd);
+}
+
 bool TDiskFileSystem::WriteFile(std::string_view windows_path,
                                 std::string_view contents) {
   return impl_->WriteFile(windows_path, contents);
