@@ -2,17 +2,30 @@
 // a warm file cache. A report: the exit status is 0 whatever the figures,
 // and 1 only when a case could not be run at all.
 //
-//   bench_find [--reps N] TARNWICK [--search PROJECT] [--replace SMALL LARGE]
+//   bench_find [--reps N] TARNWICK [--search PROJECT [--cold]]
+//              [--replace SMALL LARGE]
 //
-// --search: a search for a text that occurs nowhere, over the units of
-// PROJECT, with and without match case, against `grep -F` (-i for the
-// case-blind search) and `rg -F` (likewise) on the same file list, which
-// `tarnwick units --paths` gives. The three run in turn, rep after rep.
-// Targets: no slower than grep, within 1.5x of rg.
+// --search: searches over the units of PROJECT against `grep -F` (-i for
+// the case-blind search) and `rg -F` (likewise) on the same file list,
+// which `tarnwick units --paths` gives, every tool writing into a pipe:
+//   - two texts that occur nowhere: a mixed-case word, with and without
+//     match case, and upper-case letters with underscores, which grep's
+//     case-blind search passes over quickly. Target: no slower than grep
+//     and rg.
+//   - "begin", case-blind, with tens of thousands of hits, with -n for the
+//     peers. Target: at most 1.5x grep.
+// All of them run in turn, rep after rep.
+//
+// --cold (with --search): the case-blind no-hit search again, each run of
+// each tool after the page cache was dropped (writing 3 to
+// /proc/sys/vm/drop_caches, which needs root; skipped otherwise). Target:
+// no slower than rg.
 //
 // --replace: `tarnwick replace --all --match-case` of "Needle" by "Thread"
 // and back in two generated projects, the larger one holding 10x the
 // occurrences. Target: 10x the work in at most 12x the time.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,11 +42,25 @@ namespace {
 
 using namespace tarnwick_bench;
 
-constexpr double kMaxToGrep = 1.0;
-constexpr double kMaxToRg = 1.5;
 constexpr double kMaxTimeGrowth = 12.0;
-// No unit of any project holds it, in any letter case.
-constexpr char kNowhere[] = "TarnwickNowhere";
+
+// One search of the benchmark and its targets against the peers.
+struct TSearchCase {
+  const char* label;
+  const char* text;
+  bool match_case;
+  bool many_hits;  // else it occurs in no unit, in any letter case
+  double max_to_grep;
+  double max_to_rg;  // 0: none
+};
+
+const TSearchCase kSearches[] = {
+    {"nowhere, match case", "TarnwickNowhere", true, false, 1.0, 1.0},
+    {"nowhere, ignore case", "TarnwickNowhere", false, false, 1.0, 1.0},
+    {"NOWHERE_UPPER, ignore case", "TARNWICK_NO_SUCH_UNIT_NAME", false, false,
+     1.0, 1.0},
+    {"begin, ignore case", "begin", false, true, 1.5, 0},
+};
 
 // One timed tool: the commands to run (several when the file list is
 // split to fit the exec limit) and the exit code each run must give.
@@ -64,7 +91,7 @@ bool RunTool(TLauncher& launcher, TTool& tool, bool keep) {
 }
 
 struct TSearchRow {
-  const char* label;
+  const TSearchCase* search;
   double tarnwick = 0, grep = 0, rg = 0, rg_one_thread = 0;
 };
 
@@ -89,31 +116,36 @@ bool SearchBench(TLauncher& launcher, const std::string& tarnwick,
       std::fclose(f);
     }
   }
-  std::printf("Search for \"%s\" over %zu unit files (%.1f MiB) of %s\n",
-              kNowhere, files.size(), bytes / 1048576.0, project.c_str());
+  std::printf("Searches over %zu unit files (%.1f MiB) of %s\n", files.size(),
+              bytes / 1048576.0, project.c_str());
   const char* lang = std::getenv("LC_ALL");
   if (!lang || !*lang) lang = std::getenv("LANG");
   std::printf("locale: %s\n", lang && *lang ? lang : "C (unset)");
 
-  // Both searches and their peers in one loop, so that a slow spell of
-  // the machine falls on all of them alike.
+  // Every search and its peers in one loop, so that a slow spell of the
+  // machine falls on all of them alike.
   std::vector<std::vector<TTool>> modes;
-  for (bool match_case : {true, false}) {
-    std::vector<std::string> find = {tarnwick, "find", project, kNowhere};
-    std::vector<std::string> grep = {"grep", "-F", "-e", kNowhere, "--"};
-    std::vector<std::string> rg = {"rg", "-F", "-e", kNowhere, "--"};
-    std::vector<std::string> rg1 = {"rg", "-j1", "-F", "-e", kNowhere, "--"};
-    if (match_case) {
+  for (const TSearchCase& search : kSearches) {
+    const std::string text = search.text;
+    std::vector<std::string> find = {tarnwick, "find", project, text};
+    std::vector<std::string> grep = {"grep", "-F", "-e", text, "--"};
+    std::vector<std::string> rg = {"rg", "-F", "-e", text, "--"};
+    std::vector<std::string> rg1 = {"rg", "-j1", "-F", "-e", text, "--"};
+    if (search.match_case) {
       find.push_back("--match-case");
     } else {
-      grep.insert(grep.begin() + 1, "-i");
-      rg.insert(rg.begin() + 1, "-i");
-      rg1.insert(rg1.begin() + 1, "-i");
+      for (auto* peer : {&grep, &rg, &rg1})
+        peer->insert(peer->begin() + 1, "-i");
     }
-    modes.push_back({{"tarnwick find", {find}},
-                     {"grep", SplitCommands(grep, files)},
-                     {"rg", SplitCommands(rg, files)},
-                     {"rg -j1", SplitCommands(rg1, files)}});
+    if (search.many_hits) {
+      for (auto* peer : {&grep, &rg, &rg1})
+        peer->insert(peer->begin() + 1, "-n");
+    }
+    const int want = search.many_hits ? 0 : 1;
+    modes.push_back({{"tarnwick find", {find}, want},
+                     {"grep", SplitCommands(grep, files), want},
+                     {"rg", SplitCommands(rg, files), want},
+                     {"rg -j1", SplitCommands(rg1, files), want}});
   }
   for (int rep = 0; rep <= reps; ++rep) {  // rep 0 warms the caches
     for (std::vector<TTool>& tools : modes) {
@@ -124,10 +156,43 @@ bool SearchBench(TLauncher& launcher, const std::string& tarnwick,
   }
   for (size_t m = 0; m < modes.size(); ++m) {
     const std::vector<TTool>& tools = modes[m];
-    rows.push_back({m == 0 ? "match case" : "ignore case", Median(tools[0].ms),
-                    Median(tools[1].ms), Median(tools[2].ms),
-                    Median(tools[3].ms)});
+    rows.push_back({&kSearches[m], Median(tools[0].ms), Median(tools[1].ms),
+                    Median(tools[2].ms), Median(tools[3].ms)});
   }
+  return true;
+}
+
+// Empties the page cache, so that the next run reads from the disk.
+bool DropCaches() {
+  sync();
+  FILE* f = std::fopen("/proc/sys/vm/drop_caches", "w");
+  if (!f) return false;
+  bool ok = std::fputs("3", f) >= 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+struct TColdRow {
+  double tarnwick = 0, grep = 0, rg = 0;
+};
+
+bool ColdBench(TLauncher& launcher, const std::string& tarnwick,
+               const std::string& project, int reps, TColdRow& row) {
+  std::optional<std::string> paths =
+      Capture({tarnwick, "units", "--paths", project});
+  if (!paths) return false;
+  std::vector<std::string> files = Lines(*paths);
+  const std::string text = "TarnwickNowhere";
+  std::vector<TTool> tools = {
+      {"tarnwick find", {{tarnwick, "find", project, text}}},
+      {"grep", SplitCommands({"grep", "-i", "-F", "-e", text, "--"}, files)},
+      {"rg", SplitCommands({"rg", "-i", "-F", "-e", text, "--"}, files)}};
+  for (int rep = 0; rep < reps; ++rep) {
+    for (TTool& tool : tools) {
+      if (!DropCaches()) return false;
+      if (!RunTool(launcher, tool, true)) return false;
+    }
+  }
+  row = {Median(tools[0].ms), Median(tools[1].ms), Median(tools[2].ms)};
   return true;
 }
 
@@ -168,7 +233,7 @@ bool ReplaceBench(TLauncher& launcher, const std::string& tarnwick,
 
 int Usage() {
   std::fputs(
-      "usage: bench_find [--reps N] TARNWICK [--search PROJECT] "
+      "usage: bench_find [--reps N] TARNWICK [--search PROJECT [--cold]] "
       "[--replace SMALL LARGE]\n",
       stderr);
   return 2;
@@ -180,12 +245,15 @@ int main(int argc, char** argv) {
   TLauncher launcher;  // first, while the driver is at its smallest
 
   int reps = 7;
+  bool cold = false;
   std::string tarnwick, search_project, small_project, large_project;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--reps" && i + 1 < argc) {
       reps = std::atoi(argv[++i]);
       if (reps < 1) return Usage();
+    } else if (arg == "--cold") {
+      cold = true;
     } else if (arg == "--search" && i + 1 < argc) {
       search_project = argv[++i];
     } else if (arg == "--replace" && i + 2 < argc) {
@@ -208,6 +276,17 @@ int main(int argc, char** argv) {
       all_ran = false;
     }
   }
+  TColdRow cold_row;
+  bool cold_ran = false;
+  if (cold && !search_project.empty()) {
+    cold_ran = ColdBench(launcher, tarnwick, search_project, reps, cold_row);
+    if (!cold_ran) {
+      std::fputs(
+          "bench_find: the cold case was skipped: dropping the page cache "
+          "needs root\n",
+          stderr);
+    }
+  }
   TReplaceRow small, large;
   bool replaced = false;
   if (!small_project.empty()) {
@@ -224,13 +303,20 @@ int main(int argc, char** argv) {
       "case taking turns.\n",
       reps);
   if (!rows.empty()) {
-    std::printf("\n%-12s %9s %9s %9s %9s %9s %9s\n", "search", "tarnwick",
+    std::printf("\n%-28s %9s %9s %9s %9s %9s %9s\n", "search", "tarnwick",
                 "grep ms", "rg ms", "rg -j1", "tw/grep", "tw/rg");
     for (const TSearchRow& r : rows) {
-      std::printf("%-12s %9.1f %9.1f %9.1f %9.1f %8.2fx %8.2fx\n", r.label,
-                  r.tarnwick, r.grep, r.rg, r.rg_one_thread,
+      std::printf("%-28s %9.1f %9.1f %9.1f %9.1f %8.2fx %8.2fx\n",
+                  r.search->label, r.tarnwick, r.grep, r.rg, r.rg_one_thread,
                   r.tarnwick / r.grep, r.tarnwick / r.rg);
     }
+  }
+  if (cold_ran) {
+    std::printf(
+        "\ncold cache, ignore case: tarnwick %.1f ms, grep %.1f ms, rg %.1f "
+        "ms: %.2fx grep, %.2fx rg\n",
+        cold_row.tarnwick, cold_row.grep, cold_row.rg,
+        cold_row.tarnwick / cold_row.grep, cold_row.tarnwick / cold_row.rg);
   }
   if (replaced) {
     std::printf("\n%-12s %12s %9s %12s\n", "replace --all", "occurrences", "ms",
@@ -243,12 +329,20 @@ int main(int argc, char** argv) {
 
   std::printf("\nTargets:\n");
   for (const TSearchRow& r : rows) {
+    const TSearchCase& c = *r.search;
     std::printf("  %s %s: tarnwick find %.2fx grep, at most %.1fx\n",
-                Verdict(r.tarnwick / r.grep <= kMaxToGrep), r.label,
-                r.tarnwick / r.grep, kMaxToGrep);
-    std::printf("  %s %s: tarnwick find %.2fx rg, at most %.1fx\n",
-                Verdict(r.tarnwick / r.rg <= kMaxToRg), r.label,
-                r.tarnwick / r.rg, kMaxToRg);
+                Verdict(r.tarnwick / r.grep <= c.max_to_grep), c.label,
+                r.tarnwick / r.grep, c.max_to_grep);
+    if (c.max_to_rg > 0) {
+      std::printf("  %s %s: tarnwick find %.2fx rg, at most %.1fx\n",
+                  Verdict(r.tarnwick / r.rg <= c.max_to_rg), c.label,
+                  r.tarnwick / r.rg, c.max_to_rg);
+    }
+  }
+  if (cold_ran) {
+    std::printf("  %s cold cache: tarnwick find %.2fx rg, at most 1.0x\n",
+                Verdict(cold_row.tarnwick <= cold_row.rg),
+                cold_row.tarnwick / cold_row.rg);
   }
   if (replaced) {
     double work = static_cast<double>(large.occurrences) / small.occurrences;

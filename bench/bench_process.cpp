@@ -51,16 +51,31 @@ bool ReadAll(int fd, void* data, size_t size) {
 
 TRunResult Spawn(char** argv) {
   TRunResult result;
+  // The output goes to a pipe, as it would to a reader: GNU grep stops at
+  // the first match when it sees its output is /dev/null.
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    result.status = -1;
+    return result;
+  }
   double start = NowMs();
   pid_t pid = fork();
   if (pid == 0) {
     int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 0);
-    dup2(null_fd, 1);
+    dup2(out[1], 1);
     dup2(null_fd, 2);
     execvp(argv[0], argv);
     _exit(127);
   }
+  close(out[1]);
+  static char sink[65536];
+  for (;;) {
+    ssize_t n = read(out[0], sink, sizeof sink);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+  }
+  close(out[0]);
   rusage usage{};
   if (pid < 0 || wait4(pid, &result.status, 0, &usage) < 0) {
     result.status = -1;

@@ -1,5 +1,6 @@
 // Whole-process timing for the benchmark drivers: a launcher that runs
-// commands with their input and output on /dev/null and reports wall time,
+// commands with their input and errors on /dev/null and their output into
+// a pipe that it drains, and reports wall time,
 // peak memory and exit status, plus the small helpers the drivers share.
 #ifndef TARNWICK_BENCH_BENCH_PROCESS_H_
 #define TARNWICK_BENCH_BENCH_PROCESS_H_
@@ -35,7 +36,8 @@ class TLauncher {
   TLauncher(const TLauncher&) = delete;
   TLauncher& operator=(const TLauncher&) = delete;
 
-  // Runs `argv` with its input and output on /dev/null.
+  // Runs `argv` with its input on /dev/null and its output read and
+  // dropped.
   TRunResult Run(const std::vector<std::string>& argv);
 
  private:

@@ -3,16 +3,23 @@
 // checks the walk's targets. A report: the exit status is 0 whatever the
 // figures, and 1 only when a case could not be run at all.
 //
-//   bench_walk [--reps N] [--scaling SMALL,LARGE] TARNWICK NAME=PROJECT...
+//   bench_walk [--reps N] [--scaling SMALL,LARGE]... [--memory SMALL,LARGE]
+//              [--no-cat-target NAME]... TARNWICK NAME=PROJECT...
 //
-// --scaling names the two generated cases whose walk time and peak memory
-// are compared (10x the units: at most 12x the time, under 2x the memory).
+// Each --scaling names two cases whose walk times are compared (10x the
+// work: at most 12x the time). --memory names two cases whose peak memory
+// gives the memory each further unit costs: (peak of LARGE - peak of SMALL)
+// / (units of LARGE - units of SMALL), under 512 bytes. The fixed start-up
+// part cancels out, which a ratio of peaks would mostly measure. A case
+// named by --no-cat-target is timed for its scaling only: a list of names
+// found nowhere reads one file, which says nothing of the walk against cat.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_process.h"
@@ -23,7 +30,7 @@ using namespace tarnwick_bench;
 
 constexpr double kMaxWalkToCat = 3.0;
 constexpr double kMaxTimeGrowth = 12.0;
-constexpr double kMaxMemoryGrowth = 2.0;
+constexpr double kMaxBytesPerUnit = 512;
 
 struct TCase {
   std::string name;
@@ -107,7 +114,8 @@ void RunCase(TLauncher& launcher, const std::string& tarnwick, int reps,
 
 int Usage() {
   std::fputs(
-      "usage: bench_walk [--reps N] [--scaling SMALL,LARGE] TARNWICK "
+      "usage: bench_walk [--reps N] [--scaling SMALL,LARGE]... "
+      "[--memory SMALL,LARGE] [--no-cat-target NAME]... TARNWICK "
       "NAME=PROJECT...\n",
       stderr);
   return 2;
@@ -119,19 +127,29 @@ int main(int argc, char** argv) {
   TLauncher launcher;  // first, while the driver is at its smallest
 
   int reps = 7;
-  std::string small_name, large_name, tarnwick;
+  std::vector<std::pair<std::string, std::string>> scalings;
+  std::pair<std::string, std::string> memory;
+  std::string tarnwick;
+  std::set<std::string> no_cat_target;
   std::vector<TCase> cases;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--reps" && i + 1 < argc) {
       reps = std::atoi(argv[++i]);
       if (reps < 1) return Usage();
-    } else if (arg == "--scaling" && i + 1 < argc) {
+    } else if (arg == "--no-cat-target" && i + 1 < argc) {
+      no_cat_target.insert(argv[++i]);
+    } else if ((arg == "--scaling" || arg == "--memory") && i + 1 < argc) {
       std::string pair = argv[++i];
       size_t comma = pair.find(',');
       if (comma == std::string::npos) return Usage();
-      small_name = pair.substr(0, comma);
-      large_name = pair.substr(comma + 1);
+      std::pair<std::string, std::string> names(pair.substr(0, comma),
+                                                pair.substr(comma + 1));
+      if (arg == "--scaling") {
+        scalings.push_back(names);
+      } else {
+        memory = names;
+      }
     } else if (tarnwick.empty()) {
       tarnwick = arg;
     } else {
@@ -167,30 +185,46 @@ int main(int argc, char** argv) {
 
   std::printf("\nTargets:\n");
   for (const TCase& c : cases) {
-    if (!c.ok) continue;
+    if (!c.ok || no_cat_target.count(c.name)) continue;
     double ratio = c.walk_ms / c.cat_ms;
     std::printf("  %s (a) %s: walk %.2fx cat, at most %.0fx\n",
                 Verdict(ratio <= kMaxWalkToCat), c.name.c_str(), ratio,
                 kMaxWalkToCat);
   }
-  const TCase* small = nullptr;
-  const TCase* large = nullptr;
-  for (const TCase& c : cases) {
-    if (c.ok && c.name == small_name) small = &c;
-    if (c.ok && c.name == large_name) large = &c;
-  }
-  if (small && large) {
+  auto find_case = [&](const std::string& name) -> const TCase* {
+    for (const TCase& c : cases) {
+      if (c.ok && c.name == name) return &c;
+    }
+    return nullptr;
+  };
+  for (const auto& [small_name, large_name] : scalings) {
+    const TCase* small = find_case(small_name);
+    const TCase* large = find_case(large_name);
+    if (!small || !large) {
+      std::printf("  SKIP (b) %s / %s: the cases did not both run\n",
+                  large_name.c_str(), small_name.c_str());
+      continue;
+    }
     double time_growth = large->walk_ms / small->walk_ms;
-    double memory_growth = large->walk_mib / small->walk_mib;
     std::printf("  %s (b) walk time %s / %s: %.2fx, at most %.0fx\n",
                 Verdict(time_growth <= kMaxTimeGrowth), large->name.c_str(),
                 small->name.c_str(), time_growth, kMaxTimeGrowth);
-    std::printf("  %s (c) walk peak memory %s / %s: %.2fx, under %.0fx\n",
-                Verdict(memory_growth < kMaxMemoryGrowth), large->name.c_str(),
-                small->name.c_str(), memory_growth, kMaxMemoryGrowth);
-  } else if (!small_name.empty()) {
-    std::printf("  SKIP (b), (c): cases %s and %s did not both run\n",
-                small_name.c_str(), large_name.c_str());
+  }
+  if (!memory.first.empty()) {
+    const TCase* small = find_case(memory.first);
+    const TCase* large = find_case(memory.second);
+    if (!small || !large || large->units <= small->units) {
+      std::printf("  SKIP (c) memory per unit: %s and %s did not both run\n",
+                  memory.first.c_str(), memory.second.c_str());
+    } else {
+      double bytes = (large->walk_mib - small->walk_mib) * 1024 * 1024 /
+                     static_cast<double>(large->units - small->units);
+      std::printf(
+          "  %s (c) walk peak memory per further unit, %s over %s: %.0f "
+          "bytes, under %.0f\n",
+          Verdict(bytes < kMaxBytesPerUnit), large->name.c_str(),
+          small->name.c_str(), bytes, kMaxBytesPerUnit);
+    }
   }
   return all_ran ? 0 : 1;
 }

@@ -1,18 +1,21 @@
 # Sourced by the benchmark scripts, with $script set to the script's name:
-# reads their options (--install, --reps N) into $install and $reps, sets
+# reads their options (--install, --reps N, --cold) into $install, $reps and
+# $cold, sets
 # $repo, $build (BUILD_DIR, or build/) and $out (bench/out/), and stops
 # with a message when the build has not been configured.
 
 usage() {
-  echo "usage: bench/$script [--install] [--reps N]" >&2
+  echo "usage: bench/$script [--install] [--reps N] [--cold]" >&2
   exit 2
 }
 
 install=0
 reps=7
+cold=0
 while (($#)); do
   case $1 in
     --install) install=1 ;;
+    --cold) cold=1 ;;
     --reps)
       (($# >= 2)) || usage
       reps=$2

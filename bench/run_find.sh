@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# The find and replace benchmark: `tarnwick find` of a text that occurs
-# nowhere over the Free Pascal compiler's units, with and without match
-# case, against `grep -F` and `rg -F` on the same files; then `tarnwick
-# replace --all` of 1,000 and of 10,000 occurrences in generated projects.
+# The find and replace benchmark: `tarnwick find` over the Free Pascal
+# compiler's units against `grep -F` and `rg -F` on the same files, all
+# writing into a pipe: two texts that occur nowhere (a mixed-case word with
+# and without match case, and upper-case letters with underscores) and
+# "begin", which has tens of thousands of hits (the peers with -n); then
+# `tarnwick replace --all` of 1,000 and of 10,000 occurrences in generated
+# projects.
 #
-#   bench/run_find.sh [--install] [--reps N]
+#   bench/run_find.sh [--install] [--reps N] [--cold]
+#
+# --cold adds the no-hit search with the page cache dropped before every
+# run (root only, as it writes /proc/sys/vm/drop_caches; it slows down
+# everything else on the machine for a while).
 #
 # It assumes the default preset build in build/ (cmake --preset default) and
 # builds nothing itself except `cmake --build build --target tarnwick
@@ -48,6 +55,13 @@ elif ! command -v rg >/dev/null; then
     "skipping the search case. --install installs it." >&2
 else
   args+=(--search "$fpc_project")
+  if ((cold)); then
+    if ((EUID == 0)); then
+      args+=(--cold)
+    else
+      echo "run_find.sh: --cold needs root; skipping the cold case." >&2
+    fi
+  fi
 fi
 
 "$build/bin/bench_find" --reps "$reps" "$build/bin/tarnwick" "${args[@]}" |

@@ -3,8 +3,11 @@
 #include "parser/resolve.h"
 #include "parser/search.h"
 #include "parser/state.h"
+#include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/progress.h"
+#include "platform/upcase.h"
 
 namespace tarnwick {
 
@@ -27,6 +30,13 @@ namespace {
 
 }  // namespace
 
+bool ReplacementFor(std::string_view contents, std::string_view replace,
+                    std::string* out) {
+  out->assign(replace);
+  if (!IsValidUtf8(replace) || IsValidUtf8(contents)) return true;
+  return Utf8ToCp1252(replace, out);
+}
+
 void ForEachOccurrence(std::string_view find_text, bool match_case,
                        const std::string& search_path,
                        const std::function<bool(const TOccurrence&)>& visit) {
@@ -34,28 +44,38 @@ void ForEachOccurrence(std::string_view find_text, bool match_case,
   FindLineIndex = 0;
   UnitSearchPath = search_path;
   TFileSystem& fs = FileSystem();
+  {
+    // The disk may read the units ahead of the search, side by side, when
+    // they are not in memory yet. The add-in reads them in turn instead.
+    TSteadyRun steady;
+    for (int i = 0; ProjectUnits && i < ProjectUnits->Count(); ++i) {
+      std::string file =
+          FindUnitFile(search_path, (*ProjectUnits)[i], UnitExtensions());
+      if (!file.empty()) fs.WillRead(file);
+    }
+  }
   TOccurrence occurrence;
-  std::string last_file;  // most hits follow one another in one file
-  for (;;) {
-    TFindDetail detail;
-    TFindRec found;
-    try {
-      found = FindInUnits(find_text, match_case, &detail);
-    } catch (const EFOpenError& error) {
-      if (std::string_view(error.what()) != EFOpenError("").what()) throw;
-      ThrowNamingTheUnit(error, search_path);
-    }
-    if (found.FileName.empty()) return;
-    if (found.FileName != last_file) {
-      occurrence.host_path = fs.ToHostPath(found.FileName);
-      last_file = found.FileName;
-    }
-    occurrence.file_name = std::move(found.FileName);
-    occurrence.line = found.Pos.Line;
-    occurrence.column = found.Column;
-    occurrence.offset = detail.offset;
-    occurrence.text = std::move(detail.line);
-    if (!visit(occurrence)) return;
+  try {
+    ForEachMatchInUnits(find_text, match_case,
+                        [&](const TFindRec& found, const TFindDetail& detail) {
+                          // Hits come file by file: a file's host path is made
+                          // once.
+                          if (found.FileName != occurrence.file_name ||
+                              occurrence.host_path.empty()) {
+                            occurrence.host_path =
+                                fs.ToHostPath(found.FileName);
+                            occurrence.file_name = found.FileName;
+                          }
+                          occurrence.line = found.Pos.Line;
+                          occurrence.column = found.Column;
+                          occurrence.offset = detail.offset;
+                          occurrence.size = detail.size;
+                          occurrence.text = detail.line;
+                          return visit(occurrence);
+                        });
+  } catch (const EFOpenError& error) {
+    if (std::string_view(error.what()) != EFOpenError("").what()) throw;
+    ThrowNamingTheUnit(error, search_path);
   }
 }
 

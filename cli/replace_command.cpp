@@ -105,39 +105,38 @@ std::vector<TFilePlan> ChooseOccurrences(const TReplaceRequest& request,
   std::string last_file;
   TFilePlan* plan = nullptr;
   try {
-    ForEachOccurrence(request.find, request.match_case, search_path,
-                      [&](const TOccurrence& o) {
-                        if (!plan || o.file_name != last_file) {
-                          auto [it, fresh] =
-                              plan_of.emplace(KeyOf(o.host_path), plans.size());
-                          if (fresh)
-                            plans.push_back({o.file_name, o.host_path, {}, {}});
-                          plan = &plans[it->second];
-                          last_file = o.file_name;
-                        }
-                        // The same file reached again, under another unit name.
-                        if (!plan->seen.insert(o.offset).second) return true;
-                        if (ask) {
-                          switch (Ask(o, console)) {
-                            case TAnswer::kYes:
-                              break;
-                            case TAnswer::kNo:
-                              ++tally.skipped;
-                              return true;
-                            case TAnswer::kAll:
-                              ask = false;
-                              break;
-                            case TAnswer::kQuit:
-                              ++tally.skipped;
-                              return false;
-                          }
-                        }
-                        plan->chosen.emplace_back(
-                            o.offset,
-                            o.text.substr(static_cast<size_t>(o.column - 1),
-                                          request.find.size()));
-                        return true;
-                      });
+    ForEachOccurrence(
+        request.find, request.match_case, search_path,
+        [&](const TOccurrence& o) {
+          if (!plan || o.file_name != last_file) {
+            auto [it, fresh] =
+                plan_of.emplace(KeyOf(o.host_path), plans.size());
+            if (fresh) plans.push_back({o.file_name, o.host_path, {}, {}});
+            plan = &plans[it->second];
+            last_file = o.file_name;
+          }
+          // The same file reached again, under another unit name.
+          if (!plan->seen.insert(o.offset).second) return true;
+          if (ask) {
+            switch (Ask(o, console)) {
+              case TAnswer::kYes:
+                break;
+              case TAnswer::kNo:
+                ++tally.skipped;
+                return true;
+              case TAnswer::kAll:
+                ask = false;
+                break;
+              case TAnswer::kQuit:
+                ++tally.skipped;
+                return false;
+            }
+          }
+          plan->chosen.emplace_back(
+              o.offset,
+              o.text.substr(static_cast<size_t>(o.column - 1), o.size));
+          return true;
+        });
   } catch (const std::exception& e) {
     ReportException(e, console.err);
     tally.failed = true;
@@ -195,7 +194,23 @@ bool PreparePlan(TFilePlan& p, const TReplaceRequest& request,
     Leave(p, FileFailureText(p.host_path, errno), console, tally);
     return false;
   }
-  TEditSet edits{{}, request.find.size(), request.replace};
+  // The replacement in the file's own encoding: a Windows-1252 file is
+  // never given bytes of another, nor the text found in lines of both.
+  TEditSet edits{{}, p.chosen.front().second.size(), {}};
+  const char* refused = nullptr;
+  for (const auto& chosen : p.chosen) {
+    if (chosen.second.size() != edits.find_size) {
+      refused = "the text was found in lines of two encodings";
+    }
+  }
+  if (!refused &&
+      !ReplacementFor(contents, request.replace, &edits.replacement)) {
+    refused = "the replacement has no Windows-1252 form";
+  }
+  if (refused) {
+    Leave(p, p.host_path + ": " + refused + "; left as it was", console, tally);
+    return false;
+  }
   bool unchanged = true;
   for (const auto& [offset, found] : p.chosen) {
     unchanged = unchanged && offset + found.size() <= contents.size() &&

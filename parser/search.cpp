@@ -71,9 +71,9 @@ int ClampToInt(int64_t value) {
 TFindRec FindInUnits(std::string_view find_text, bool match_case,
                      TFindDetail* detail) {
   static const std::vector<std::string> kExtensions = {"PAS", "DPR"};
+  TSteadyRun steady;  // see WalkUnit
   TFindRec result;
-  std::string wanted(find_text);
-  if (!match_case) UpperCaseInPlace(wanted);
+  const TFindText wanted = PrepareFindText(find_text, match_case);
 
   int i = FindUnitIndex;
   int64_t j = 0;
@@ -102,6 +102,7 @@ TFindRec FindInUnits(std::string_view find_text, bool match_case,
       result.Pos.Line = ClampToInt(j + 1);
       if (detail) {
         detail->offset = hit->offset;
+        detail->size = hit->size;
         detail->line = std::string(text->Text().substr(
             hit->line_start, hit->line_end - hit->line_start));
       }
@@ -119,6 +120,57 @@ TFindRec FindInUnits(std::string_view find_text, bool match_case,
   FindUnitIndex = i;
   FindLineIndex = ClampToInt(j + 1);
   return result;
+}
+
+void ForEachMatchInUnits(
+    std::string_view find_text, bool match_case,
+    const std::function<bool(const TFindRec&, const TFindDetail&)>& visit) {
+  static const std::vector<std::string> kExtensions = {"PAS", "DPR"};
+  TSteadyRun steady;  // see WalkUnit
+  const TFindText wanted = PrepareFindText(find_text, match_case);
+
+  FindUnitIndex = 0;
+  FindLineIndex = 0;
+  int i = 0;
+  int64_t j = 0;
+  TFindRec rec;
+  TFindDetail detail;
+  // Each FindInUnits call counts the units when it starts.
+  auto count_units = [] { return ProjectUnits ? ProjectUnits->Count() : 0; };
+  int n = count_units();
+  while (i <= n - 1) {
+    if (!ProjectUnits) throw EListError(i);
+    std::string file_name =
+        FindUnitFile(UnitSearchPath, ProjectUnits->Get(i), kExtensions);
+    std::shared_ptr<TSearchText> text = LoadText(file_name);
+    int64_t from_line = 0;
+    while (auto hit = text->Find(wanted, match_case, from_line)) {
+      rec.FileName = file_name;
+      rec.Column = static_cast<int64_t>(hit->offset - hit->line_start) + 1;
+      rec.Pos.Col = static_cast<int16_t>(rec.ColumnFits() ? rec.Column : 1);
+      rec.Pos.Line = ClampToInt(hit->line + 1);
+      detail.offset = hit->offset;
+      detail.size = hit->size;
+      detail.line.assign(text->Text(), hit->line_start,
+                         hit->line_end - hit->line_start);
+      FindUnitIndex = i;
+      FindLineIndex = ClampToInt(hit->line + 1);
+      if (!visit(rec, detail)) return;
+      n = count_units();
+      // The cursor's line is clamped to the int range; a search that would
+      // come back to the same line stops with this unit instead.
+      if (FindLineIndex <= hit->line) break;
+      from_line = FindLineIndex;
+    }
+    j = from_line;
+    if (i == n - 1) j = std::max(j, text->LineCount());
+    FindLineIndex = 0;
+    text.reset();
+    ProcessMessages();
+    ++i;
+  }
+  FindUnitIndex = i;
+  FindLineIndex = ClampToInt(j + 1);
 }
 
 void ForgetSearchText() {

@@ -16,6 +16,7 @@
 #define TARNWICK_PARSER_SEARCH_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,15 +40,31 @@ struct TFindRec {
 // More of an occurrence, for callers that edit the saved file themselves.
 struct TFindDetail {
   size_t offset = 0;  // byte offset of the occurrence in the file
+  size_t size = 0;    // its length in bytes, in its line's encoding
   std::string line;   // the occurrence's line, without its line break
 };
 
 // Searches once. `find_text` is compared byte for byte when `match_case`,
-// else both it and each line are upper-cased (length-keeping) first. Only
-// the first occurrence in a line counts. When `detail` is given and
+// else both it and each line are upper-cased (length-keeping) first. A
+// find text of more than ASCII that is UTF-8 is compared with each line in
+// that line's encoding (see TFindText). Only the first occurrence in a
+// line counts. When `detail` is given and
 // something is found, it is filled in.
 TFindRec FindInUnits(std::string_view find_text, bool match_case,
                      TFindDetail* detail = nullptr);
+
+// Every occurrence FindInUnits would report, called from the first unit
+// until it finds nothing, in the same order and with the same cursor
+// afterwards, from one pass over each unit's text: each unit is resolved
+// and read once, not once per occurrence. Stops when `visit` returns false,
+// with the cursor just past that occurrence. Errors are thrown as
+// FindInUnits throws them, after every earlier occurrence was visited.
+// The messages are pumped after each unit, where FindInUnits pumps them.
+// For the terminal tool, which wants them all; the add-in's Find Next
+// calls FindInUnits once per press.
+void ForEachMatchInUnits(
+    std::string_view find_text, bool match_case,
+    const std::function<bool(const TFindRec&, const TFindDetail&)>& visit);
 
 // Drops the text kept from the last search.
 void ForgetSearchText();

@@ -87,10 +87,10 @@ TEST_F(SearchTest, MatchCaseComparesBytesAndOtherwiseUpperCases) {
   const Case cases[] = {
       {"small letters find capitals", "writeln", false, {"Z:\\p\\A.PAS:1:3"}},
       {"match case does not", "writeln", true, {}},
-      {"UTF-8 letters",
+      {"UTF-8 letters, and the same in a Windows-1252 line",
        "caf\xC3\xA9",
        false,
-       {"Z:\\p\\A.PAS:1:11", "Z:\\p\\A.PAS:2:3"}},
+       {"Z:\\p\\A.PAS:1:11", "Z:\\p\\A.PAS:2:3", "Z:\\p\\B.PAS:1:1"}},
       {"UTF-8 letters, match case", "CAF\xC3\x89", true, {"Z:\\p\\A.PAS:2:3"}},
       {"Windows-1252 line", "\xE9", false, {"Z:\\p\\B.PAS:1:4"}},
       {"empty text", "", false, {}},
@@ -98,6 +98,59 @@ TEST_F(SearchTest, MatchCaseComparesBytesAndOtherwiseUpperCases) {
   };
   for (const auto& c : cases) {
     SetUnits({"A", "B"});
+    std::vector<std::string> got;
+    for (;;) {
+      TFindRec rec = FindInUnits(c.find, c.match_case);
+      if (rec.FileName.empty()) break;
+      got.push_back(rec.FileName + ":" + std::to_string(rec.Pos.Line) + ":" +
+                    std::to_string(rec.Pos.Col));
+    }
+    EXPECT_EQ(got, c.want) << c.label;
+  }
+}
+
+// Typed text arrives as UTF-8; a line that is not UTF-8 is compared with
+// it written in Windows-1252, and cannot match what that cannot hold.
+TEST_F(SearchTest, TypedTextMeetsEachLineInItsEncoding) {
+  fs_.AddFile("Z:\\p\\W.pas",
+              "x := '100\x80 caf\xE9';\r\n"    // Windows-1252
+              "y := '\xC3\xA9t\xC3\xA9';\r\n"  // UTF-8
+              "z := 'CAF\xC9 \xE9t\xE9';\r\n"  // Windows-1252
+              "w := '\xC3\xA9 \xFF';\r\n");    // Windows-1252: "Ã© ÿ"
+  fs_.AddFile("Z:\\p\\U.pas", "\xCE\xA9 \xE2\x82\xAC caf\xC3\xA9\n");
+  struct Case {
+    const char* label;
+    const char* find;
+    bool match_case;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"é in both readings",
+       "\xC3\xA9",
+       false,
+       {"Z:\\p\\W.PAS:1:15", "Z:\\p\\W.PAS:2:7", "Z:\\p\\W.PAS:3:10",
+        "Z:\\p\\U.PAS:1:11"}},
+      {"é with match case",
+       "caf\xC3\xA9",
+       true,
+       {"Z:\\p\\W.PAS:1:12", "Z:\\p\\U.PAS:1:8"}},
+      {"É with match case finds only the capital",
+       "CAF\xC3\x89",
+       true,
+       {"Z:\\p\\W.PAS:3:7"}},
+      {"the euro sign",
+       "\xE2\x82\xAC",
+       false,
+       {"Z:\\p\\W.PAS:1:10", "Z:\\p\\U.PAS:1:4"}},
+      {"Ω has no Windows-1252 byte", "\xCE\xA9", false, {"Z:\\p\\U.PAS:1:1"}},
+      {"the UTF-8 bytes of é in a Windows-1252 line are not é",
+       "\xC3\xA9",
+       true,
+       {"Z:\\p\\W.PAS:1:15", "Z:\\p\\W.PAS:2:7", "Z:\\p\\W.PAS:3:12",
+        "Z:\\p\\U.PAS:1:11"}},
+  };
+  for (const auto& c : cases) {
+    SetUnits({"W", "U"});
     std::vector<std::string> got;
     for (;;) {
       TFindRec rec = FindInUnits(c.find, c.match_case);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/byte_scan.h"
+#include "platform/cp1252.h"
 #include "platform/text_list.h"
 #include "platform/upcase.h"
 
@@ -148,6 +149,23 @@ size_t FindBytes(std::string_view hay, std::string_view needle, size_t from) {
 
 }  // namespace
 
+TFindText PrepareFindText(std::string_view find_text, bool match_case) {
+  TFindText prepared;
+  prepared.text = find_text;
+  bool ascii = true;
+  for (char c : find_text)
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  prepared.by_line_encoding = !ascii && IsValidUtf8(find_text);
+  if (prepared.by_line_encoding) {
+    prepared.has_cp1252 = Utf8ToCp1252(find_text, &prepared.cp1252);
+    if (prepared.has_cp1252 && !match_case) {
+      UpperCaseCp1252InPlace(prepared.cp1252);
+    }
+  }
+  if (!match_case) UpperCaseInPlace(prepared.text);
+  return prepared;
+}
+
 size_t CountLineBreaks(std::string_view text) {
   const char* p = text.data();
   const size_t n = text.size();
@@ -281,6 +299,65 @@ size_t TSearchText::FindIgnoringCase(std::string_view find_text, size_t start) {
   }
 }
 
+size_t TSearchText::FindFrom(std::string_view find_text, bool match_case,
+                             size_t start) {
+  return match_case ? FindBytes(text_, find_text, start)
+                    : FindIgnoringCase(find_text, start);
+}
+
+size_t TSearchText::FindByLineEncoding(const TFindText& find_text,
+                                       bool match_case, size_t start,
+                                       bool* cp1252_hit) {
+  // Each reading has its own place to go on from: a hit of one in a line
+  // of the other reading moves only that one past the line.
+  size_t from_utf8 = start, from_cp1252 = start;
+  for (;;) {
+    size_t utf8 = from_utf8 == std::string::npos
+                      ? std::string::npos
+                      : FindFrom(find_text.text, match_case, from_utf8);
+    size_t cp1252 = !find_text.has_cp1252 || from_cp1252 == std::string::npos
+                        ? std::string::npos
+                        : FindFrom(find_text.cp1252, match_case, from_cp1252);
+    from_utf8 = utf8;
+    from_cp1252 = cp1252;
+    if (utf8 == std::string::npos && cp1252 == std::string::npos) {
+      return std::string::npos;
+    }
+    const bool is_utf8 = utf8 <= cp1252;
+    const size_t at = is_utf8 ? utf8 : cp1252;
+    size_t line_start = at;
+    while (line_start > start && !IsBreak(text_[line_start - 1])) --line_start;
+    size_t line_end = FindEitherByte(text_, '\r', '\n', at);
+    if (line_end == std::string::npos) line_end = text_.size();
+    const bool line_is_utf8 = IsValidUtf8(
+        std::string_view(text_).substr(line_start, line_end - line_start));
+    if (line_is_utf8 == is_utf8) {
+      *cp1252_hit = !is_utf8;
+      return at;
+    }
+    size_t next = line_end < text_.size() ? line_end : std::string::npos;
+    (is_utf8 ? from_utf8 : from_cp1252) = next;
+  }
+}
+
+std::optional<TSearchText::THit> TSearchText::Find(const TFindText& find_text,
+                                                   bool match_case,
+                                                   int64_t from_line) {
+  if (!find_text.by_line_encoding) {
+    return Find(find_text.text, match_case, from_line);
+  }
+  if (from_line < 0) from_line = 0;
+  size_t start = LineStart(from_line);
+  if (find_text.text.find_first_of("\r\n") != std::string::npos) {
+    return std::nullopt;
+  }
+  if (start >= text_.size()) return std::nullopt;
+  bool cp1252 = false;
+  size_t found = FindByLineEncoding(find_text, match_case, start, &cp1252);
+  return HitAt(found, start, from_line,
+               cp1252 ? find_text.cp1252.size() : find_text.text.size());
+}
+
 std::optional<TSearchText::THit> TSearchText::Find(std::string_view find_text,
                                                    bool match_case,
                                                    int64_t from_line) {
@@ -291,11 +368,17 @@ std::optional<TSearchText::THit> TSearchText::Find(std::string_view find_text,
     return std::nullopt;
   }
   if (start >= text_.size()) return std::nullopt;
-  size_t found = match_case ? FindBytes(text_, find_text, start)
-                            : FindIgnoringCase(find_text, start);
+  return HitAt(FindFrom(find_text, match_case, start), start, from_line,
+               find_text.size());
+}
+
+std::optional<TSearchText::THit> TSearchText::HitAt(size_t found, size_t start,
+                                                    int64_t from_line,
+                                                    size_t size) {
   if (found == std::string::npos) return std::nullopt;
   THit hit;
   hit.offset = found;
+  hit.size = size;
   // `start` begins a line and the occurrence's first byte is no break, so
   // every break in between ends one whole line.
   std::string_view before(text_.data() + start, hit.offset - start);

@@ -21,6 +21,21 @@
 
 namespace tarnwick {
 
+// The text to find, as each reading of a line needs it. Typed text comes
+// as UTF-8: when it holds more than ASCII, a line that is valid UTF-8 is
+// compared with it as it is, and any other line with it written in
+// Windows-1252, or with nothing when it cannot be written there. Any other
+// find text (ASCII, or bytes that are not UTF-8) is compared with every
+// line alike.
+struct TFindText {
+  std::string text;    // upper-cased when the search ignores case
+  std::string cp1252;  // the same in Windows-1252, when by_line_encoding
+  bool by_line_encoding = false;
+  bool has_cp1252 = false;
+};
+
+TFindText PrepareFindText(std::string_view find_text, bool match_case);
+
 class TSearchText {
  public:
   explicit TSearchText(std::string text);
@@ -30,6 +45,7 @@ class TSearchText {
     size_t line_start;  // byte offsets in the text
     size_t line_end;    // where the line's break (or the text) begins
     size_t offset;      // where the occurrence begins
+    size_t size;        // how many bytes it takes
   };
 
   // The first occurrence of `find_text` in the lines from `from_line` on.
@@ -37,6 +53,10 @@ class TSearchText {
   // text's lines are, each by its own reading, for the comparison). An
   // empty text, or one holding a line break, matches nothing.
   std::optional<THit> Find(std::string_view find_text, bool match_case,
+                           int64_t from_line);
+  // The same for a prepared find text, each line compared in its own
+  // encoding.
+  std::optional<THit> Find(const TFindText& find_text, bool match_case,
                            int64_t from_line);
   int64_t LineCount();
   // The text, up to the first NUL.
@@ -52,6 +72,13 @@ class TSearchText {
   // Where the first case-blind occurrence of the upper-cased `find_text`
   // begins at or after `start` (a line's start), or npos.
   size_t FindIgnoringCase(std::string_view find_text, size_t start);
+  size_t FindFrom(std::string_view find_text, bool match_case, size_t start);
+  // The first occurrence at or after `start` of the text that the line it
+  // lies in is compared with, or npos.
+  size_t FindByLineEncoding(const TFindText& find_text, bool match_case,
+                            size_t start, bool* cp1252);
+  std::optional<THit> HitAt(size_t found, size_t start, int64_t from_line,
+                            size_t size);
 
   std::string text_;
   std::string upper_;

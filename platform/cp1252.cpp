@@ -26,4 +26,34 @@ int Cp1252Byte(char16_t c) {
   return -1;
 }
 
+bool Utf8ToCp1252(std::string_view utf8, std::string* out) {
+  out->clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  for (size_t i = 0; i < n;) {
+    unsigned char lead = p[i];
+    char32_t c;
+    size_t length;
+    if (lead < 0x80) {
+      c = lead;
+      length = 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+      c = lead & 0x1F;
+      length = 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+      c = lead & 0x0F;
+      length = 3;
+    } else {
+      return false;  // beyond the 16-bit range, or not UTF-8
+    }
+    if (i + length > n) return false;
+    for (size_t k = 1; k < length; ++k) c = (c << 6) | (p[i + k] & 0x3F);
+    int byte = Cp1252Byte(static_cast<char16_t>(c));
+    if (byte < 0) return false;
+    out->push_back(static_cast<char>(byte));
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace tarnwick

@@ -6,12 +6,19 @@
 #ifndef TARNWICK_PLATFORM_CP1252_H_
 #define TARNWICK_PLATFORM_CP1252_H_
 
+#include <string>
+#include <string_view>
+
 namespace tarnwick {
 
 // The character of a Windows-1252 byte.
 char16_t Cp1252Char(unsigned char byte);
 // The Windows-1252 byte of a character, or -1 when it has none.
 int Cp1252Byte(char16_t c);
+
+// `utf8` (valid UTF-8) written in Windows-1252 into `out`; false, with
+// `out` unspecified, when a character has no byte there.
+bool Utf8ToCp1252(std::string_view utf8, std::string* out);
 
 }  // namespace tarnwick
 

@@ -18,6 +18,7 @@
 
 #include "platform/dir_cache.h"
 #include "platform/errors.h"
+#include "platform/progress.h"
 
 namespace tarnwick {
 
@@ -325,7 +326,7 @@ class TDiskFileSystem::Impl {
   };
 
   std::unique_ptr<TFileProbe> NewProbe() {
-    cache_.Sync();
+    SyncUnlessSteady();
     return std::make_unique<TProbe>(*this, CurrentDir());
   }
 
@@ -340,10 +341,25 @@ class TDiskFileSystem::Impl {
     return &*roots_[drive - 'A'];
   }
 
+  // Read once per steady run, and again only after the pump ran or the
+  // directory was set here.
   TWinPath CurrentDir() {
+    const uint64_t epoch = SteadyEpoch();
+    if (epoch != 0 && epoch == cwd_epoch_) return cwd_;
     std::string host = HostCurrentDir();
-    if (host.empty()) return TWinPath{};
-    return mapper_.FromHostPath(host);
+    TWinPath now = host.empty() ? TWinPath{} : mapper_.FromHostPath(host);
+    cwd_epoch_ = epoch;
+    if (epoch != 0) cwd_ = now;
+    return now;
+  }
+
+  // Takes in the folders' changes, except in a steady run that has done
+  // so already: nothing has run since that could have changed them.
+  void SyncUnlessSteady() {
+    const uint64_t epoch = SteadyEpoch();
+    if (epoch != 0 && epoch == synced_epoch_) return;
+    cache_.Sync();
+    synced_epoch_ = epoch;
   }
 
   // `path` made absolute; the current directory is only asked for when the
@@ -516,6 +532,8 @@ class TDiskFileSystem::Impl {
     TWinPath path = Absolute(windows_path);
     const std::string* root = Root(path.drive);
     if (!root || HasNul(path)) throw EInOutError(kPathNotFound);
+    cwd_epoch_ = 0;
+    synced_epoch_ = 0;
     cache_.Sync();
     std::string host = cache_.Spell(*root, path.parts);
     if (chdir(host.c_str()) == 0) return;
@@ -536,7 +554,7 @@ class TDiskFileSystem::Impl {
     TWinPath path = Absolute(windows_path);
     const std::string* root = Root(path.drive);
     if (!root || HasNul(path)) return "";
-    cache_.Sync();
+    SyncUnlessSteady();
     return cache_.Spell(*root, path.parts);
   }
 
@@ -571,6 +589,11 @@ class TDiskFileSystem::Impl {
   bool c_ready_ = false;
   std::array<std::optional<std::string>, 26> roots_;
   TDirCache cache_;
+  // The current directory as last read in a steady run, and that run's
+  // epoch; the epoch of the last Sync in one (0: none).
+  TWinPath cwd_;
+  uint64_t cwd_epoch_ = 0;
+  uint64_t synced_epoch_ = 0;
   std::string key_;   // scratch for walk keys
   std::string text_;  // scratch for tidy paths
 };
@@ -602,6 +625,13 @@ bool TDiskFileSystem::ReadFile(std::string_view windows_path,
 TFileSystem::TReadResult TDiskFileSystem::ReadFileIfChanged(
     std::string_view windows_path, TStamp* stamp, std::string* contents) {
   return impl_->ReadFileIfChanged(windows_path, stamp, contents);
+}
+
+void TDiskFileSystem::WillRead(std::string_view windows_path) {
+  int fd = impl_->OpenForReading(windows_path);
+  if (fd < 0) return;
+  posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  close(fd);
 }
 
 bool TDiskFileSystem::WriteFile(std::string_view windows_path,

@@ -22,6 +22,7 @@
 
 #include "platform/dir_cache.h"
 #include "platform/errors.h"
+#include "platform/progress.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/unprivileged.h"
 
@@ -296,6 +297,48 @@ TEST_F(DiskFileSystemTest, RelativePathsFollowTheCurrentDirectory) {
   fs_->SetCurrentDir("Z:\\");
   EXPECT_EQ(fs_->GetCurrentDir(), "Z:\\");
   EXPECT_EQ(HostCwd(), "/");
+}
+
+// In a steady run (a walk, a search) the current directory and the folders
+// are read once and trusted until something of ours could have changed
+// them: the message pump, or our own SetCurrentDir. Outside one, and after
+// either, each probe sees the disk as it is.
+TEST_F(DiskFileSystemTest, SteadyRunTrustsWhatItReadUntilThePumpRuns) {
+  MakeTree({"c/One/A.pas", "c/Two/B.pas"});
+  fs_->SetCurrentDir("C:\\One");
+  std::function<void()> previous = SetMessagePump([] {});
+  struct TStep {
+    const char* label;
+    std::function<void()> action;
+    const char* want_dir;
+    bool want_new_file;  // whether C:\One\New.pas is seen
+  };
+  const std::string one = Host("c/One"), two = Host("c/Two");
+  {
+    TSteadyRun steady;
+    const TStep steps[] = {
+        {"first probe", [] {}, "C:\\One", false},
+        {"changed behind our back",
+         [&] {
+           ASSERT_EQ(chdir(two.c_str()), 0);
+           WriteHostFile(one + "/New.pas", "");
+         },
+         "C:\\One", false},
+        {"after the pump", [] { ProcessMessages(); }, "C:\\Two", true},
+        {"our own SetCurrentDir", [&] { fs_->SetCurrentDir("C:\\One"); },
+         "C:\\One", true},
+    };
+    for (const TStep& step : steps) {
+      step.action();
+      std::unique_ptr<TFileProbe> probe = fs_->NewProbe();
+      EXPECT_EQ(probe->CurrentDir(), step.want_dir) << step.label;
+      EXPECT_EQ(probe->IsFile("C:\\One\\New.pas"), step.want_new_file)
+          << step.label;
+    }
+    ASSERT_EQ(chdir(two.c_str()), 0);
+  }
+  EXPECT_EQ(fs_->NewProbe()->CurrentDir(), "C:\\Two") << "after the run";
+  SetMessagePump(previous);
 }
 
 TEST_F(DiskFileSystemTest, HostPathsInWindowsForm) {

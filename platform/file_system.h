@@ -65,6 +65,11 @@ class TFileSystem {
                                         TStamp* stamp,
                                         std::string* contents) = 0;
 
+  // Tells the system that the file will be read soon, so that it can start
+  // reading it from the disk meanwhile. Only a hint: nothing happens when
+  // the file cannot be opened, and by default nothing at all.
+  virtual void WillRead(std::string_view /*windows_path*/) {}
+
   // Replaces the file's contents atomically: either the old contents or the
   // new ones are there afterwards, never a mix, also after a power cut. A
   // symbolic link is written through, and a file with several hard links

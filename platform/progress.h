@@ -3,6 +3,7 @@
 #ifndef TARNWICK_PLATFORM_PROGRESS_H_
 #define TARNWICK_PLATFORM_PROGRESS_H_
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,24 @@ void ProcessMessages();
 // Installs `pump` as the process's message pump and returns the previous
 // one; an empty function uninstalls it.
 std::function<void()> SetMessagePump(std::function<void()> pump);
+
+// A stretch of work (a unit walk, a search) during which only the message
+// pump's handlers and our own SetCurrentDir may change the current
+// directory or the folders looked into: those may be read once and trusted
+// until the pump runs. Scopes nest, and live on the stack of the one thread
+// that pumps messages.
+class TSteadyRun {
+ public:
+  TSteadyRun();
+  ~TSteadyRun();
+  TSteadyRun(const TSteadyRun&) = delete;
+  TSteadyRun& operator=(const TSteadyRun&) = delete;
+};
+
+// 0 outside every steady run. Inside one, a number that changes when the
+// outermost run starts and whenever an installed pump runs: what was read
+// under one value still holds while the value is the same.
+uint64_t SteadyEpoch();
 
 }  // namespace tarnwick
 

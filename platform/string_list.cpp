@@ -1,6 +1,7 @@
 #include "platform/string_list.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/errors.h"
 #include "platform/text_list.h"
@@ -22,41 +23,14 @@ std::vector<std::string> TStrings::ToVector() const {
 }
 
 TStringList::TStringList(bool sorted, TDuplicates duplicates)
-    : sorted_(sorted), duplicates_(duplicates) {}
+    : sorted_(sorted),
+      duplicates_(duplicates),
+      entries_(duplicates == TDuplicates::kIgnore) {}
 
 const std::string& TStringList::Get(int index) const {
   if (index < 0 || index >= Count()) throw EListError(index);
-  return sorted_ ? entries_[index]->text : items_[index];
+  return sorted_ ? entries_.At(index).Text() : items_[index];
 }
-
-int TStringList::LowerBound(const std::string& key) const {
-  auto at = std::partition_point(
-      entries_.begin(), entries_.end(),
-      [&](const std::unique_ptr<TEntry>& e) { return e->Key() < key; });
-  return static_cast<int>(at - entries_.begin());
-}
-
-int TStringList::UpperBound(const std::string& key) const {
-  auto at = std::partition_point(
-      entries_.begin(), entries_.end(),
-      [&](const std::unique_ptr<TEntry>& e) { return !(key < e->Key()); });
-  return static_cast<int>(at - entries_.begin());
-}
-
-namespace {
-
-template <typename Entry>
-std::unique_ptr<Entry> MakeEntry(std::string_view s) {
-  auto entry = std::make_unique<Entry>();
-  entry->text = s;
-  std::string key = UpperCase(s);
-  if (key != entry->text) {
-    entry->folded = std::make_unique<std::string>(std::move(key));
-  }
-  return entry;
-}
-
-}  // namespace
 
 int TStringList::Add(std::string_view s) {
   if (!sorted_) {
@@ -65,23 +39,33 @@ int TStringList::Add(std::string_view s) {
     AfterInsert();
     return Count() - 1;
   }
-  std::unique_ptr<TEntry> entry = MakeEntry<TEntry>(s);
-  int at = UpperBound(entry->Key());
+  TSortedEntry entry = MakeSortedEntry(s);
+  int at = entries_.UpperBound(entry.key);
   if (duplicates_ == TDuplicates::kIgnore && at > 0 &&
-      entries_[at - 1]->Key() == entry->Key()) {
+      entries_.At(at - 1).key == entry.key) {
     return -1;
   }
   BeforeInsert(at);
-  entries_.insert(entries_.begin() + at, std::move(entry));
+  entries_.InsertAt(at, std::move(entry));
   AfterInsert();
   return at;
+}
+
+void TStringList::Append(std::string_view s) {
+  // A subclass is told of each insertion at its index (a list box's view),
+  // so only a plain list may place its strings later.
+  if (sorted_ && typeid(*this) == typeid(TStringList)) {
+    entries_.AppendLater(MakeSortedEntry(s));
+  } else {
+    Add(s);
+  }
 }
 
 void TStringList::Delete(int index) {
   if (index < 0 || index >= Count()) throw EListError(index);
   BeforeDelete(index);
   if (sorted_) {
-    entries_.erase(entries_.begin() + index);
+    entries_.Erase(index);
   } else {
     items_.erase(items_.begin() + index);
   }
@@ -91,7 +75,7 @@ void TStringList::Delete(int index) {
 void TStringList::Clear() {
   BeforeReset();
   items_.clear();
-  entries_.clear();
+  entries_.Clear();
   AfterReset();
 }
 
@@ -99,20 +83,21 @@ void TStringList::SetSorted(bool sorted) {
   if (sorted == sorted_) return;
   BeforeReset();
   if (sorted) {
+    std::vector<TSortedEntry> entries;
+    entries.reserve(items_.size());
     for (const std::string& item : items_) {
-      entries_.push_back(MakeEntry<TEntry>(item));
+      entries.push_back(MakeSortedEntry(item));
     }
     items_.clear();
-    std::stable_sort(
-        entries_.begin(), entries_.end(),
-        [](const std::unique_ptr<TEntry>& a, const std::unique_ptr<TEntry>& b) {
-          return a->Key() < b->Key();
-        });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TSortedEntry& a, const TSortedEntry& b) {
+                       return a.key < b.key;
+                     });
+    entries_.Assign(std::move(entries));
   } else {
-    for (std::unique_ptr<TEntry>& entry : entries_) {
-      items_.push_back(std::move(entry->text));
+    for (TSortedEntry& entry : entries_.Release()) {
+      items_.push_back(entry.TakeText());
     }
-    entries_.clear();
   }
   sorted_ = sorted;
   AfterReset();
@@ -121,8 +106,8 @@ void TStringList::SetSorted(bool sorted) {
 int TStringList::IndexOf(std::string_view s) const {
   if (sorted_) {
     std::string key = UpperCase(s);
-    int at = LowerBound(key);
-    return at < Count() && entries_[at]->Key() == key ? at : -1;
+    int at = entries_.LowerBound(key);
+    return at < Count() && entries_.At(at).key == key ? at : -1;
   }
   for (int i = 0; i < Count(); ++i) {
     if (SameText(items_[i], s)) return i;

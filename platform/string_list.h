@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/string_list_index.h"
+
 namespace tarnwick {
 
 class TStrings {
@@ -25,6 +27,10 @@ class TStrings {
   // Adds `s` (at the end, or at its place when sorted) and returns its
   // index; -1 when a sorted list that ignores duplicates already holds it.
   virtual int Add(std::string_view s) = 0;
+  // Adds `s` as Add does, for a caller that needs no index back; a sorted
+  // list may then find the places of many such strings at once, when it is
+  // next read or changed.
+  virtual void Append(std::string_view s) { Add(s); }
   virtual void Delete(int index) = 0;
   virtual void Clear() = 0;
   // Index of the first string equal to `s` ignoring letter case, or -1.
@@ -45,10 +51,11 @@ class TStringList : public TStrings {
   TStringList(bool sorted, TDuplicates duplicates);
 
   int Count() const override {
-    return static_cast<int>(sorted_ ? entries_.size() : items_.size());
+    return sorted_ ? entries_.Size() : static_cast<int>(items_.size());
   }
   const std::string& Get(int index) const override;
   int Add(std::string_view s) override;
+  void Append(std::string_view s) override;
   void Delete(int index) override;
   void Clear() override;
   int IndexOf(std::string_view s) const override;
@@ -74,23 +81,10 @@ class TStringList : public TStrings {
   virtual void AfterReset() {}
 
  private:
-  // First index whose key is not less than `key` (sorted lists only).
-  int LowerBound(const std::string& key) const;
-  int UpperBound(const std::string& key) const;
-
-  // A sorted list's string with its upper-cased key, which is stored only
-  // when it differs (unit names are upper case already). Held by pointer,
-  // so an insertion in the middle moves pointers rather than strings.
-  struct TEntry {
-    std::string text;
-    std::unique_ptr<std::string> folded;
-    const std::string& Key() const { return folded ? *folded : text; }
-  };
-
   bool sorted_ = false;
   TDuplicates duplicates_ = TDuplicates::kAccept;
-  std::vector<std::string> items_;                // unsorted lists
-  std::vector<std::unique_ptr<TEntry>> entries_;  // sorted lists
+  std::vector<std::string> items_;  // unsorted lists
+  TSortedIndex entries_;            // sorted lists
 };
 
 }  // namespace tarnwick

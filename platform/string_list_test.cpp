@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <string>
@@ -161,6 +162,101 @@ TEST(TStringListTest, SortedIndexOfFindsEveryString) {
   }
   EXPECT_EQ(list.IndexOf("d"), -1);
   EXPECT_EQ(list.IndexOf("aaaaa"), -1);
+}
+
+// A list long enough to span many of the sorted storage's blocks must keep
+// the order, indexes and duplicates rule of a plain sorted array through
+// additions one by one and in batches, deletions and switches of the sorted
+// mode.
+TEST(TStringListTest, LongSortedListMatchesASortedArray) {
+  struct TModelEntry {
+    std::string text;
+    std::string key;
+  };
+  for (TDuplicates duplicates : {TDuplicates::kAccept, TDuplicates::kIgnore}) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> letter(0, 7);
+    std::uniform_int_distribution<int> length(1, 6);
+    std::uniform_int_distribution<int> action(0, 9);
+    TStringList list(true, duplicates);
+    std::vector<TModelEntry> model;
+    auto random_string = [&] {
+      std::string s;
+      for (int n = length(random); n > 0; --n)
+        s += "aAbBcC_\xE9"[letter(random)];
+      return s;
+    };
+    for (int step = 0; step < 6000; ++step) {
+      const int a = action(random);
+      if (a < 7 || model.empty()) {
+        std::string s = random_string();
+        std::string key = UpperCase(s);
+        auto at =
+            std::upper_bound(model.begin(), model.end(), key,
+                             [](const std::string& k, const TModelEntry& e) {
+                               return k < e.key;
+                             });
+        int want = static_cast<int>(at - model.begin());
+        if (duplicates == TDuplicates::kIgnore && at != model.begin() &&
+            (at - 1)->key == key) {
+          want = -1;
+        } else {
+          model.insert(at, {s, key});
+        }
+        // Appended strings find their places only when the list is next
+        // used, all at once.
+        if (a < 3) {
+          list.Append(s);
+        } else {
+          ASSERT_EQ(list.Add(s), want) << "step " << step << " adding " << s;
+        }
+      } else if (a < 9) {
+        int index = std::uniform_int_distribution<int>(
+            0, static_cast<int>(model.size()) - 1)(random);
+        model.erase(model.begin() + index);
+        list.Delete(index);
+      } else {
+        std::string s = random_string();
+        std::string key = UpperCase(s);
+        auto at =
+            std::lower_bound(model.begin(), model.end(), key,
+                             [](const TModelEntry& e, const std::string& k) {
+                               return e.key < k;
+                             });
+        int want = at != model.end() && at->key == key
+                       ? static_cast<int>(at - model.begin())
+                       : -1;
+        ASSERT_EQ(list.IndexOf(s), want) << "step " << step << " seeking " << s;
+      }
+      ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << step;
+    }
+    // A batch larger than the list: settled by one merge.
+    for (int i = 0; i < 3000; ++i) {
+      std::string s = random_string();
+      std::string key = UpperCase(s);
+      auto at = std::upper_bound(
+          model.begin(), model.end(), key,
+          [](const std::string& k, const TModelEntry& e) { return k < e.key; });
+      if (duplicates == TDuplicates::kAccept || at == model.begin() ||
+          (at - 1)->key != key) {
+        model.insert(at, {s, key});
+      }
+      list.Append(s);
+    }
+    // Reading backwards and at random places, not only in order.
+    for (int i = list.Count() - 1; i >= 0; i -= 3) {
+      ASSERT_EQ(list[i], model[i].text) << i;
+    }
+    std::vector<std::string> want;
+    for (const TModelEntry& e : model) want.push_back(e.text);
+    EXPECT_EQ(list.ToVector(), want);
+    list.SetSorted(false);
+    EXPECT_EQ(list.ToVector(), want) << "unsorted keeps the order";
+    list.SetSorted(true);
+    EXPECT_EQ(list.ToVector(), want) << "sorted again, stably";
+    while (list.Count() > 0) list.Delete(list.Count() / 2);
+    EXPECT_EQ(list.Add("x"), 0);
+  }
 }
 
 TEST(TStringListTest, OutOfRangeIndexThrowsListError) {

@@ -152,6 +152,10 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 
 }  // namespace
 
+void UpperCaseCp1252InPlace(std::string& text) {
+  UpperCp1252(reinterpret_cast<unsigned char*>(text.data()), text.size());
+}
+
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   size_t n = text.size();

@@ -28,6 +28,9 @@ inline std::string UpperCase(std::string_view text) {
   return result;
 }
 
+// Upper-cases `text` by the Windows-1252 table, whatever it holds.
+void UpperCaseCp1252InPlace(std::string& text);
+
 // Orders two texts by their upper-cased bytes: <0, 0 or >0.
 int CompareText(std::string_view a, std::string_view b);
 
