@@ -84,6 +84,61 @@ class TMeddlingFileSystem : public TFileSystem {
   bool meddled_ = false;
 };
 
+// A project of units U and V in a temporary folder, and the options of
+// `replace --exact --word PROJECT Count Total`.
+struct TCountProject {
+  TCountProject(const std::string& u, const std::string& v) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "App.dpr") << "program App; uses U, V; begin end.";
+    std::ofstream(folder / "U.pas") << u;
+    std::ofstream(folder / "V.pas") << v;
+    options.words = {(folder / "App.dpr").string(), "Count", "Total"};
+    options.flags = {"--exact", "--word"};
+    options.target = "fpc-linux-x86_64";
+    request.find = "Count";
+    request.replace = "Total";
+  }
+  std::string Read(const char* name) const { return ReadAll(folder / name); }
+
+  TTempDriveC drive;
+  std::filesystem::path folder = drive.Root() / "p";
+  TExactOptions options;
+  TReplaceRequest request;
+};
+
+TEST(ExactReplace, AsksForEachOccurrenceAsThePlainReplaceDoes) {
+  struct Case {
+    const char* label;
+    std::string answers;
+    std::string u, v;  // afterwards
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"yes, no, yes", "y\nn\ny\n", "Total Count;\n", "Total;\n",
+       "2 occurrences replaced, 1 skipped, 2 files changed\n"},
+      {"all from the second on", "n\na\n", "Count Total;\n", "Total;\n",
+       "2 occurrences replaced, 1 skipped, 2 files changed\n"},
+      {"quit keeps what was chosen", "y\nq\n", "Total Count;\n", "Count;\n",
+       "1 occurrence replaced, 1 skipped, 1 file changed\n"},
+      {"end of input quits", "", "Count Count;\n", "Count;\n",
+       "0 occurrences replaced, 1 skipped, 0 files changed\n"},
+  };
+  for (const auto& c : cases) {
+    TCountProject project("Count Count;\n", "Count;\n");
+    TCapture in(c.answers), out, err;
+    int code = ReplaceExactOccurrences(project.options, project.request,
+                                       {in.get(), out.get(), err.get()});
+    EXPECT_EQ(code, 0) << c.label;
+    EXPECT_EQ(project.Read("U.pas"), c.u) << c.label;
+    EXPECT_EQ(project.Read("V.pas"), c.v) << c.label;
+    EXPECT_EQ(out.Text(), c.summary) << c.label;
+    EXPECT_NE(err.Text().find((project.folder / "U.pas").string() +
+                              ":1:1:Count Count;\nReplace this occurrence?"),
+              std::string::npos)
+        << c.label;
+  }
+}
+
 TEST(ExactReplace, AUnitChangedDuringTheRunIsLeftAsTheOtherProgramMadeIt) {
   const std::string unit = "unit U;\ninterface\nvar Count: Integer;\n";
   struct Case {
@@ -105,25 +160,14 @@ TEST(ExactReplace, AUnitChangedDuringTheRunIsLeftAsTheOtherProgramMadeIt) {
        ": changed by another program meanwhile; left as it was\n"},
   };
   for (const auto& c : cases) {
-    TTempDriveC drive;
-    const std::filesystem::path p = drive.Root() / "p";
-    std::filesystem::create_directories(p);
-    std::ofstream(p / "App.dpr") << "program App; uses U, V; begin end.";
-    std::ofstream(p / "U.pas") << unit;
-    std::ofstream(p / "V.pas") << "unit V;\ninterface\nvar Count: Integer;\n";
+    TCountProject project(unit, "unit V;\ninterface\nvar Count: Integer;\n");
+    const std::filesystem::path& p = project.folder;
     TMeddlingFileSystem fs(FileSystem(), c.moment, p / "U.pas", c.meddled);
     TScopedFileSystem scoped(&fs);
-
-    TExactOptions options;
-    options.words = {(p / "App.dpr").string(), "Count", "Total"};
-    options.flags = {"--exact", "--word", "--code", "--all"};
-    options.target = "fpc-linux-x86_64";
-    TReplaceRequest request;
-    request.find = "Count";
-    request.replace = "Total";
-    request.all = true;
+    project.options.flags.insert({"--code", "--all"});
+    project.request.all = true;
     TCapture in, out, err;
-    int code = ReplaceExactOccurrences(options, request,
+    int code = ReplaceExactOccurrences(project.options, project.request,
                                        {in.get(), out.get(), err.get()});
     EXPECT_EQ(code, 1) << c.label;
     EXPECT_EQ(err.Text(), "tarnwick: " + (p / "U.pas").string() + c.why)
