@@ -139,6 +139,20 @@ TEST(ExactReplace, AsksForEachOccurrenceAsThePlainReplaceDoes) {
   }
 }
 
+TEST(ExactReplace, AFileReachedByTwoUnitNamesIsWrittenOnce) {
+  TCountProject project("Count;\n", "");
+  std::filesystem::remove(project.folder / "V.pas");
+  std::filesystem::create_symlink("U.pas", project.folder / "V.pas");
+  project.request.all = true;
+  TCapture in, out, err;
+  int code = ReplaceExactOccurrences(project.options, project.request,
+                                     {in.get(), out.get(), err.get()});
+  EXPECT_EQ(code, 0) << err.Text();
+  EXPECT_EQ(out.Text(), "1 occurrence replaced, 0 skipped, 1 file changed\n");
+  EXPECT_EQ(project.Read("U.pas"), "Total;\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(project.folder / "V.pas"));
+}
+
 TEST(ExactReplace, AUnitChangedDuringTheRunIsLeftAsTheOtherProgramMadeIt) {
   const std::string unit = "unit U;\ninterface\nvar Count: Integer;\n";
   struct Case {
