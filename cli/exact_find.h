@@ -1,7 +1,7 @@
-// `tarnwick find --exact` and `tarnwick replace --exact`: find and replace
-// in exactly the units exact mode lists, every occurrence in a line;
-// --word matches whole identifiers only, --code skips comments, strings
-// and the text of inactive conditional branches.
+// `tarnwick find --exact`: find in exactly the units exact mode lists,
+// every occurrence in a line; --word matches whole identifiers only, --code
+// skips comments, strings and the text of inactive conditional branches.
+// `replace --exact` (exact_replace.h) searches with the same parts.
 #ifndef TARNWICK_CLI_EXACT_FIND_H_
 #define TARNWICK_CLI_EXACT_FIND_H_
 
@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "cli/exact_project.h"
 
 namespace tarnwick {
 
@@ -33,12 +35,28 @@ struct TExactFindRequest {
 std::vector<TExactMatch> FindExactMatches(std::string_view text,
                                           const TExactFindRequest& request);
 
-// Run the commands on `args` (the words after "find" or "replace", --exact
-// among them). find exits as grep: 0 found, 1 nothing, 2 an error or bad
-// usage; replace: 0 every chosen replacement written, 1 a failure, 2 bad
-// usage.
+// One unit file read for a search: its text and, under --code, what of it
+// is not code.
+struct TUnitText {
+  std::string path;  // Windows form
+  std::string host_path;
+  std::string text;
+  std::vector<std::pair<size_t, size_t>> non_code;
+};
+
+// Reads the walked units' files in the list's order, each file once (by
+// its path, and by what it is on the host). A file that cannot be read is
+// a warning; the others are still read. With `code`, each text is also
+// read as the compilers read it, to mark what is not code.
+std::vector<TUnitText> ReadUnitTexts(const TExactProject& project, bool code,
+                                     TWarningPrinter* warnings);
+
+// The flags both exact searches take.
+extern const std::vector<std::string> kExactSearchFlags;
+
+// Runs the command on `args` (the words after "find", --exact among them).
+// Exits as grep: 0 found, 1 nothing, 2 an error or bad usage.
 int RunExactFindCommand(const std::vector<std::string>& args);
-int RunExactReplaceCommand(const std::vector<std::string>& args);
 
 }  // namespace tarnwick
 

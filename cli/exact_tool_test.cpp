@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "cli/testing/tool_fixture.h"
 
 namespace tarnwick {
@@ -262,6 +264,81 @@ TEST_F(ExactToolTest, FindAndReplaceCodeWordsOnly) {
   EXPECT_EQ(
       Run("replace --exact" + std::string(kTarget) + Project() + " a b").code,
       2);  // no terminal to ask on
+}
+
+// What each file of the tree is: its bytes, and which inode and change
+// time hold them, so that a file written again with the same bytes shows.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(root)) {
+    struct stat st;
+    if (lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    files[entry.path().string()] =
+        std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) +
+        "." + std::to_string(st.st_mtim.tv_nsec) + " " + ReadAll(entry.path());
+  }
+  return files;
+}
+
+TEST_F(ExactToolTest, ReplaceWritesAsThePlainReplaceDoes) {
+  const std::string before = "unit U; interface\nvar Count: Integer;\nend.\n";
+  const std::string after = "unit U; interface\nvar Total: Integer;\nend.\n";
+  const std::string u = Host("p/U.pas");
+  const std::string linked =
+      "tarnwick: " + u +
+      ": has other hard links; left as it was (--break-links replaces it by "
+      "a file of its own)\n";
+  struct {
+    const char* label;
+    std::string args;  // between "replace --exact" and the project
+    std::string texts;
+    bool hard_link;  // U.pas has a second name outside the project
+    bool untouched;  // no file is written, created or removed
+    int code;
+    std::string out, err;
+    std::string u_after;
+  } cases[] = {
+      {"FIND equal to REPLACE", "--all", "Count Count", false, true, 0,
+       "1 occurrence replaced, 0 skipped, 0 files changed\n", "", before},
+      {"FIND equal to REPLACE, dry run", "--dry-run", "Count Count", false,
+       true, 0, "",
+       "1 occurrence would be replaced, 0 skipped, 0 files would change\n",
+       before},
+      {"a hard-linked unit is skipped", "--all", "Count Total", true, true, 1,
+       "0 occurrences replaced, 1 skipped, 0 files changed\n", linked, before},
+      {"--break-links gives it a file of its own", "--all --break-links",
+       "Count Total", true, false, 0,
+       "1 occurrence replaced, 0 skipped, 1 file changed\n", "", after},
+      {"a dry run writes nothing", "--dry-run --break-links", "Count Total",
+       true, true, 0,
+       "--- " + u + "\n+++ " + u +
+           "\n@@ -1,3 +1,3 @@\n unit U; interface\n-var Count: Integer;\n"
+           "+var Total: Integer;\n end.\n",
+       "1 occurrence would be replaced, 0 skipped, 1 file would change\n",
+       before},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(root_ / "p");
+    std::filesystem::remove(root_ / "other.pas");
+    Write("p/App.dpr", "program App; uses U; begin end.");
+    Write("p/U.pas", before);
+    if (c.hard_link)
+      std::filesystem::create_hard_link(root_ / "p/U.pas", root_ / "other.pas");
+    const auto snapshot = Snapshot(root_ / "p");
+    TRun run = Run("replace --exact --word --code " + c.args + kTarget +
+                   Project() + " " + c.texts);
+    EXPECT_EQ(run.code, c.code) << c.label << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.label;
+    EXPECT_EQ(run.err, c.err) << c.label;
+    EXPECT_EQ(ReadAll(root_ / "p/U.pas"), c.u_after) << c.label;
+    if (c.untouched) {
+      EXPECT_EQ(Snapshot(root_ / "p"), snapshot) << c.label;
+    }
+    if (c.hard_link) {
+      EXPECT_EQ(ReadAll(root_ / "other.pas"), before) << c.label;
+    }
+  }
 }
 
 TEST_F(ExactToolTest, TheOtherListSuggestsExactModeWhenItFails) {

@@ -1,47 +1,22 @@
 // `tarnwick replace PROJECT FIND REPLACE [--match-case] [--all]
-// [--dry-run] [--no-cache] [--break-links]`: replaces the occurrences `tarnwick
-// find` reports in the saved unit files, asking for each one on the terminal
-// unless --all or
-// --dry-run is given.
+// [--dry-run] [--no-cache] [--break-links]`: replaces the occurrences
+// `tarnwick find` reports in the saved unit files, asking for each one on
+// the terminal unless --all or --dry-run is given.
 //
 // The search reads the saved files, so nothing is written while it runs:
 // the chosen replacements are collected per file and each changed file is
-// written once afterwards (also after Quit or a search error): all new
-// versions are written beside their files, flushed to disk together, and
-// then each renamed into place, atomically,
-// byte for byte as it was except for the replaced text. A file that changed
-// meanwhile (checked again right before its rename), has other hard links,
-// or cannot be written, is left whole and reported, and the run goes on
-// with the other files. A run holds TProjectLock on the project's folder
+// written once afterwards (also after Quit or a search error), by
+// WriteReplacements. A run holds TProjectLock on the project's folder
 // throughout, so that two runs take turns.
 #ifndef TARNWICK_CLI_REPLACE_COMMAND_H_
 #define TARNWICK_CLI_REPLACE_COMMAND_H_
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/replace_writes.h"
+
 namespace tarnwick {
-
-struct TReplaceRequest {
-  std::string find;
-  std::string replace;
-  bool match_case = false;
-  bool all = false;      // replace every occurrence without asking
-  bool dry_run = false;  // print a unified diff of --all, write nothing
-  // Replace a file with other hard links by a file of its own; otherwise
-  // it is left as it was and reported.
-  bool break_links = false;
-};
-
-// Where a run talks: answers come from `in`; the questions and failures go
-// to `err`; the summary goes to `out`, or to `err` under --dry-run, whose
-// `out` carries the diff alone.
-struct TConsole {
-  FILE* in;
-  FILE* out;
-  FILE* err;
-};
 
 // Runs the command on `args` (the words after "replace"); returns the exit
 // code: 0 when every chosen replacement was written (also when nothing was

@@ -83,8 +83,10 @@ Commands:
 
   find --exact [--word] [--code] PROJECT TEXT
   replace --exact [--word] [--code] PROJECT FIND REPLACE [--all] [--dry-run]
+          [--break-links]
       The same in exact mode's units, with every occurrence in a line.
-      They take --define, --undefine and --target as units --exact does.
+      They take --define, --undefine and --target as units --exact does;
+      replace --exact writes as replace does.
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
 

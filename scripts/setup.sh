@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool openbox x11-utils
   fpc fpc-source-3.2.2
   qt6-svg-dev graphviz
+  bash-completion
 )
 
 missing=()

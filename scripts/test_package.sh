@@ -141,6 +141,8 @@ check_completion "--match-case " tarnwick find DEMO.DPR --match
 check_completion "" tarnwick find DEMO.DPR ""
 check_completion "delphi-win32 " tarnwick units --exact --target de
 check_completion "DEMO.DPR " tarnwick units --target fpc DE
+check_completion "--no-cache " tarnwick find DEMO.DPR --no
+check_completion "--break-links " tarnwick replace --exact --br
 
 step "tarnwick-ide --screenshot with the installed add-in, offscreen"
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY \

@@ -1,0 +1,203 @@
+// replace --exact in the test's own process, with another program that
+// changes a unit while the run is under way: the unit is left as that
+// program made it, the run says so and fails, and the other units are
+// still written.
+#include "cli/exact_replace.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/stale_temp_files.h"
+#include "cli/testing/tool_fixture.h"
+#include "cli/testing/units_fixture.h"
+#include "platform/file_system.h"
+#include "platform/testing/temp_drive_c.h"
+
+namespace tarnwick {
+namespace {
+
+enum class TMoment { kAfterSearch, kBeforeRename };
+
+// The real file system, and another program that rewrites one file once,
+// at the given moment of the run: when the run reads a file again to
+// replace in it (the search read them all before), or when it puts the
+// prepared files in place.
+class TMeddlingFileSystem : public TFileSystem {
+ public:
+  TMeddlingFileSystem(TFileSystem& real, TMoment moment,
+                      std::filesystem::path victim, std::string text)
+      : real_(real),
+        moment_(moment),
+        victim_(std::move(victim)),
+        text_(std::move(text)) {}
+
+  std::unique_ptr<TFileProbe> NewProbe() override { return real_.NewProbe(); }
+  bool ReadFile(std::string_view path, std::string* contents) override {
+    return real_.ReadFile(path, contents);
+  }
+  TReadResult ReadFileIfChanged(std::string_view path, TStamp* stamp,
+                                std::string* contents) override {
+    if (moment_ == TMoment::kAfterSearch) Meddle();
+    return real_.ReadFileIfChanged(path, stamp, contents);
+  }
+  bool WriteFile(std::string_view path, std::string_view contents) override {
+    return real_.WriteFile(path, contents);
+  }
+  TWriteResult WriteFileWith(std::string_view path, std::string_view contents,
+                             const TWriteOptions& options) override {
+    return real_.WriteFileWith(path, contents, options);
+  }
+  TWriteResult PrepareWrite(std::string_view path, std::string_view contents,
+                            const TWriteOptions& options,
+                            TPreparedWrite* prepared) override {
+    return real_.PrepareWrite(path, contents, options, prepared);
+  }
+  std::vector<TWriteResult> CommitWrites(
+      const std::vector<TPreparedWrite>& prepared) override {
+    if (moment_ == TMoment::kBeforeRename) Meddle();
+    return real_.CommitWrites(prepared);
+  }
+  std::string GetCurrentDir() override { return real_.GetCurrentDir(); }
+  void SetCurrentDir(std::string_view path) override {
+    real_.SetCurrentDir(path);
+  }
+  std::string FromHostPath(std::string_view path) override {
+    return real_.FromHostPath(path);
+  }
+  std::string ToHostPath(std::string_view path) override {
+    return real_.ToHostPath(path);
+  }
+
+ private:
+  void Meddle() {
+    if (meddled_) return;
+    meddled_ = true;
+    std::ofstream(victim_, std::ios::binary | std::ios::trunc) << text_;
+  }
+
+  TFileSystem& real_;
+  TMoment moment_;
+  std::filesystem::path victim_;
+  std::string text_;
+  bool meddled_ = false;
+};
+
+// A project of units U and V in a temporary folder, and the options of
+// `replace --exact --word PROJECT Count Total`.
+struct TCountProject {
+  TCountProject(const std::string& u, const std::string& v) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "App.dpr") << "program App; uses U, V; begin end.";
+    std::ofstream(folder / "U.pas") << u;
+    std::ofstream(folder / "V.pas") << v;
+    options.words = {(folder / "App.dpr").string(), "Count", "Total"};
+    options.flags = {"--exact", "--word"};
+    options.target = "fpc-linux-x86_64";
+    request.find = "Count";
+    request.replace = "Total";
+  }
+  std::string Read(const char* name) const { return ReadAll(folder / name); }
+
+  TTempDriveC drive;
+  std::filesystem::path folder = drive.Root() / "p";
+  TExactOptions options;
+  TReplaceRequest request;
+};
+
+TEST(ExactReplace, AsksForEachOccurrenceAsThePlainReplaceDoes) {
+  struct Case {
+    const char* label;
+    std::string answers;
+    std::string u, v;  // afterwards
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"yes, no, yes", "y\nn\ny\n", "Total Count;\n", "Total;\n",
+       "2 occurrences replaced, 1 skipped, 2 files changed\n"},
+      {"all from the second on", "n\na\n", "Count Total;\n", "Total;\n",
+       "2 occurrences replaced, 1 skipped, 2 files changed\n"},
+      {"quit keeps what was chosen", "y\nq\n", "Total Count;\n", "Count;\n",
+       "1 occurrence replaced, 1 skipped, 1 file changed\n"},
+      {"end of input quits", "", "Count Count;\n", "Count;\n",
+       "0 occurrences replaced, 1 skipped, 0 files changed\n"},
+  };
+  for (const auto& c : cases) {
+    TCountProject project("Count Count;\n", "Count;\n");
+    TCapture in(c.answers), out, err;
+    int code = ReplaceExactOccurrences(project.options, project.request,
+                                       {in.get(), out.get(), err.get()});
+    EXPECT_EQ(code, 0) << c.label;
+    EXPECT_EQ(project.Read("U.pas"), c.u) << c.label;
+    EXPECT_EQ(project.Read("V.pas"), c.v) << c.label;
+    EXPECT_EQ(out.Text(), c.summary) << c.label;
+    EXPECT_NE(err.Text().find((project.folder / "U.pas").string() +
+                              ":1:1:Count Count;\nReplace this occurrence?"),
+              std::string::npos)
+        << c.label;
+  }
+}
+
+TEST(ExactReplace, AFileReachedByTwoUnitNamesIsWrittenOnce) {
+  TCountProject project("Count;\n", "");
+  std::filesystem::remove(project.folder / "V.pas");
+  std::filesystem::create_symlink("U.pas", project.folder / "V.pas");
+  project.request.all = true;
+  TCapture in, out, err;
+  int code = ReplaceExactOccurrences(project.options, project.request,
+                                     {in.get(), out.get(), err.get()});
+  EXPECT_EQ(code, 0) << err.Text();
+  EXPECT_EQ(out.Text(), "1 occurrence replaced, 0 skipped, 1 file changed\n");
+  EXPECT_EQ(project.Read("U.pas"), "Total;\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(project.folder / "V.pas"));
+}
+
+TEST(ExactReplace, AUnitChangedDuringTheRunIsLeftAsTheOtherProgramMadeIt) {
+  const std::string unit = "unit U;\ninterface\nvar Count: Integer;\n";
+  struct Case {
+    const char* label;
+    TMoment moment;
+    std::string meddled;  // what the other program writes into U.pas
+    std::string why;      // after the host path
+  };
+  const Case cases[] = {
+      {"the occurrence moved", TMoment::kAfterSearch,
+       "unit U;\ninterface\n{ new }\nvar Count: Integer;\n",
+       " changed while searching; left as it was\n"},
+      // The found bytes are still in place, but a whole-word or code-only
+      // choice depends on the text around them.
+      {"changed elsewhere, the occurrence in place", TMoment::kAfterSearch,
+       unit + "{$IFDEF NEVER}\n", " changed while searching; left as it was\n"},
+      {"changed right before the rename", TMoment::kBeforeRename,
+       unit + "// edited\n",
+       ": changed by another program meanwhile; left as it was\n"},
+  };
+  for (const auto& c : cases) {
+    TCountProject project(unit, "unit V;\ninterface\nvar Count: Integer;\n");
+    const std::filesystem::path& p = project.folder;
+    TMeddlingFileSystem fs(FileSystem(), c.moment, p / "U.pas", c.meddled);
+    TScopedFileSystem scoped(&fs);
+    project.options.flags.insert({"--code", "--all"});
+    project.request.all = true;
+    TCapture in, out, err;
+    int code = ReplaceExactOccurrences(project.options, project.request,
+                                       {in.get(), out.get(), err.get()});
+    EXPECT_EQ(code, 1) << c.label;
+    EXPECT_EQ(err.Text(), "tarnwick: " + (p / "U.pas").string() + c.why)
+        << c.label;
+    EXPECT_EQ(out.Text(), "1 occurrence replaced, 1 skipped, 1 file changed\n")
+        << c.label;
+    EXPECT_EQ(ReadAll(p / "U.pas"), c.meddled) << c.label;
+    EXPECT_EQ(ReadAll(p / "V.pas"), "unit V;\ninterface\nvar Total: Integer;\n")
+        << c.label;
+    for (const auto& entry : std::filesystem::directory_iterator(p)) {
+      long pid;
+      EXPECT_FALSE(ParseTempFileName(entry.path().filename().string(), &pid))
+          << c.label << ": " << entry.path();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick
