@@ -8,6 +8,7 @@
 #include "cli/replace_prompt.h"
 #include "cli/replace_writes.h"
 #include "cli/usage.h"
+#include "parser/search_text.h"
 #include "platform/file_system.h"
 #include "platform/upcase.h"
 
@@ -70,21 +71,27 @@ std::vector<TUnitText> ReadUnitTexts(const TExactProject& project, bool code,
 std::vector<TExactMatch> FindExactMatches(std::string_view text,
                                           const TExactFindRequest& request) {
   std::vector<TExactMatch> matches;
-  const std::string_view find = request.find;
-  if (find.empty()) return matches;
-  const std::string upper_find =
-      request.match_case ? std::string(find) : UpperCase(find);
-  const bool word_start = IdentAt(find, 0);
-  const bool word_end = IdentAt(find, find.size() - 1);
+  if (request.find.empty()) return matches;
+  const TFindText prepared = PrepareFindText(request.find, request.match_case);
   int64_t line_number = 0;
   size_t start = 0;
   std::string upper_line;
   while (start < text.size()) {
     ++line_number;
+    const size_t line_start = start;
     size_t lf = text.find('\n', start);
     size_t end = lf == std::string_view::npos ? text.size() : lf;
-    std::string_view line = text.substr(start, end - start);
+    start = lf == std::string_view::npos ? text.size() : lf + 1;
+    std::string_view line = text.substr(line_start, end - line_start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The find text as this line's encoding writes it.
+    std::string_view find = prepared.text;
+    if (prepared.by_line_encoding && !IsValidUtf8(line)) {
+      if (!prepared.has_cp1252) continue;
+      find = prepared.cp1252;
+    }
+    const bool word_start = IdentAt(find, 0);
+    const bool word_end = IdentAt(find, find.size() - 1);
     std::string_view haystack = line;
     if (!request.match_case) {
       // Each line in its own encoding, as the other search does.
@@ -92,8 +99,8 @@ std::vector<TExactMatch> FindExactMatches(std::string_view text,
       haystack = upper_line;
     }
     size_t at = 0;
-    while ((at = haystack.find(upper_find, at)) != std::string_view::npos) {
-      const size_t offset = start + at;
+    while ((at = haystack.find(find, at)) != std::string_view::npos) {
+      const size_t offset = line_start + at;
       bool ok = true;
       if (request.word) {
         ok = !(word_start && at > 0 && IdentAt(line, at - 1)) &&
@@ -102,14 +109,13 @@ std::vector<TExactMatch> FindExactMatches(std::string_view text,
       if (ok && request.non_code)
         ok = !Overlaps(*request.non_code, offset, offset + find.size());
       if (ok) {
-        matches.push_back(
-            {offset, line_number, static_cast<int64_t>(at) + 1, line});
+        matches.push_back({offset, line_number, static_cast<int64_t>(at) + 1,
+                           find.size(), line});
         at += find.size();
       } else {
         ++at;
       }
     }
-    start = lf == std::string_view::npos ? text.size() : lf + 1;
   }
   return matches;
 }

@@ -20,6 +20,7 @@ struct TExactMatch {
   size_t offset = 0;           // byte offset in the file
   int64_t line = 0;            // 1-based
   int64_t column = 0;          // 1-based byte column
+  size_t size = 0;             // its length in bytes, in its line's encoding
   std::string_view line_text;  // without its line break; points into the text
 };
 
@@ -32,6 +33,8 @@ struct TExactFindRequest {
 };
 
 // Every occurrence of the text in `text`, left to right, none overlapping.
+// A find text of more than ASCII is typed UTF-8: each line is compared
+// with it in that line's encoding, as the cross-unit search compares.
 std::vector<TExactMatch> FindExactMatches(std::string_view text,
                                           const TExactFindRequest& request);
 

@@ -61,8 +61,7 @@ int ReplaceExactOccurrences(const TExactOptions& options,
         }
         if (answer == TAnswer::kAll) ask = false;
       }
-      plan.chosen.emplace_back(m.offset,
-                               t.text.substr(m.offset, request.find.size()));
+      plan.chosen.emplace_back(m.offset, t.text.substr(m.offset, m.size));
     }
     if (plan.chosen.empty()) continue;
     // Whole words and code depend on the text around each occurrence: the

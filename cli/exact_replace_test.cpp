@@ -139,6 +139,53 @@ TEST(ExactReplace, AsksForEachOccurrenceAsThePlainReplaceDoes) {
   }
 }
 
+// U.pas is saved in Windows-1252, V.pas in UTF-8; FIND and REPLACE are
+// typed UTF-8. Each file is searched and written in its own encoding.
+TEST(ExactReplace, TypedTextMeetsEachFileInItsOwnEncoding) {
+  struct TCase {
+    const char* label;
+    std::string find, replace;
+    std::string u, v;  // afterwards
+    int code;
+    std::string summary, err;
+  };
+  const TCase cases[] = {
+      {"found and replaced in both", "caf\u00E9", "th\u00E9",
+       "var th\xE9, cafes: Integer;\n", "var th\u00E9, cafes: Integer;\n", 0,
+       "2 occurrences replaced, 0 skipped, 2 files changed\n", ""},
+      {"a replacement 1252 lacks", "caf\u00E9", "\u03A9",
+       "var caf\xE9, cafes: Integer;\n", "var \u03A9, cafes: Integer;\n", 1,
+       "1 occurrence replaced, 1 skipped, 1 file changed\n",
+       "U.pas: the replacement has no Windows-1252 form; left as it was\n"},
+      {"an ASCII find, an 8-bit replacement", "cafes", "\u00E9s",
+       "var caf\xE9, \xE9s: Integer;\n", "var caf\u00E9, \u00E9s: Integer;\n",
+       0, "2 occurrences replaced, 0 skipped, 2 files changed\n", ""},
+  };
+  for (const TCase& c : cases) {
+    TCountProject project("var caf\xE9, cafes: Integer;\n",
+                          "var caf\u00E9, cafes: Integer;\n");
+    project.options.words[1] = c.find;
+    project.options.words[2] = c.replace;
+    project.options.flags.insert({"--code", "--all"});
+    project.request.find = c.find;
+    project.request.replace = c.replace;
+    project.request.all = true;
+    TCapture in, out, err;
+    int code = ReplaceExactOccurrences(project.options, project.request,
+                                       {in.get(), out.get(), err.get()});
+    EXPECT_EQ(code, c.code) << c.label;
+    EXPECT_EQ(project.Read("U.pas"), c.u) << c.label;
+    EXPECT_EQ(project.Read("V.pas"), c.v) << c.label;
+    EXPECT_EQ(out.Text(), c.summary) << c.label;
+    if (c.err.empty()) {
+      EXPECT_EQ(err.Text(), "") << c.label;
+    } else {
+      EXPECT_NE(err.Text().find(c.err), std::string::npos)
+          << c.label << ": " << err.Text();
+    }
+  }
+}
+
 TEST(ExactReplace, AFileReachedByTwoUnitNamesIsWrittenOnce) {
   TCountProject project("Count;\n", "");
   std::filesystem::remove(project.folder / "V.pas");

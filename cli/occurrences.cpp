@@ -32,9 +32,7 @@ namespace {
 
 bool ReplacementFor(std::string_view contents, std::string_view replace,
                     std::string* out) {
-  out->assign(replace);
-  if (!IsValidUtf8(replace) || IsValidUtf8(contents)) return true;
-  return Utf8ToCp1252(replace, out);
+  return TypedTextIn(contents, replace, out);
 }
 
 void ForEachOccurrence(std::string_view find_text, bool match_case,

@@ -1,5 +1,7 @@
 #include "platform/cp1252.h"
 
+#include "platform/upcase.h"
+
 namespace tarnwick {
 
 namespace {
@@ -54,6 +56,13 @@ bool Utf8ToCp1252(std::string_view utf8, std::string* out) {
     i += length;
   }
   return true;
+}
+
+bool TypedTextIn(std::string_view contents, std::string_view typed,
+                 std::string* out) {
+  out->assign(typed);
+  if (!IsValidUtf8(typed) || IsValidUtf8(contents)) return true;
+  return Utf8ToCp1252(typed, out);
 }
 
 }  // namespace tarnwick

@@ -20,6 +20,13 @@ int Cp1252Byte(char16_t c);
 // `out` unspecified, when a character has no byte there.
 bool Utf8ToCp1252(std::string_view utf8, std::string* out);
 
+// Typed (UTF-8) `typed` as it stands in a text holding `contents`: as it
+// is when `contents` is valid UTF-8, written in Windows-1252 otherwise.
+// False when Windows-1252 cannot hold it. Text that is not UTF-8 is taken
+// as it is. ASCII comes out unchanged either way.
+bool TypedTextIn(std::string_view contents, std::string_view typed,
+                 std::string* out);
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_PLATFORM_CP1252_H_

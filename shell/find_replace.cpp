@@ -112,7 +112,8 @@ bool TGlobalFindReplace::ReplaceNext(TDialogRef<TReplaceDialog>& dialog,
                                      int& skipped) {
   const std::string find_text = dialog.Get()->FindText();
   const bool match_case = MatchCase(*dialog.Get());
-  TFindRec found = FindInUnits(find_text, match_case);
+  TFindDetail detail;
+  TFindRec found = FindInUnits(find_text, match_case, &detail);
   if (!dialog.Alive()) return false;
   if (found.FileName.empty()) {
     if (replace_dialog_ == dialog.Get()) replace_dialog_ = nullptr;
@@ -121,15 +122,20 @@ bool TGlobalFindReplace::ReplaceNext(TDialogRef<TReplaceDialog>& dialog,
   }
   found_editor_ = ShowOccurrence(Services(), found);
 
+  // Where the buffer no longer holds the text, or the file's encoding
+  // cannot hold the replacement, the occurrence is skipped unasked.
   bool replace = false;
-  if (!EditorHoldsOccurrence(*found_editor_, found, find_text, match_case)) {
+  std::string replacement;
+  if (!EditorHoldsOccurrence(*found_editor_, found, detail, find_text,
+                             match_case) ||
+      !ReplacementInEditor(*found_editor_, dialog.Get()->ReplaceText(),
+                           &replacement)) {
     ++skipped;
   } else if (!ShouldReplace(dialog, replace)) {
     return false;
   }
   if (replace) {
-    ReplaceOccurrence(*found_editor_, found, find_text.size(),
-                      dialog.Get()->ReplaceText());
+    ReplaceOccurrence(*found_editor_, found, detail.size, replacement);
   }
   return (dialog.Get()->Options() & frReplaceAll) != 0;
 }

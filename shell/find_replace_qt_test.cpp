@@ -224,6 +224,61 @@ TEST_F(FindReplaceTest, ReplacesOnlyWhereTheEditorStillHoldsTheText) {
   EXPECT_TRUE(host_.Errors().empty());
 }
 
+// Main.pas is saved in Windows-1252 and Second.pas in UTF-8; the dialogs
+// hand over UTF-8. Each file is compared and written in its own encoding.
+TEST_F(FindReplaceTest, TypedTextMeetsEachFileInItsOwnEncoding) {
+  struct TCase {
+    const char* label;
+    std::string main, second;  // saved, and so the buffers' bytes
+    std::string find, replace;
+    std::string main_after, second_after;
+    int skipped;
+  };
+  const TCase cases[] = {
+      {"a 1252 e-acute found and replaced", "a caf\xE9\r\n", "b caf\u00E9\r\n",
+       "\u00E9", "\u00E8", "a caf\xE8\r\n", "b caf\u00E8\r\n", 0},
+      {"found ignoring case", "a caf\xE9\r\n", "b caf\u00E9\r\n", "\u00C9", "e",
+       "a cafe\r\n", "b cafe\r\n", 0},
+      {"a replacement 1252 lacks is skipped", "a caf\xE9\r\n",
+       "b caf\u00E9\r\n", "\u00E9", "\u03A9", "a caf\xE9\r\n",
+       "b caf\u03A9\r\n", 1},
+      // The ASCII line of a 1252 file takes the file's encoding.
+      {"ASCII found, 8-bit replacement", "x := '\xE9';\r\nfoo\r\n", "foo\r\n",
+       "foo", "\u00E9", "x := '\xE9';\r\n\xE9\r\n", "\u00E9\r\n", 0},
+      {"ASCII as before", "a foo\r\n", "b foo\r\n", "FOO", "bar", "a bar\r\n",
+       "b bar\r\n", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteUnits(c.main, c.second);
+    // The files stay open in the IDE from the row before.
+    for (const auto& [file, text] :
+         {std::pair{"Main.pas", c.main}, std::pair{"Second.pas", c.second}}) {
+      if (TTestModule* module = host_.Services().Module(Name(file))) {
+        module->SetText(text);
+      }
+    }
+    QWidget* dialog = OpenDialog("GFR", "Replace");
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, "FindEdit", c.find);
+    Type(dialog, "ReplaceEdit", c.replace);
+    size_t shown = script_.Windows().size();
+    if (c.skipped > 0) script_.Answer("OK");
+    Press(dialog, "ReplaceAllButton");
+    EXPECT_EQ(Buffer("Main.pas"), c.main_after);
+    EXPECT_EQ(Buffer("Second.pas"), c.second_after);
+    if (c.skipped > 0) {
+      ASSERT_EQ(script_.Windows().size(), shown + 1);
+      EXPECT_EQ(script_.Windows().back().text,
+                std::to_string(c.skipped) + kSkipped);
+    } else {
+      EXPECT_EQ(script_.Windows().size(), shown);
+    }
+    EXPECT_TRUE(host_.Errors().empty());
+    DeleteLater();
+  }
+}
+
 TEST_F(FindReplaceTest, AFailureReachesTheHostAndTheDialogStays) {
   WriteUnits("unit Main;\r\n", "unit Second;\r\n");
   QWidget* dialog = OpenDialog("GFR", "Replace");

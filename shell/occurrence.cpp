@@ -1,6 +1,7 @@
 #include "shell/occurrence.h"
 
 #include "host/host_ref.h"
+#include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/upcase.h"
 
@@ -44,17 +45,48 @@ THostRef<TIdeEditor> ShowOccurrence(TIdeServices& services,
 }
 
 bool EditorHoldsOccurrence(TIdeEditor& editor, const TFindRec& found,
+                           const TFindDetail& detail,
                            std::string_view find_text, bool match_case) {
   if (!found.ColumnFits() || find_text.empty()) return false;
+  std::string wanted;
+  if (!TypedTextIn(detail.line, find_text, &wanted)) return false;
   int32_t offset = OccurrenceOffset(editor, found);
   THostRef<TIdeEditReader> reader(editor.CreateReader());
   if (!reader.Get()) return false;
-  std::string there(find_text.size(), '\0');
+  std::string there(wanted.size(), '\0');
   int32_t got =
       reader->GetText(offset, there.data(), static_cast<int32_t>(there.size()));
   if (got != static_cast<int32_t>(there.size())) return false;
-  return match_case ? there == find_text
-                    : UpperCase(there) == UpperCase(find_text);
+  if (match_case) return there == wanted;
+  if (wanted == find_text) return UpperCase(there) == UpperCase(wanted);
+  // Windows-1252 bytes may happen to read as UTF-8; upper-case them by
+  // their own table, as the search does.
+  UpperCaseCp1252InPlace(there);
+  UpperCaseCp1252InPlace(wanted);
+  return there == wanted;
+}
+
+bool ReplacementInEditor(TIdeEditor& editor, const std::string& replace_text,
+                         std::string* out) {
+  bool ascii = true;
+  for (unsigned char c : replace_text) ascii = ascii && c < 0x80;
+  if (ascii || !IsValidUtf8(replace_text)) {
+    *out = replace_text;
+    return true;
+  }
+  THostRef<TIdeEditReader> reader(editor.CreateReader());
+  if (!reader.Get()) throw Exception("The editor's text cannot be read");
+  std::string buffer;
+  constexpr int32_t kChunk = 1 << 16;
+  for (;;) {
+    size_t had = buffer.size();
+    buffer.resize(had + kChunk);
+    int32_t got =
+        reader->GetText(static_cast<int32_t>(had), buffer.data() + had, kChunk);
+    buffer.resize(had + static_cast<size_t>(got > 0 ? got : 0));
+    if (got < kChunk) break;
+  }
+  return TypedTextIn(buffer, replace_text, out);
 }
 
 void ReplaceOccurrence(TIdeEditor& editor, const TFindRec& found,

@@ -25,12 +25,22 @@ THostRef<TIdeEditor> ShowOccurrence(TIdeServices& services,
                                     const TFindRec& found);
 
 // True when `found`'s column fits the editor's and the buffer holds
-// `find_text` there, compared as the search compares.
+// `find_text` there, compared as the search compares: in the encoding of
+// the occurrence's saved line (`detail.line`), which is how the editor's
+// reader hands out the buffer.
 bool EditorHoldsOccurrence(TIdeEditor& editor, const TFindRec& found,
+                           const TFindDetail& detail,
                            std::string_view find_text, bool match_case);
 
-// Replaces the `find_length` bytes at `found` by `replace_text`, as one
-// undoable change.
+// The typed `replace_text` in the encoding of the editor's file: as it is
+// in a buffer that is valid UTF-8, else in Windows-1252. False when
+// Windows-1252 cannot hold it. The buffer is read only for a replacement
+// of more than ASCII.
+bool ReplacementInEditor(TIdeEditor& editor, const std::string& replace_text,
+                         std::string* out);
+
+// Replaces the `find_length` bytes at `found` by `replace_text` (bytes as
+// the file holds them), as one undoable change.
 void ReplaceOccurrence(TIdeEditor& editor, const TFindRec& found,
                        size_t find_length, const std::string& replace_text);
 
