@@ -1,5 +1,6 @@
 #include "platform/path_mapper.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -107,10 +108,17 @@ void TidyWinPathInto(std::string_view path, const TWinPath& current_dir,
 }
 
 TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir) {
+  // Room for the most the text can take, the current directory and all of
+  // `path`, so that it is allocated once.
   std::string text;
+  size_t most = 3 + path.size();
+  for (const std::string& part : current_dir.parts) most += 1 + part.size();
+  text.reserve(most);
   TidyWinPathInto(path, current_dir, &text);
   TWinPath result;
   result.drive = text[0];
+  result.parts.reserve(
+      static_cast<size_t>(std::count(text.begin() + 3, text.end(), '\\') + 1));
   size_t start = 3;  // past "C:\"
   while (start < text.size()) {
     size_t end = text.find('\\', start);
