@@ -121,23 +121,63 @@ struct TPlace {
   const char* parent;
 };
 
-// The form description's places, in pixels, each in its parent's client
-// area: Panel2 41 high at the bottom, Panel1 above it with an 8-pixel
-// border, in which Panel4 is 36 high at the bottom, Panel3 89 wide at the
-// right, the splitter 3 wide left of it, and the list fills the rest.
-constexpr QRect kPanel1(0, 0, 417, 335);
-const TPlace kPlaces[] = {
-    {"Panel1", kPanel1, "TDirListForm"},
-    {"Panel2", QRect(0, 335, 417, 41), "TDirListForm"},
-    {"ListBox1", QRect(8, 8, 309, 283), "Panel1"},
-    {"Panel3", QRect(320, 8, 89, 283), "Panel1"},
-    {"Splitter1", QRect(317, 8, 3, 283), "Panel1"},
-    {"Button1", QRect(8, 8, 75, 25), "Panel3"},
-    {"Button2", QRect(8, 40, 75, 25), "Panel3"},
-    {"Button3", QRect(320, 8, 75, 25), "Panel2"},
-    {"Panel4", QRect(8, 291, 401, 36), "Panel1"},
-    {"Label1", QRect(1, 1, 399, 34), "Panel4"},
-};
+// The form description's fixed sizes: Panel2 at the bottom of the form,
+// Panel4 at the bottom of Panel1, Panel3 at its right with the splitter
+// left of it. The buttons are placed by their own coordinates.
+constexpr int kPanel2Height = 41;
+constexpr int kPanel4Height = 36;
+constexpr int kPanel3Width = 89;
+constexpr int kSplitterWidth = 3;
+
+// Where everything sits in a client area of `client`, by the aligning
+// rules: Panel1 fills what Panel2 leaves; inside Panel1's border and
+// bevels (its contents margins) Panel4, Panel3 and the splitter take their
+// sizes and the list fills the rest; the label fills Panel4 inside its
+// bevel. A layout that drifts from the panels' margins, or a fixed size
+// that does not hold, moves something.
+std::vector<TPlace> Places(const TDirListForm& form, QSize client) {
+  const QRect panel1(0, 0, client.width(), client.height() - kPanel2Height);
+  const QRect panel2(0, panel1.bottom() + 1, client.width(), kPanel2Height);
+  const QRect inside = QRect(QPoint(0, 0), panel1.size())
+                           .marginsRemoved(form.Panel1()->contentsMargins());
+  const int row_height = inside.height() - kPanel4Height;
+  const QRect panel4(inside.left(), inside.top() + row_height, inside.width(),
+                     kPanel4Height);
+  const QRect panel3(inside.right() + 1 - kPanel3Width, inside.top(),
+                     kPanel3Width, row_height);
+  const QRect splitter(panel3.left() - kSplitterWidth, inside.top(),
+                       kSplitterWidth, row_height);
+  const QRect list(inside.left(), inside.top(), splitter.left() - inside.left(),
+                   row_height);
+  const QRect label = QRect(QPoint(0, 0), panel4.size())
+                          .marginsRemoved(form.Panel4()->contentsMargins());
+  return {
+      {"Panel1", panel1, "TDirListForm"},
+      {"Panel2", panel2, "TDirListForm"},
+      {"ListBox1", list, "Panel1"},
+      {"Panel3", panel3, "Panel1"},
+      {"Splitter1", splitter, "Panel1"},
+      {"Panel4", panel4, "Panel1"},
+      {"Label1", label, "Panel4"},
+      // Placed by coordinates in their panels, whatever the size.
+      {"Button1", QRect(8, 8, 75, 25), "Panel3"},
+      {"Button2", QRect(8, 40, 75, 25), "Panel3"},
+      {"Button3", QRect(320, 8, 75, 25), "Panel2"},
+  };
+}
+
+void ExpectPlaces(TDirListForm& form, QSize client) {
+  form.resize(client);
+  form.layout()->activate();
+  form.Panel1()->layout()->activate();
+  for (const TPlace& p : Places(form, client)) {
+    SCOPED_TRACE(p.name);
+    const auto* widget = form.findChild<QWidget*>(p.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), p.geometry);
+    EXPECT_EQ(widget->parentWidget()->objectName(), p.parent);
+  }
+}
 
 TEST_F(DirListFormTest, ComponentsSitWhereTheFormDescriptionPutsThem) {
   WriteListFile("");
@@ -148,14 +188,9 @@ TEST_F(DirListFormTest, ComponentsSitWhereTheFormDescriptionPutsThem) {
   // The designed place and size include the window's frame.
   EXPECT_EQ(form.frameGeometry(), QRect(462, 109, 417, 376));
   // The components sit as designed for a client area of the designed size.
-  form.resize(417, 376);
-  for (const TPlace& p : kPlaces) {
-    SCOPED_TRACE(p.name);
-    const auto* widget = form.findChild<QWidget*>(p.name);
-    ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), p.geometry);
-    EXPECT_EQ(widget->parentWidget()->objectName(), p.parent);
-  }
+  ExpectPlaces(form, QSize(417, 376));
+  // The border of 8 around the list, as designed.
+  EXPECT_EQ(form.ListBox1()->geometry().topLeft(), QPoint(8, 8));
 }
 
 TEST_F(DirListFormTest, CaptionsSettingsAndNoDefaultButton) {
@@ -211,14 +246,8 @@ TEST_F(DirListFormTest, ResizingGrowsOnlyTheList) {
   WriteListFile("");
   TDirListForm form;
   form.show();
-  form.resize(517, 426);
-  form.layout()->activate();
-  form.Panel1()->layout()->activate();
-  EXPECT_EQ(form.Panel2()->geometry(), QRect(0, 385, 517, 41));
-  EXPECT_EQ(form.ListBox1()->geometry(), QRect(8, 8, 409, 333));
-  EXPECT_EQ(form.Panel3()->geometry(), QRect(420, 8, 89, 333));
-  EXPECT_EQ(form.Panel4()->geometry(), QRect(8, 341, 501, 36));
-  EXPECT_EQ(form.Button3()->pos(), QPoint(320, 8));
+  ExpectPlaces(form, QSize(517, 426));
+  EXPECT_EQ(form.ListBox1()->size(), QSize(409, 333));  // 100 by 50 more
 }
 
 TEST_F(DirListFormTest, FirstShowingWithoutTheFileThenAddAndClose) {

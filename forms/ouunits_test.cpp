@@ -144,21 +144,37 @@ TEST_F(OpenUnitFormTest, AFreshWindowIsLaidOutAsDescribed) {
   // 150 wide and reaching the screen's bottom, frame included.
   EXPECT_EQ(form.frameGeometry().width(), 150);
   EXPECT_EQ(form.frameGeometry().bottom(), ScreenSize().height() - 1);
-  const int width = form.width();
-  const int height = form.height();
+  // The form description's fixed heights; the rest follows from the
+  // aligning rules and the panels' contents margins: inside Panel1's border
+  // the tool bar is at the top, the status bar at the bottom with Panel2
+  // above it, the list fills the rest, and the label fills Panel2 inside
+  // its bevel.
+  constexpr int kToolBarHeight = 26, kPanel2Height = 29, kStatusHeight = 19;
+  const QRect panel1(QPoint(0, 0), form.size());
+  const QRect inside = panel1.marginsRemoved(form.Panel1()->contentsMargins());
+  const QRect tool_bar(inside.topLeft(), QSize(inside.width(), kToolBarHeight));
+  const QRect status(inside.left(), inside.bottom() + 1 - kStatusHeight,
+                     inside.width(), kStatusHeight);
+  const QRect panel2(inside.left(), status.top() - kPanel2Height,
+                     inside.width(), kPanel2Height);
+  const QRect unit_list(inside.left(), tool_bar.bottom() + 1, inside.width(),
+                        panel2.top() - tool_bar.bottom() - 1);
+  const QRect label = QRect(QPoint(0, 0), panel2.size())
+                          .marginsRemoved(form.Panel2()->contentsMargins());
+  EXPECT_EQ(inside.topLeft(), QPoint(8, 8));  // the border of 8, as designed
   struct {
     const char* name;
     QRect geometry;
   } const kPlaces[] = {
-      {"Panel1", QRect(0, 0, width, height)},
-      {"ToolBar1", QRect(8, 8, width - 16, 26)},
+      {"Panel1", panel1},
+      {"ToolBar1", tool_bar},
       {"ToolButton1", QRect(2, 2, 23, 22)},
       {"ToolButton2", QRect(25, 2, 8, 22)},
       {"ToolButton3", QRect(33, 2, 23, 22)},
-      {"UnitListBox", QRect(8, 34, width - 16, height - 16 - 26 - 29 - 19)},
-      {"Panel2", QRect(8, height - 8 - 19 - 29, width - 16, 29)},
-      {"Label1", QRect(1, 1, width - 18, 27)},
-      {"StatusBar1", QRect(8, height - 8 - 19, width - 16, 19)},
+      {"UnitListBox", unit_list},
+      {"Panel2", panel2},
+      {"Label1", label},
+      {"StatusBar1", status},
   };
   for (const auto& p : kPlaces) {
     SCOPED_TRACE(p.name);

@@ -3,17 +3,19 @@
 #include <algorithm>
 
 #include "platform/cp1252.h"
+#include "platform/text_decode.h"
 #include "platform/upcase.h"
 
 namespace tarnwick {
 namespace {
 
-QString DecodeCp1252(std::string_view bytes) {
+// The one decoder, which keeps a leading byte order mark as a character:
+// the editor saves it again, and line 1's byte columns stay those of the
+// file. `is_utf8` says which reading was taken.
+QString Decode(std::string_view bytes, bool* is_utf8 = nullptr) {
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (unsigned char byte : bytes) {
-    *out++ = QChar(Cp1252Char(byte));
-  }
+  text.truncate(static_cast<qsizetype>(DecodeTextInto(
+      bytes, reinterpret_cast<char16_t*>(text.data()), is_utf8)));
   return text;
 }
 
@@ -47,25 +49,9 @@ std::string_view FirstLineEnd(std::string_view bytes) {
   return "\r\n";
 }
 
-// Qt drops a leading byte order mark; the editor keeps it as a character,
-// so that it is saved again and line 1's byte columns stay those of the
-// file.
-QString DecodeUtf8(std::string_view bytes) {
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  QString text;
-  if (bytes.substr(0, kBom.size()) == kBom) {
-    text += QChar(0xFEFF);
-    bytes.remove_prefix(kBom.size());
-  }
-  return text +
-         QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 }  // namespace
 
-QString DecodeText(std::string_view bytes) {
-  return IsValidUtf8(bytes) ? DecodeUtf8(bytes) : DecodeCp1252(bytes);
-}
+QString DecodeText(std::string_view bytes) { return Decode(bytes); }
 
 bool LooksBinary(std::string_view bytes) {
   return bytes.find('\0') != std::string_view::npos;
@@ -93,8 +79,6 @@ size_t LongestLine(std::string_view bytes) {
 
 TDecodedText DecodeFileText(std::string_view bytes) {
   TDecodedText decoded;
-  decoded.format.encoding =
-      IsValidUtf8(bytes) ? TEncoding::kUtf8 : TEncoding::kWindows1252;
   decoded.format.line_end = FirstLineEnd(bytes);
   // Line ends become '\n' before decoding: they are ASCII in both.
   std::string lines;
@@ -107,9 +91,12 @@ TDecodedText DecodeFileText(std::string_view bytes) {
       lines += bytes[i];
     }
   }
-  decoded.text = decoded.format.encoding == TEncoding::kUtf8
-                     ? DecodeUtf8(lines)
-                     : DecodeCp1252(lines);
+  // Line ends are ASCII in both readings, so they cannot change the
+  // verdict on the encoding.
+  bool is_utf8 = false;
+  decoded.text = Decode(lines, &is_utf8);
+  decoded.format.encoding =
+      is_utf8 ? TEncoding::kUtf8 : TEncoding::kWindows1252;
   return decoded;
 }
 

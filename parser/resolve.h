@@ -8,7 +8,8 @@
 
 namespace tarnwick {
 
-// The extensions every caller tries, in this order.
+// The add-in's unit source extensions, in the order they are tried: the
+// one list for every caller (exact mode keeps its own, the compiler's).
 const std::vector<std::string>& UnitExtensions();
 
 // The first candidate dir + "\" + unit_name + "." + extension that names an

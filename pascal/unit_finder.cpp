@@ -30,8 +30,11 @@ bool HasExtension(std::string_view name) {
          (slash == std::string_view::npos || dot > slash);
 }
 
-constexpr const char* kUnitExtensions[] = {".pas", ".pp", ".dpr"};
-constexpr const char* kIncludeExtensions[] = {".inc", ".pp", ".pas"};
+// Exact mode follows the compiler's own lookup, which is a different rule
+// from the add-in's (UnitExtensions() in parser/resolve.h): these lists are
+// exact mode's alone.
+constexpr const char* kExactUnitExtensions[] = {".pas", ".pp", ".dpr"};
+constexpr const char* kExactIncludeExtensions[] = {".inc", ".pp", ".pas"};
 
 }  // namespace
 
@@ -87,7 +90,7 @@ std::string TUnitFinder::FindUnit(std::string_view name,
     std::string base = folder;
     if (base.empty() || base.back() != '\\') base += '\\';
     base += name;
-    for (const char* ext : kUnitExtensions) {
+    for (const char* ext : kExactUnitExtensions) {
       std::string file = base + ext;
       if (probe_->IsFile(file)) return file;
     }
@@ -101,7 +104,7 @@ std::string TUnitFinder::FindInclude(const std::string& includer,
   if (HasExtension(name)) {
     names.emplace_back(name);
   } else {
-    for (const char* ext : kIncludeExtensions)
+    for (const char* ext : kExactIncludeExtensions)
       names.push_back(std::string(name) + ext);
   }
   std::string beside = FolderOf(includer);

@@ -31,8 +31,6 @@ uint64_t checks_before_watching = 4096;
 
 bool dir_watch_allowed = true;
 
-bool IsWinSeparator(char c) { return c == '\\' || c == '/'; }
-
 }  // namespace
 
 void SetDirWatchAllowed(bool allowed) { dir_watch_allowed = allowed; }
@@ -51,52 +49,6 @@ std::string JoinHostPath(std::string_view folder, std::string_view name) {
   return path;
 }
 
-void TidyWinPathInto(std::string_view path, const TWinPath& current_dir,
-                     std::string* text) {
-  // Mirrors NormalizeWinPath step by step; the tests hold the two equal.
-  char drive = current_dir.drive;
-  bool relative;
-  if (path.size() >= 2 && path[1] == ':' &&
-      std::isalpha(static_cast<unsigned char>(path[0]))) {
-    drive =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    path.remove_prefix(2);
-    relative = (path.empty() || !IsWinSeparator(path[0])) &&
-               drive == current_dir.drive;
-  } else {
-    relative = path.empty() || !IsWinSeparator(path[0]);
-  }
-  text->clear();
-  text->push_back(drive);
-  text->push_back(':');
-  if (relative) {
-    for (const std::string& part : current_dir.parts) {
-      text->push_back('\\');
-      text->append(part);
-    }
-  }
-  size_t i = 0;
-  while (i < path.size()) {
-    while (i < path.size() && IsWinSeparator(path[i])) ++i;
-    size_t start = i;
-    while (i < path.size() && !IsWinSeparator(path[i])) ++i;
-    if (start == i) break;
-    std::string_view part = path.substr(start, i - start);
-    if (part != "." && part != "..") {
-      while (!part.empty() && (part.back() == '.' || part.back() == ' ')) {
-        part.remove_suffix(1);
-      }
-    }
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (text->size() > 2) text->resize(text->rfind('\\'));
-      continue;
-    }
-    text->push_back('\\');
-    text->append(part);
-  }
-  if (text->size() == 2) text->push_back('\\');
-}
 TDirCache::TDirCache(bool watch)
     : watch_(watch), checks_before_watching_(checks_before_watching) {
   if (watch_ && checks_before_watching_ == 0) {

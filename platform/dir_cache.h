@@ -44,11 +44,6 @@ void SetDirChecksBeforeWatching(uint64_t checks);
 // "/a" + "b" -> "/a/b"; "/" + "b" -> "/b".
 std::string JoinHostPath(std::string_view folder, std::string_view name);
 
-// Puts NormalizeWinPath(path, current_dir).ToString() into `text`, reusing
-// its buffer: the probe's hot path makes no allocation.
-void TidyWinPathInto(std::string_view path, const TWinPath& current_dir,
-                     std::string* text);
-
 class TDirCache {
  public:
   // One cached folder; opaque outside the cache.

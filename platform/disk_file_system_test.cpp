@@ -15,7 +15,6 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -504,30 +503,6 @@ TEST_F(DiskFileSystemTest, WriteThatCannotSucceedTouchesNothing) {
       RunUnprivileged(root_, check);
     } else {
       check();
-    }
-  }
-}
-
-// The probe's own tidying must never drift from NormalizeWinPath.
-TEST(TidyWinPathTest, AgreesWithNormalizeWinPath) {
-  TWinPath work;
-  work.drive = 'C';
-  work.parts = {"Work", "App"};
-  const TWinPath currents[] = {work, TWinPath{}};
-  // Paths made of the characters that tidying cares about, from a fixed
-  // seed so that a failure repeats.
-  std::mt19937 random(20240611);
-  const std::string_view alphabet = "\\/. :aBcZ";
-  std::string tidy;
-  for (int i = 0; i < 20000; ++i) {
-    std::string path;
-    for (size_t length = random() % 14; length > 0; --length) {
-      path += alphabet[random() % alphabet.size()];
-    }
-    for (const TWinPath& current : currents) {
-      TidyWinPathInto(path, current, &tidy);
-      ASSERT_EQ(tidy, NormalizeWinPath(path, current).ToString())
-          << "path \"" << path << "\" from " << current.ToString();
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/path_mapper.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -17,23 +18,6 @@ std::string_view TrimComponent(std::string_view part) {
     part.remove_suffix(1);
   }
   return part;
-}
-
-void AppendComponents(std::string_view text, std::vector<std::string>& parts) {
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsSeparator(text[i])) ++i;
-    size_t start = i;
-    while (i < text.size() && !IsSeparator(text[i])) ++i;
-    if (start == i) break;
-    std::string_view part = TrimComponent(text.substr(start, i - start));
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.emplace_back(part);
-  }
 }
 
 // "//a/./b/../c/" -> "/a/c": the text that drive folders are compared with.
@@ -78,23 +62,70 @@ std::string TWinPath::ToString() const {
   return text;
 }
 
-TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir) {
-  TWinPath result;
+void TidyWinPathInto(std::string_view path, const TWinPath& current_dir,
+                     std::string* text) {
+  char drive = current_dir.drive;
+  bool relative;
   if (path.size() >= 2 && path[1] == ':' &&
       std::isalpha(static_cast<unsigned char>(path[0]))) {
-    result.drive = static_cast<char>(std::toupper(path[0]));
+    drive =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
     path.remove_prefix(2);
     // "C:name" (and "C:" alone) is relative to the current directory when
     // that is on C:, and to the drive's root otherwise.
-    if ((path.empty() || !IsSeparator(path[0])) &&
-        result.drive == current_dir.drive) {
-      result.parts = current_dir.parts;
-    }
+    relative =
+        (path.empty() || !IsSeparator(path[0])) && drive == current_dir.drive;
   } else {
-    result.drive = current_dir.drive;
-    if (path.empty() || !IsSeparator(path[0])) result.parts = current_dir.parts;
+    relative = path.empty() || !IsSeparator(path[0]);
   }
-  AppendComponents(path, result.parts);
+  text->clear();
+  text->push_back(drive);
+  text->push_back(':');
+  if (relative) {
+    for (const std::string& part : current_dir.parts) {
+      text->push_back('\\');
+      text->append(part);
+    }
+  }
+  size_t i = 0;
+  while (i < path.size()) {
+    while (i < path.size() && IsSeparator(path[i])) ++i;
+    size_t start = i;
+    while (i < path.size() && !IsSeparator(path[i])) ++i;
+    if (start == i) break;
+    std::string_view part = TrimComponent(path.substr(start, i - start));
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      // Components hold no separator, so the last one starts after the
+      // last backslash.
+      if (text->size() > 2) text->resize(text->rfind('\\'));
+      continue;
+    }
+    text->push_back('\\');
+    text->append(part);
+  }
+  if (text->size() == 2) text->push_back('\\');
+}
+
+TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir) {
+  // Room for the most the text can take, the current directory and all of
+  // `path`, so that it is allocated once.
+  std::string text;
+  size_t most = 3 + path.size();
+  for (const std::string& part : current_dir.parts) most += 1 + part.size();
+  text.reserve(most);
+  TidyWinPathInto(path, current_dir, &text);
+  TWinPath result;
+  result.drive = text[0];
+  result.parts.reserve(
+      static_cast<size_t>(std::count(text.begin() + 3, text.end(), '\\') + 1));
+  size_t start = 3;  // past "C:\"
+  while (start < text.size()) {
+    size_t end = text.find('\\', start);
+    if (end == std::string::npos) end = text.size();
+    result.parts.emplace_back(text, start, end - start);
+    start = end + 1;
+  }
   return result;
 }
 
@@ -171,11 +202,13 @@ TWinPath TPathMapper::FromHostPath(std::string_view raw_host_path) const {
       found = true;
     }
   }
-  TWinPath result;
-  result.drive = best;
+  TWinPath root;
+  root.drive = best;
   std::string_view below = found ? host_path.substr(best_length) : host_path;
-  AppendComponents(below, result.parts);
-  return result;
+  // Below the drive's root, whatever `below` starts with.
+  std::string rooted = "\\";
+  rooted += below;
+  return NormalizeWinPath(rooted, root);
 }
 
 }  // namespace tarnwick

@@ -36,6 +36,12 @@ struct TWinPath {
 // Tidies `path` against `current_dir` (itself absolute and tidy).
 TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir);
 
+// Puts NormalizeWinPath(path, current_dir).ToString() into `text`, reusing
+// its buffer: a lookup's hot path makes no allocation. This is the one
+// implementation of the tidying; NormalizeWinPath splits its text.
+void TidyWinPathInto(std::string_view path, const TWinPath& current_dir,
+                     std::string* text);
+
 class TPathMapper {
  public:
   // `drives` maps an upper-case letter to an absolute host folder.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "platform/testing/scoped_env.h"
@@ -52,9 +53,37 @@ TEST(NormalizeWinPathTest, TidiesLikeWindows) {
       {"drive alone on another drive", "D:", "D:\\"},
       {"not a drive", "1:\\x", "C:\\Work\\App\\1:\\x"},
   };
+  // The buffer is reused from row to row, as a lookup's hot path does.
+  std::string tidy = "left over from before";
   for (const Case& c : cases) {
     EXPECT_EQ(NormalizeWinPath(c.path, current).ToString(), c.expected)
         << c.label;
+    TidyWinPathInto(c.path, current, &tidy);
+    EXPECT_EQ(tidy, c.expected) << c.label;
+  }
+}
+
+// The tidy text and the split path must always say the same.
+TEST(TidyWinPathTest, AgreesWithNormalizeWinPath) {
+  TWinPath work;
+  work.drive = 'C';
+  work.parts = {"Work", "App"};
+  const TWinPath currents[] = {work, TWinPath{}};
+  // Paths made of the characters that tidying cares about, from a fixed
+  // seed so that a failure repeats.
+  std::mt19937 random(20240611);
+  const std::string_view alphabet = "\\/. :aBcZ";
+  std::string tidy;
+  for (int i = 0; i < 20000; ++i) {
+    std::string path;
+    for (size_t length = random() % 14; length > 0; --length) {
+      path += alphabet[random() % alphabet.size()];
+    }
+    for (const TWinPath& current : currents) {
+      TidyWinPathInto(path, current, &tidy);
+      ASSERT_EQ(tidy, NormalizeWinPath(path, current).ToString())
+          << "path \"" << path << "\" from " << current.ToString();
+    }
   }
 }
 

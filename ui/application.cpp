@@ -78,6 +78,14 @@ void TApplication::Own(QWidget& window) {
   Qt::WindowFlags flags = window.windowFlags();
   if (!flags.testFlag(Qt::Window)) flags |= Qt::Window;
   window.setParent(owner_, flags);
+  if (owner_) {
+    // The application object alone owns its windows; the owner window is
+    // only their parent on screen. Qt would delete them with it, so they
+    // leave it first (it says it is going before it deletes its children).
+    QObject::connect(owner_, &QObject::destroyed, &window, [w = &window] {
+      w->setParent(nullptr, w->windowFlags());
+    });
+  }
   windows_.emplace_back(&window);
 }
 

@@ -1,12 +1,13 @@
 // The add-in's application object: its own view of the process's shared
 // QApplication, standing in for the framework's application object.
 //
-// It owns the add-in's windows ("owned by the application object"): each
-// is a top-level window whose parent is the owner window, the host's main
-// window, and each is destroyed at the latest when the application object
-// is, so the add-in can tear down all its windows at unload while its code
-// is still loaded. It also owns the QApplication if it had to create one,
-// and installs the message pump of the platform layer.
+// It owns the add-in's windows ("owned by the application object"), and it
+// alone: each is a top-level window whose parent on screen is the owner
+// window, the host's main window, but which outlives that window and is
+// destroyed at the latest when the application object is, so the add-in
+// tears down all its windows at unload while its code is still loaded. It also
+// owns the QApplication if it had to create one, and installs the message pump
+// of the platform layer.
 //
 // One instance per process, made by CreateApplication() in the add-in's
 // start-up steps and destroyed by DestroyApplication() as the last shutdown

@@ -110,14 +110,25 @@ TEST_F(ApplicationTest, DestroysItsWindowsAndOnlyThoseStillAlive) {
   CreateApplication();
 }
 
-TEST_F(ApplicationTest, WindowsThatDieWithTheOwnerAreNotDestroyedTwice) {
+// One owner: a window outlives the host's main window that it sat on, and
+// the application object destroys it.
+TEST_F(ApplicationTest, WindowsOutliveTheOwnerWindowUntilDestroyedByIt) {
   auto* host_window = new QWidget;
   Application().SetOwnerWindow(host_window);
   QPointer<QWidget> window = Application().CreateForm<QWidget>();
+  QPointer<QDialog> dialog = Application().CreateForm<QDialog>();
   delete host_window;
-  EXPECT_TRUE(window.isNull());
   EXPECT_EQ(Application().OwnerWindow(), nullptr);
-  Application().DestroyWindows();  // must not touch the dead window
+  for (QWidget* w : {window.data(), static_cast<QWidget*>(dialog.data())}) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    EXPECT_TRUE(w->isWindow());
+  }
+  EXPECT_EQ(dialog->windowType(), Qt::Dialog);
+  EXPECT_EQ(Application().WindowCount(), 2);
+  Application().DestroyWindows();
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(dialog.isNull());
 }
 
 TEST_F(ApplicationTest, ShowModalReturnsTheModalResult) {

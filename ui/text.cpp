@@ -2,20 +2,14 @@
 
 #include <QByteArray>
 
-#include "platform/cp1252.h"
-#include "platform/upcase.h"
+#include "platform/text_decode.h"
 
 namespace tarnwick {
 
 QString ToQString(std::string_view text) {
-  if (IsValidUtf8(text)) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  }
   QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-  QChar* out = result.data();
-  for (unsigned char byte : text) {
-    *out++ = QChar(Cp1252Char(byte));
-  }
+  result.truncate(static_cast<qsizetype>(
+      DecodeTextInto(text, reinterpret_cast<char16_t*>(result.data()))));
   return result;
 }
 

@@ -12,7 +12,8 @@
 namespace tarnwick {
 
 // Decodes `text` as UTF-8 when it is valid UTF-8, otherwise as
-// Windows-1252, so every byte string shows as some text.
+// Windows-1252, so every byte string shows as some text (DecodeTextInto: a
+// leading byte order mark stays, and shows as nothing).
 QString ToQString(std::string_view text);
 
 // Encodes what the user typed as UTF-8 bytes, the encoding that holds any

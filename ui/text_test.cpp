@@ -25,6 +25,10 @@ TEST(TextTest, DecodesUtf8OrElseWindows1252) {
       {"1252 last special", "\x9F", QString(QChar(0x178))},
       {"broken UTF-8 is 1252", "\xC3(", QString::fromUtf8("\xC3\x83(")},
       {"embedded NUL", std::string("a\0b", 3), QString("a") + QChar(0) + "b"},
+      // Kept as the file has it, as the IDE's editor does.
+      {"byte order mark", "\xEF\xBB\xBFx", QString(QChar(0xFEFF)) + "x"},
+      {"outside the BMP", "\xF0\x9F\x98\x80",
+       QString::fromUtf8("\xF0\x9F\x98\x80")},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -62,6 +66,7 @@ TEST(TextTest, BytesComeBackAsUtf8AfterARoundTrip) {
     std::string back;
   } const kCases[] = {
       {"UTF-8 unchanged", "\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9"},
+      {"byte order mark unchanged", "\xEF\xBB\xBFunit", "\xEF\xBB\xBFunit"},
       {"Windows-1252 re-encoded", "Caf\xE9 \x80", "Caf\xC3\xA9 \xE2\x82\xAC"},
       {"format directives", "%s %d %%", "%s %d %%"},
   };
