@@ -70,7 +70,6 @@ int ClampToInt(int64_t value) {
 
 TFindRec FindInUnits(std::string_view find_text, bool match_case,
                      TFindDetail* detail) {
-  static const std::vector<std::string> kExtensions = {"PAS", "DPR"};
   TSteadyRun steady;  // see WalkUnit
   TFindRec result;
   const TFindText wanted = PrepareFindText(find_text, match_case);
@@ -84,7 +83,7 @@ TFindRec FindInUnits(std::string_view find_text, bool match_case,
   while (i <= n - 1) {
     if (!ProjectUnits) throw EListError(i);
     std::string file_name =
-        FindUnitFile(UnitSearchPath, ProjectUnits->Get(i), kExtensions);
+        FindUnitFile(UnitSearchPath, ProjectUnits->Get(i), UnitExtensions());
     std::shared_ptr<TSearchText> text = LoadText(file_name);
     j = start_line;
     if (auto hit = text->Find(wanted, match_case, j)) {
@@ -125,7 +124,6 @@ TFindRec FindInUnits(std::string_view find_text, bool match_case,
 void ForEachMatchInUnits(
     std::string_view find_text, bool match_case,
     const std::function<bool(const TFindRec&, const TFindDetail&)>& visit) {
-  static const std::vector<std::string> kExtensions = {"PAS", "DPR"};
   TSteadyRun steady;  // see WalkUnit
   const TFindText wanted = PrepareFindText(find_text, match_case);
 
@@ -141,7 +139,7 @@ void ForEachMatchInUnits(
   while (i <= n - 1) {
     if (!ProjectUnits) throw EListError(i);
     std::string file_name =
-        FindUnitFile(UnitSearchPath, ProjectUnits->Get(i), kExtensions);
+        FindUnitFile(UnitSearchPath, ProjectUnits->Get(i), UnitExtensions());
     std::shared_ptr<TSearchText> text = LoadText(file_name);
     int64_t from_line = 0;
     while (auto hit = text->Find(wanted, match_case, from_line)) {
