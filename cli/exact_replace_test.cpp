@@ -13,6 +13,7 @@
 #include "cli/testing/tool_fixture.h"
 #include "cli/testing/units_fixture.h"
 #include "platform/file_system.h"
+#include "platform/testing/file_system_wrapper.h"
 #include "platform/testing/temp_drive_c.h"
 
 namespace tarnwick {
@@ -24,50 +25,24 @@ enum class TMoment { kAfterSearch, kBeforeRename };
 // at the given moment of the run: when the run reads a file again to
 // replace in it (the search read them all before), or when it puts the
 // prepared files in place.
-class TMeddlingFileSystem : public TFileSystem {
+class TMeddlingFileSystem : public TFileSystemWrapper {
  public:
   TMeddlingFileSystem(TFileSystem& real, TMoment moment,
                       std::filesystem::path victim, std::string text)
-      : real_(real),
+      : TFileSystemWrapper(real),
         moment_(moment),
         victim_(std::move(victim)),
         text_(std::move(text)) {}
 
-  std::unique_ptr<TFileProbe> NewProbe() override { return real_.NewProbe(); }
-  bool ReadFile(std::string_view path, std::string* contents) override {
-    return real_.ReadFile(path, contents);
-  }
   TReadResult ReadFileIfChanged(std::string_view path, TStamp* stamp,
                                 std::string* contents) override {
     if (moment_ == TMoment::kAfterSearch) Meddle();
-    return real_.ReadFileIfChanged(path, stamp, contents);
-  }
-  bool WriteFile(std::string_view path, std::string_view contents) override {
-    return real_.WriteFile(path, contents);
-  }
-  TWriteResult WriteFileWith(std::string_view path, std::string_view contents,
-                             const TWriteOptions& options) override {
-    return real_.WriteFileWith(path, contents, options);
-  }
-  TWriteResult PrepareWrite(std::string_view path, std::string_view contents,
-                            const TWriteOptions& options,
-                            TPreparedWrite* prepared) override {
-    return real_.PrepareWrite(path, contents, options, prepared);
+    return TFileSystemWrapper::ReadFileIfChanged(path, stamp, contents);
   }
   std::vector<TWriteResult> CommitWrites(
       const std::vector<TPreparedWrite>& prepared) override {
     if (moment_ == TMoment::kBeforeRename) Meddle();
-    return real_.CommitWrites(prepared);
-  }
-  std::string GetCurrentDir() override { return real_.GetCurrentDir(); }
-  void SetCurrentDir(std::string_view path) override {
-    real_.SetCurrentDir(path);
-  }
-  std::string FromHostPath(std::string_view path) override {
-    return real_.FromHostPath(path);
-  }
-  std::string ToHostPath(std::string_view path) override {
-    return real_.ToHostPath(path);
+    return TFileSystemWrapper::CommitWrites(prepared);
   }
 
  private:
@@ -77,7 +52,6 @@ class TMeddlingFileSystem : public TFileSystem {
     std::ofstream(victim_, std::ios::binary | std::ios::trunc) << text_;
   }
 
-  TFileSystem& real_;
   TMoment moment_;
   std::filesystem::path victim_;
   std::string text_;

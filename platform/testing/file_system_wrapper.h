@@ -1,7 +1,9 @@
 // Test helper: a file system that passes every call on to another one,
 // counting the reads and the writes, and failing the writes of one file
-// when asked to, as a file in a read-only folder does (whoever runs the
-// test). The wrapped file system must outlive it.
+// when asked to, as a full disk does (whoever runs the test). Every call is
+// passed on, the write variants too, so the wrapped system's own handling
+// of links and prepared writes still runs. Tests derive from it to step in
+// at one call. The wrapped file system must outlive it.
 #ifndef TARNWICK_PLATFORM_TESTING_FILE_SYSTEM_WRAPPER_H_
 #define TARNWICK_PLATFORM_TESTING_FILE_SYSTEM_WRAPPER_H_
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -36,11 +39,29 @@ class TFileSystemWrapper : public TFileSystem {
     ++reads;
     return wrapped_.ReadFileIfChanged(path, stamp, contents);
   }
+  void WillRead(std::string_view path) override { wrapped_.WillRead(path); }
   bool WriteFile(std::string_view path, std::string_view contents) override {
     ++writes;
     if (path != unwritable_) return wrapped_.WriteFile(path, contents);
     errno = ENOSPC;  // as a full disk fails
     return false;
+  }
+  TWriteResult WriteFileWith(std::string_view path, std::string_view contents,
+                             const TWriteOptions& options) override {
+    ++writes;
+    if (path == unwritable_) return Full();
+    return wrapped_.WriteFileWith(path, contents, options);
+  }
+  TWriteResult PrepareWrite(std::string_view path, std::string_view contents,
+                            const TWriteOptions& options,
+                            TPreparedWrite* prepared) override {
+    ++writes;
+    if (path == unwritable_) return Full();
+    return wrapped_.PrepareWrite(path, contents, options, prepared);
+  }
+  std::vector<TWriteResult> CommitWrites(
+      const std::vector<TPreparedWrite>& prepared) override {
+    return wrapped_.CommitWrites(prepared);
   }
   std::string GetCurrentDir() override { return wrapped_.GetCurrentDir(); }
   void SetCurrentDir(std::string_view path) override {
@@ -57,6 +78,11 @@ class TFileSystemWrapper : public TFileSystem {
   int writes = 0;
 
  private:
+  static TWriteResult Full() {
+    errno = ENOSPC;
+    return {TWriteStatus::kFailed, ENOSPC};
+  }
+
   TFileSystem& wrapped_;
   std::string unwritable_;
 };
