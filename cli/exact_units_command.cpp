@@ -9,15 +9,6 @@
 
 namespace tarnwick {
 
-namespace {
-
-void PrintLine(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-}
-
-}  // namespace
-
 int RunExactUnitsCommand(const std::vector<std::string>& args) {
   TExactOptions options;
   std::string error;

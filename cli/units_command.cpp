@@ -13,16 +13,6 @@
 
 namespace tarnwick {
 
-namespace {
-
-// Names and paths go out as the bytes they are, like grep's output.
-void PrintLine(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-}
-
-}  // namespace
-
 int RunUnitsCommand(const std::vector<std::string>& args) {
   if (WantsExact(args)) return RunExactUnitsCommand(args);
   TArguments parsed;

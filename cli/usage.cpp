@@ -113,6 +113,11 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
+void PrintLine(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
 void ReportFailure(const std::string& message, FILE* stream) {
   // One line, whatever the message holds: a file name may hold a break.
   std::string line = "tarnwick: ";
