@@ -11,20 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
 # dpkg-shlibdeps; lintian; file, which CPack uses to find the binaries.
-tools=(dpkg-dev lintian file)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+scripts/setup.sh dpkg-dev lintian file
 
 # A compiler launcher such as ccache is taken from the environment
 # (CMAKE_CXX_COMPILER_LAUNCHER).

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need from Debian's packages. Safe to
-# run again: it only calls apt-get when something is missing.
+# Installs what the build and the tests need from Debian's packages, and
+# any further packages named as arguments (scripts/package.sh names its
+# tools). Safe to run again: it only calls apt-get when something is
+# missing.
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,7 @@ packages=(
   fpc fpc-source-3.2.2
   qt6-svg-dev graphviz
   bash-completion
+  "$@"
 )
 
 missing=()
