@@ -32,30 +32,16 @@ while read -r command option; do
   fi
 done <<<"$pairs"
 
-bash_completion=/usr/share/bash-completion/bash_completion
-if [[ ! -f $bash_completion ]]; then
+if [[ ! -f /usr/share/bash-completion/bash_completion ]]; then
   ((failed == 0)) || exit 1
   echo "SKIPPED: the completion's check needs the bash-completion package"
   exit 77
 fi
-# What the completion offers for the last of WORDS.
-offered() {
-  (
-    # shellcheck disable=SC1090
-    source "$bash_completion"
-    # shellcheck disable=SC1090
-    source "$completion"
-    COMP_WORDS=("$@")
-    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-    COMP_LINE="${COMP_WORDS[*]}"
-    COMP_POINT=${#COMP_LINE}
-    _tarnwick tarnwick "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
-    printf '%s\n' "${COMPREPLY[@]}"
-  )
-}
+# shellcheck disable=SC1091
+source "$source_dir/scripts/completion_words.sh"
 declare -A offers
 for command in units find replace; do
-  offers[$command]=$(offered tarnwick "$command" --)
+  offers[$command]=$(completion_words "$completion" tarnwick "$command" --)
 done
 while read -r command option; do
   if ! grep -qx -- "$option" <<<"${offers[$command]}"; then

@@ -108,21 +108,13 @@ tarnwick find "$project" TContactList >/dev/null ||
 
 step "bash completion"
 completion=/usr/share/bash-completion/completions/tarnwick
-# complete WORDS...: what the completion offers for the last word.
+# shellcheck disable=SC1091
+source scripts/completion_words.sh
+# complete WORDS...: what the installed completion offers for the last
+# word, sorted, on one line; files from the installed demo's copy.
 complete_words() {
-  (
-    cd "$work/projects/demo"
-    # shellcheck disable=SC1091
-    source /usr/share/bash-completion/bash_completion
-    source "$completion"
-    COMP_WORDS=("$@")
-    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-    COMP_LINE="${COMP_WORDS[*]}"
-    COMP_POINT=${#COMP_LINE}
-    _tarnwick tarnwick "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
-    ((${#COMPREPLY[@]} == 0)) ||
-      printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | tr '\n' ' '
-  )
+  (cd "$work/projects/demo" && completion_words "$completion" "$@") |
+    LC_ALL=C sort | tr '\n' ' '
 }
 check_completion() {
   local want=$1
