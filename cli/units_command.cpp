@@ -9,6 +9,7 @@
 #include "cli/project_units.h"
 #include "cli/usage.h"
 #include "parser/parserunit.h"
+#include "platform/errors.h"
 #include "platform/file_system.h"
 
 namespace tarnwick {
@@ -53,8 +54,9 @@ int RunUnitsCommand(const std::vector<std::string>& args) {
   } catch (const std::exception& e) {
     std::fflush(stdout);
     ReportException(e);
-    if (std::string_view(e.what()).starts_with("List index out of bounds")) {
-      // The usual cause: "uses" in a comment or a string of some unit.
+    if (dynamic_cast<const EListError*>(&e)) {
+      // A clause that ran off its file's end. The usual cause: "uses" in a
+      // comment or a string of some unit.
       ReportFailure(
           "hint: exact mode reads comments, strings and conditional "
           "compilation as the compilers do: tarnwick units --exact PROJECT");
