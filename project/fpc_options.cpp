@@ -47,8 +47,34 @@ TFpcOptions::TFpcOptions(TFileSystem& fs, const TWarningSink& warn)
 void TFpcOptions::Apply(std::string_view option, TOptionOrigin origin,
                         const std::string& base_dir, const std::string& where,
                         int line) {
-  (void)where;
-  (void)line;
+  if (!option.empty() && option[0] == '@') {
+    // A file of options, read as the compiler reads its configuration.
+    const std::string file = AbsolutePath(option.substr(1), base_dir);
+    std::string text;
+    if (!fs_.ReadFile(file, &text)) {
+      if (warn_)
+        warn_(where.empty() ? fs_.ToHostPath(file) : where, line,
+              "options file cannot be read: " + std::string(option.substr(1)));
+      return;
+    }
+    const std::string host = fs_.ToHostPath(file);
+    int number = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t eol = text.find('\n', start);
+      if (eol == std::string::npos) eol = text.size();
+      std::string_view entry(text.data() + start, eol - start);
+      start = eol + 1;
+      ++number;
+      while (!entry.empty() && static_cast<unsigned char>(entry.back()) <= ' ')
+        entry.remove_suffix(1);
+      while (!entry.empty() && static_cast<unsigned char>(entry.front()) <= ' ')
+        entry.remove_prefix(1);
+      if (entry.empty() || entry[0] == '#') continue;
+      Apply(entry, TOptionOrigin::kConfigFile, FolderOf(file), host, number);
+    }
+    return;
+  }
   if (option.size() < 2 || option[0] != '-') return;
   const bool config_file = origin == TOptionOrigin::kConfigFile;
   std::string_view rest = option.substr(2);
