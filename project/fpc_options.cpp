@@ -49,6 +49,12 @@ void TFpcOptions::Apply(std::string_view option, TOptionOrigin origin,
                         int line) {
   if (!option.empty() && option[0] == '@') {
     // A file of options, read as the compiler reads its configuration.
+    if (depth_ >= kMaxFileDepth) {
+      if (warn_)
+        warn_(where, line,
+              "options files nested too deep: " + std::string(option));
+      return;
+    }
     const std::string file = AbsolutePath(option.substr(1), base_dir);
     std::string text;
     if (!fs_.ReadFile(file, &text)) {
@@ -71,7 +77,9 @@ void TFpcOptions::Apply(std::string_view option, TOptionOrigin origin,
       while (!entry.empty() && static_cast<unsigned char>(entry.front()) <= ' ')
         entry.remove_prefix(1);
       if (entry.empty() || entry[0] == '#') continue;
+      ++depth_;
       Apply(entry, TOptionOrigin::kConfigFile, FolderOf(file), host, number);
+      --depth_;
     }
     return;
   }

@@ -45,6 +45,9 @@ class TFpcOptions {
   void Finish(TProjectConfig* config) const;
 
  private:
+  // Options files that name each other end here.
+  static constexpr int kMaxFileDepth = 16;
+  int depth_ = 0;
   TFileSystem& fs_;
   TWarningSink warn_;
   std::vector<std::string> config_units_, config_includes_;
