@@ -1,12 +1,14 @@
-// The exact-mode views: the project settings file, the tool's graph and
-// cycles read back, the units pane and the uses graph (drawn by the real
-// Graphviz) fed by a stand-in tool that prints what exact mode prints, and
-// both on the demo project with the real tool once it has exact mode.
+// The exact-mode views: the project settings file, the graph and cycles
+// read back, and the units pane and the uses graph (drawn by the real
+// Graphviz) as a scripted language server answers them, with the project's
+// settings sent at the start and again when they change.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QComboBox>
+#include <QJsonArray>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,13 +24,16 @@
 #include "ide/exact_settings.h"
 #include "ide/exact_settings_dialog.h"
 #include "ide/exact_units_pane.h"
+#include "ide/language_service.h"
 #include "ide/main_window.h"
 #include "ide/messages_pane.h"
 #include "ide/source_editor.h"
+#include "ide/testing/window_on_fake_server.h"
 #include "ide/uses_graph.h"
 #include "ide/uses_graph_pane.h"
 #include "ide/uses_graph_view.h"
 #include "platform/testing/temp_drive_c.h"
+#include "ui/testing/modal_script.h"
 #include "ui/testing/screenshot.h"
 
 namespace tarnwick {
@@ -38,11 +43,6 @@ namespace fs = std::filesystem;
 
 QString Host(const fs::path& path) {
   return QString::fromStdString(path.string());
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(ExactSettings, ReadsWhatItKnowsAndSkipsTheRest) {
@@ -160,57 +160,121 @@ TEST(UsesGraph, ReadsTheToolsGraphAndCycles) {
   EXPECT_TRUE(dot.contains("tooltip=\"/p/a \\\"q\\\\.pas\""));
 }
 
+TEST(UsesGraph, ReadsTheServersAnswer) {
+  QByteArray dot;
+  QList<QStringList> cycles;
+  EXPECT_TRUE(ReadGraphResult(QJsonValue("digraph uses {}"), &dot, &cycles));
+  EXPECT_EQ(dot, "digraph uses {}");
+  EXPECT_TRUE(cycles.isEmpty());
+  EXPECT_TRUE(ReadGraphResult(
+      QJsonObject{{"dot", "digraph uses {}"},
+                  {"cycles", QJsonArray{QJsonArray{"A", "B", "A"},
+                                        QJsonArray{"C"}, "D -> E -> D"}}},
+      &dot, &cycles));
+  EXPECT_EQ(cycles, QList<QStringList>({{"A", "B"}, {"C"}, {"D", "E"}}));
+  EXPECT_FALSE(ReadGraphResult(QJsonObject{{"units", 1}}, &dot, &cycles));
+
+  const QList<TUnitRow> rows = ReadUnitRows(QJsonObject{
+      {"units",
+       QJsonArray{QJsonObject{{"name", "A"}, {"uri", "file:///p/a%20b.pas"}},
+                  QJsonObject{{"name", "B"}, {"path", "/p/B.pas"}}, "C",
+                  QJsonObject{{"path", "/nameless"}}}}});
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].path, "/p/a b.pas");
+  EXPECT_EQ(rows[1].path, "/p/B.pas");
+  EXPECT_EQ(rows[2].name, "C");
+  EXPECT_TRUE(rows[2].path.isEmpty());
+  EXPECT_EQ(ReadUnitRows(QJsonArray{"X"}).size(), 1);
+}
+
+constexpr char kUnits[] = "workspace/executeCommand:tarnwick.units";
+constexpr char kGraph[] = "workspace/executeCommand:tarnwick.graph";
+
 // A project of three units in a temporary drive; the main window with it
-// open runs a stand-in tool that prints what exact mode prints.
+// open on a scripted server that answers as `tarnwick lsp` does.
 class ExactViews : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"P.dpr", "A.pas", "B.pas"}) {
-      std::ofstream(drive_.Root() / name) << "unit X;\nend.\n";
+      ide_.Write(name, "unit X;\nend.\n");
     }
-    const std::string root = drive_.Root().string();
-    tool_ = drive_.Root() / "fake-tarnwick";
-    std::ofstream(tool_)
-        << "#!/bin/sh\n"
-        << "echo \"$*\" >> " << (drive_.Root() / "calls").string() << "\n"
-        << "for a in \"$@\"; do case $a in --graph|--cycles|--paths) "
-           "mode=$a;; esac; "
-           "done\n"
-        << "case $mode in\n"
-        << "--graph) echo " << root
-        << "/A.pas:3: warning: unknown directive >&2\n"
-        << "  printf '%s\\n' 'digraph uses {' '  \"P\" [tooltip=\"" << root
-        << "/P.dpr\"];' '  \"B\" [tooltip=\"" << root
-        << "/B.pas\"];' '  \"A\" [tooltip=\"" << root
-        << "/A.pas\"];' '  \"P\" -> \"A\";' '  \"A\" -> \"B\";' "
-           "'  \"B\" -> \"A\" [style=dashed];' '}';;\n"
-        << "--cycles) echo 'A -> B -> A'; exit 1;;\n"
-        << "--paths) printf '%s\\n' " << root << "/A.pas " << root << "/B.pas "
-        << root << "/P.dpr;;\n"
-        << "*) echo " << root
-        << "/A.pas:3: warning: unknown directive >&2; printf 'A\\nB\\nP\\n';;\n"
-        << "esac\n";
-    chmod(tool_.c_str(), 0755);
-    window_.SetTarnwickProgram(Host(tool_));
-    ASSERT_TRUE(window_.OpenProject(Host(drive_.Root() / "P.dpr")));
-    window_.resize(1200, 800);
-    window_.show();
+    TExactSettings settings;
+    settings.defines = {"DEBUG"};
+    settings.target = "delphi-win32";
+    QString error;
+    ASSERT_TRUE(
+        settings.Save(TExactSettings::FileOf(ide_.Path("P.dpr")), &error));
+    QJsonArray units;
+    for (const char* name : {"A", "B", "P"}) {
+      units << QJsonObject{
+          {"name", name},
+          {"uri",
+           ide_.Uri(std::string(name) + (name[0] == 'P' ? ".dpr" : ".pas"))}};
+    }
+    const QString dot = "digraph uses {\n  \"P\" [tooltip=\"" +
+                        ide_.Path("P.dpr") + "\"];\n  \"B\" [tooltip=\"" +
+                        ide_.Path("B.pas") + "\"];\n  \"A\" [tooltip=\"" +
+                        ide_.Path("A.pas") +
+                        "\"];\n  \"P\" -> \"A\";\n  \"A\" -> \"B\";\n"
+                        "  \"B\" -> \"A\" [style=dashed];\n}\n";
+    on_ = QJsonObject{
+        {kUnits, QJsonArray{QJsonObject{
+                     {"result", QJsonObject{{"units", units},
+                                            {"missing", QJsonArray()}}}}}},
+        {kGraph,
+         QJsonArray{QJsonObject{
+             {"result", QJsonObject{{"dot", dot},
+                                    {"cycles", QJsonArray{QJsonArray{
+                                                   "A", "B", "A"}}}}}}}},
+    };
   }
 
-  TTempDriveC drive_;
-  fs::path tool_;
-  TIdeMainWindow window_;
+  TIdeMainWindow& Window() { return ide_.window; }
+
+  TWindowOnFakeServer ide_;
+  QJsonObject on_;
 };
 
-TEST_F(ExactViews, UnitsPaneListsTheUnitsWithTheSettingsAndShowsWarnings) {
-  TExactSettings settings;
-  settings.defines = {"DEBUG"};
-  settings.target = "delphi-win32";
-  QString error;
-  ASSERT_TRUE(settings.Save(
-      TExactSettings::FileOf(Host(drive_.Root() / "P.dpr")), &error));
-  window_.ListExactUnits();
-  TExactUnitsPane& pane = window_.ExactUnits();
+TEST_F(ExactViews, TheSettingsGoToTheServerAtTheStartAndWhenTheyChange) {
+  ASSERT_TRUE(ide_.Open(ide_.Path("P.dpr"), on_));
+  const QJsonObject options = ide_.server.Of("initialize")
+                                  .first()["params"]
+                                  .toObject()["initializationOptions"]
+                                  .toObject();
+  EXPECT_EQ(options["project"].toString(), ide_.Path("P.dpr"));
+  EXPECT_EQ(options["defines"].toArray(), QJsonArray({"DEBUG"}));
+  EXPECT_EQ(options["target"].toString(), "delphi-win32");
+  // Project > Settings: the target goes.
+  TModalScript script;
+  script.Do([](QWidget& dialog) {
+    auto* target = dialog.findChild<QComboBox*>("Target");
+    if (target) target->setCurrentText("");
+  });
+  script.Answer("OK");
+  QMenu* menu = Window().findChild<QMenu*>("ProjectMenu");
+  ASSERT_NE(menu, nullptr);
+  for (QAction* action : menu->actions()) {
+    if (action->text() == "Se&ttings...") action->trigger();
+  }
+  EXPECT_TRUE(script.Errors().empty());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !ide_.server.Of("workspace/didChangeConfiguration").isEmpty();
+      },
+      10000));
+  EXPECT_EQ(ide_.server.Of("workspace/didChangeConfiguration")
+                .first()["params"]
+                .toObject()["settings"]
+                .toObject(),
+            QJsonObject({{"project", ide_.Path("P.dpr")},
+                         {"defines", QJsonArray{"DEBUG"}},
+                         {"target", ""}}));
+}
+
+TEST_F(ExactViews, UnitsPaneListsTheServersUnitsAndOpensOne) {
+  ASSERT_TRUE(ide_.Open(ide_.Path("P.dpr"), on_));
+  Window().ListExactUnits();
+  TExactUnitsPane& pane = Window().ExactUnits();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 10000));
   EXPECT_EQ(pane.Status(), "3 unit(s).");
   QStringList names;
@@ -218,44 +282,21 @@ TEST_F(ExactViews, UnitsPaneListsTheUnitsWithTheSettingsAndShowsWarnings) {
     names << pane.List().item(i)->text();
   }
   EXPECT_EQ(names, QStringList({"A", "B", "P"}));
-  const std::string calls = ReadBytes(drive_.Root() / "calls");
-  EXPECT_NE(calls.find("units --exact --define DEBUG --target delphi-win32 " +
-                       drive_.Root().string()),
-            std::string::npos)
-      << calls;
-  EXPECT_NE(calls.find("units --exact --define DEBUG --target delphi-win32 "
-                       "--paths "),
-            std::string::npos)
-      << calls;
-  EXPECT_TRUE(window_.Messages().Text().contains(
-      "/A.pas:3: warning: unknown directive"));
-  // A double-click on the warning opens its place.
-  TMessagesPane& messages = window_.Messages();
-  const QTextBlock warning = messages.document()->findBlockByNumber(
-      static_cast<int>(messages.Text().split('\n').indexOf(
-          QRegularExpression(".*/A.pas:3: warning: unknown directive"))));
-  ASSERT_TRUE(warning.isValid());
-  QTextCursor on_warning(warning);
-  const QPoint at = messages.cursorRect(on_warning).center() + QPoint(20, 0);
-  QTest::mouseDClick(messages.viewport(), Qt::LeftButton, {}, at);
-  ASSERT_NE(window_.Tabs().Current(), nullptr);
-  EXPECT_TRUE(window_.Tabs().Current()->HostPath().endsWith("/A.pas"));
-  EXPECT_EQ(window_.Tabs().Current()->textCursor().blockNumber(), 2);
-  // A double-click opens the unit.
   QListWidget& list = pane.List();
   const QPoint b = list.visualItemRect(list.item(1)).center();
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, b);
   QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, b);
-  ASSERT_NE(window_.Tabs().Current(), nullptr);
-  EXPECT_TRUE(window_.Tabs().Current()->HostPath().endsWith("/B.pas"));
+  ASSERT_NE(Window().Tabs().Current(), nullptr);
+  EXPECT_TRUE(Window().Tabs().Current()->HostPath().endsWith("/B.pas"));
 }
 
 TEST_F(ExactViews, UsesGraphDrawsTheCycleRedAndOpensAClickedUnit) {
   if (QStandardPaths::findExecutable("dot").isEmpty()) {
     GTEST_SKIP() << "Graphviz is not installed (scripts/setup.sh installs it)";
   }
-  window_.ShowUsesGraph();
-  TUsesGraphPane& pane = window_.UsesGraph();
+  ASSERT_TRUE(ide_.Open(ide_.Path("P.dpr"), on_));
+  Window().ShowUsesGraph();
+  TUsesGraphPane& pane = Window().UsesGraph();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 20000));
   EXPECT_EQ(pane.Status(),
             "3 unit(s), 1 cycle(s) in red. Click a unit to open it.");
@@ -271,74 +312,34 @@ TEST_F(ExactViews, UsesGraphDrawsTheCycleRedAndOpensAClickedUnit) {
   EXPECT_EQ(view.UnitAt(b.bottomRight() + QPointF(500, 500)), -1);
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
                     view.mapFromScene(b.center()));
-  ASSERT_NE(window_.Tabs().Current(), nullptr);
-  EXPECT_TRUE(window_.Tabs().Current()->HostPath().endsWith("/B.pas"));
+  ASSERT_NE(Window().Tabs().Current(), nullptr);
+  EXPECT_TRUE(Window().Tabs().Current()->HostPath().endsWith("/B.pas"));
 }
 
 TEST_F(ExactViews, WithoutGraphvizTheGraphSaysHowToInstallIt) {
   TUsesGraphPane pane;
-  EXPECT_FALSE(pane.Run(Host(tool_), Host(drive_.Root() / "P.dpr"), {}, ""));
+  EXPECT_FALSE(pane.Draw("digraph uses {}", {}, ""));
   EXPECT_EQ(pane.Status(), kNoGraphviz);
   EXPECT_TRUE(pane.Status().contains("apt install graphviz"));
 }
 
-TEST_F(ExactViews, AToolWithoutExactModeIsReported) {
-  std::ofstream(tool_) << "#!/bin/sh\necho 'usage: tarnwick ...' >&2\nexit 2\n";
-  window_.ShowUsesGraph();
-  TUsesGraphPane& pane = window_.UsesGraph();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 10000));
-  EXPECT_TRUE(pane.Status().contains("ended with status 2"))
-      << pane.Status().toStdString();
-  EXPECT_TRUE(window_.Messages().Text().contains("usage: tarnwick"));
-  EXPECT_TRUE(pane.View().Empty());
-}
-
-// The demo project with the real tool, skipped while it has no exact
-// mode; the graph's picture goes to the build's artifacts and the README.
-TEST(ExactViewsScreenshotTest, DemoProject) {
-  TTempDriveC drive;
-  fs::copy(TARNWICK_EXAMPLES_DIR, drive.Root() / "examples",
-           fs::copy_options::recursive);
-  const QString project = Host(drive.Root() / "examples" / "demo" / "DEMO.DPR");
-  QProcess tool;
-  tool.start(TARNWICK_PROGRAM, {"units", "--exact", project});
-  ASSERT_TRUE(tool.waitForFinished(30000));
-  if (tool.exitCode() == 2) {
-    GTEST_SKIP() << "this tarnwick has no exact mode (units --exact is bad "
-                    "usage to it)";
-  }
-  ASSERT_EQ(tool.exitCode(), 0);
-  const QStringList names = QString::fromUtf8(tool.readAllStandardOutput())
-                                .split('\n', Qt::SkipEmptyParts);
-
-  TIdeMainWindow window;
-  window.SetTarnwickProgram(TARNWICK_PROGRAM);
-  ASSERT_TRUE(window.OpenProject(project));
-  window.resize(1200, 800);
-  window.show();
-  window.ListExactUnits();
+TEST_F(ExactViews, AServerThatFailsACommandIsSaid) {
+  on_[kUnits] = QJsonArray{QJsonObject{
+      {"error", QJsonObject{{"code", -32803},
+                            {"message", "the project cannot be read"}}}}};
+  on_[kGraph] = QJsonArray{QJsonObject{{"result", QJsonObject()}}};
+  ASSERT_TRUE(ide_.Open(ide_.Path("P.dpr"), on_));
+  Window().ListExactUnits();
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return !window.ExactUnits().Running(); }, 30000));
-  QStringList listed;
-  for (int i = 0; i < window.ExactUnits().List().count(); ++i) {
-    listed << window.ExactUnits().List().item(i)->text();
-  }
-  EXPECT_EQ(listed, names);
-
-  if (QStandardPaths::findExecutable("dot").isEmpty()) {
-    GTEST_SKIP() << "Graphviz is not installed (scripts/setup.sh installs it)";
-  }
-  window.ShowUsesGraph();
-  TUsesGraphPane& pane = window.UsesGraph();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 30000));
-  ASSERT_FALSE(pane.View().Empty()) << pane.Status().toStdString();
-  // Every unit is drawn where a click finds it.
-  for (int i = 0; i < names.size(); ++i) {
-    const QRectF rect = pane.View().UnitRect(i);
-    EXPECT_FALSE(rect.isEmpty()) << i;
-    EXPECT_EQ(pane.View().UnitAt(rect.center()), i);
-  }
-  SaveScreenshot(window.grab().toImage(), "ide-uses-graph.png");
+      QTest::qWaitFor([&] { return !Window().ExactUnits().Running(); }, 10000));
+  EXPECT_EQ(Window().ExactUnits().Status(), "the project cannot be read");
+  if (QStandardPaths::findExecutable("dot").isEmpty()) return;
+  Window().ShowUsesGraph();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !Window().UsesGraph().Running(); }, 10000));
+  EXPECT_EQ(Window().UsesGraph().Status(),
+            "The language server gave no graph.");
+  EXPECT_TRUE(Window().UsesGraph().View().Empty());
 }
 
 }  // namespace

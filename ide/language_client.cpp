@@ -239,10 +239,8 @@ void TLanguageClient::Take(const QByteArray& body) {
 void TLanguageClient::TakeResponse(const QJsonObject& message) {
   const QJsonValue id_value = message.value("id");
   if (!id_value.isDouble()) return;
-  const auto found = pending_.find(id_value.toInt());
-  if (found == pending_.end()) return;  // cancelled, or not ours
-  TReplyHandler handler = std::move(found->second);
-  pending_.erase(found);
+  const int id = id_value.toInt();
+  if (pending_.count(id) == 0) return;  // cancelled, or not ours
   TLspReply reply;
   if (message.contains("error")) {
     const QJsonObject error = message.value("error").toObject();
@@ -252,7 +250,16 @@ void TLanguageClient::TakeResponse(const QJsonObject& message) {
     reply.ok = true;
     reply.result = message.value("result");
   }
-  if (handler) handler(reply);
+  // From the event loop, not from inside the reading: a callback may open a
+  // modal dialog, whose own loop would read on under this one. A request
+  // cancelled meanwhile is not called.
+  QTimer::singleShot(0, this, [this, id, reply = std::move(reply)] {
+    const auto found = pending_.find(id);
+    if (found == pending_.end()) return;
+    TReplyHandler handler = std::move(found->second);
+    pending_.erase(found);
+    if (handler) handler(reply);
+  });
 }
 
 void TLanguageClient::TakeServerRequest(const QJsonObject& message) {

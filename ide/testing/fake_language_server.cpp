@@ -7,7 +7,8 @@
 //   "capabilities": {...} the answer to `initialize`
 //   "on": {METHOD: [ACTION, ...]}
 //       the n-th message of METHOD takes the n-th action, the last one
-//       again for the rest. An action is an object of any of:
+//       again for the rest; "workspace/executeCommand:NAME" names the
+//       actions of one command. An action is an object of any of:
 //         "result": VALUE            the answer to a request
 //         "error": {code, message}   an error answer instead
 //         "delay": MS                answer (and notify) this much later;
@@ -144,9 +145,16 @@ void Take(const QJsonObject& message) {
     }
     return;
   }
-  const QJsonArray actions =
-      script.value("on").toObject().value(method).toArray();
-  const int n = seen[method]++;
+  // A command's own actions go by "workspace/executeCommand:NAME".
+  QString key = method;
+  const QJsonValue command =
+      message.value("params").toObject().value("command");
+  if (command.isString() && script.value("on").toObject().contains(
+                                method + ":" + command.toString())) {
+    key = method + ":" + command.toString();
+  }
+  const QJsonArray actions = script.value("on").toObject().value(key).toArray();
+  const int n = seen[key]++;
   QJsonObject action;
   if (!actions.isEmpty()) {
     action = actions.at(std::min<qsizetype>(n, actions.size() - 1)).toObject();
