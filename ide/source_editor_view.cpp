@@ -5,6 +5,7 @@
 // the status bar.
 #include <QPainter>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "ide/code_matcher.h"
 #include "ide/editor_diagnostics.h"
@@ -103,12 +104,16 @@ void TSourceEditor::UpdateMarks() {
   // Inactive code first, so that the current line's mark shows over it.
   if (highlighter_) {
     for (const auto& [from, to] : inactive_->Positions()) {
+      // Through the last line's end: only then is its band full width.
+      const QTextBlock last = document()->findBlock(to - 1);
+      const int end = std::min(last.position() + last.length(),
+                               document()->characterCount() - 1);
       QTextEdit::ExtraSelection band;
       band.format.setBackground(colors_.inactive_back);
       band.format.setProperty(QTextFormat::FullWidthSelection, true);
       band.cursor = QTextCursor(document());
       band.cursor.setPosition(from);
-      band.cursor.setPosition(to, QTextCursor::KeepAnchor);
+      band.cursor.setPosition(std::max(end, to), QTextCursor::KeepAnchor);
       marks << band;
     }
   }
