@@ -1,0 +1,393 @@
+#include "project/lazarus_build.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/upcase.h"
+#include "project/lazarus_target.h"
+#include "project/paths.h"
+
+namespace tarnwick {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string AsFolder(std::string dir) {
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+  return dir;
+}
+
+void Merge(std::vector<std::string>* into,
+           const std::vector<std::string>& more) {
+  for (const std::string& path : more) {
+    if (std::find(into->begin(), into->end(), path) == into->end())
+      into->push_back(path);
+  }
+}
+
+std::string DependencyText(const TLazDependency& dep) {
+  std::string text = dep.name;
+  if (dep.has_min && dep.has_max) {
+    text += " (" + dep.min.ToString() + " to " + dep.max.ToString() + ")";
+  } else if (dep.has_min) {
+    text += " (" + dep.min.ToString() + " or later)";
+  } else if (dep.has_max) {
+    text += " (up to " + dep.max.ToString() + ")";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLazOptions(std::string_view text) {
+  std::vector<std::string> args;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+    if (i >= text.size()) break;
+    std::string arg;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) > ' ') {
+      if (text[i] == '"' || text[i] == '\'') {
+        const char quote = text[i++];
+        while (i < text.size() && text[i] != quote) arg += text[i++];
+        if (i < text.size()) ++i;
+      } else {
+        arg += text[i++];
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+TLazBuild::TLazBuild(TFileSystem& fs, const TProcessEnvironment& env,
+                     TLazBuildSettings settings, const TWarningSink& warn)
+    : fs_(fs),
+      env_(env),
+      settings_(std::move(settings)),
+      warn_(warn),
+      globals_(nullptr, [&env](std::string_view name, std::string* value) {
+        return env.Get(name, value);
+      }) {
+  const std::string os =
+      settings_.target_os.empty() ? HostTargetOS() : Lower(settings_.target_os);
+  const std::string cpu = settings_.target_cpu.empty()
+                              ? HostTargetCPU()
+                              : Lower(settings_.target_cpu);
+  globals_.Set("TargetOS", os);
+  globals_.Set("TargetCPU", cpu);
+  globals_.Set("SrcOS", LazSrcOS(os));
+  globals_.Set("SrcOS2", LazSrcOS2(os));
+  globals_.Set("ExeExt", LazSrcOS(os) == "win" ? ".exe" : "");
+  // The project's own choice of widget set holds for every package.
+  std::string widgets = LazDefaultWidgetType(os);
+  for (const TLazMatrixOption& o : settings_.matrix) {
+    if (o.type == TLazMatrixOption::TType::kMacro &&
+        SameText(o.macro_name, "LCLWidgetType") &&
+        o.Fits("#project", settings_.mode)) {
+      widgets = o.value;
+    }
+  }
+  globals_.Set("LCLWidgetType", widgets);
+  globals_.Set("BuildMode", settings_.mode);
+  globals_.Set("IDEBuildOptions", "");
+  if (!settings_.lazarus_dir.empty())
+    globals_.Set("LazarusDir", AsFolder(settings_.lazarus_dir));
+  if (!settings_.project_dir.empty())
+    globals_.Set("ProjPath", AsFolder(settings_.project_dir));
+  std::string home;
+  if (env.Get("HOME", &home) && !home.empty()) {
+    const std::string dir = LazAbsolutePath(fs, home, fs.FromHostPath("/"));
+    globals_.Set("Home", AsFolder(dir));
+    globals_.Set("ConfDir", AsFolder(JoinPath(dir, ".lazarus")));
+  }
+  globals_.SetLazy([&env](std::string_view upper, std::string* value) {
+    if (upper != "FPCVER") return false;
+    *value = env.FpcVersion();
+    return !value->empty();
+  });
+}
+
+TLazBuild::~TLazBuild() = default;
+
+TLazOwner TLazBuild::OwnerOf(const TLazPackage& package) {
+  TLazOwner owner;
+  owner.target = package.name;
+  owner.file = package.file;
+  owner.host_file = package.host_file;
+  owner.dir = package.dir;
+  owner.options = &package.options;
+  owner.required = &package.required;
+  owner.package = &package;
+  return owner;
+}
+
+void TLazBuild::ReadLinks(const TLazOwner& by) {
+  if (links_read_) return;
+  links_read_ = true;
+  if (settings_.lazarus_dir.empty()) {
+    if (warn_) {
+      warn_(by.host_file, 0,
+            "the Lazarus folder is not known (give --lazarus-dir or set "
+            "LAZARUSDIR): packages are found only through the user's "
+            "package links");
+    }
+  } else if (!links_.ReadGlobal(fs_, settings_.lazarus_dir, globals_, warn_)) {
+    if (warn_) {
+      warn_(by.host_file, 0,
+            "no package links in " +
+                fs_.ToHostPath(AbsolutePath("packager\\globallinks",
+                                            settings_.lazarus_dir)));
+    }
+  } else {
+    read_from_.push_back(fs_.ToHostPath(
+        AbsolutePath("packager\\globallinks", settings_.lazarus_dir)));
+  }
+  if (!settings_.user_links.empty() && fs_.FileExists(settings_.user_links)) {
+    links_.ReadUser(fs_, settings_.user_links, settings_.lazarus_dir, warn_);
+    read_from_.push_back(fs_.ToHostPath(settings_.user_links));
+  }
+}
+
+const TLazPackage* TLazBuild::Open(const TLazDependency& dep,
+                                   const TLazOwner& by) {
+  const std::string key = UpperCase(dep.name);
+  auto known = packages_.find(key);
+  if (known != packages_.end()) return known->second.get();
+  ReadLinks(by);
+  // lazbuild's order: a preferred file of the requirer, the links, the
+  // requirer's file, NAME.lpk beside the requirer.
+  std::vector<std::string> tries;
+  if (!dep.default_file.empty() && dep.prefer_default)
+    tries.push_back(dep.default_file);
+  for (const TLazPackageLink& link : links_.Candidates(dep))
+    tries.push_back(link.file);
+  if (!dep.default_file.empty()) tries.push_back(dep.default_file);
+  tries.push_back(JoinPath(by.dir, dep.name + ".lpk"));
+  std::unique_ptr<TLazPackage>& slot = packages_[key];
+  for (const std::string& file : tries) {
+    if (!fs_.FileExists(file)) continue;
+    auto package = std::make_unique<TLazPackage>();
+    std::string error;
+    if (ReadLazPackage(fs_, file, package.get(), &error) !=
+        TXmlDocument::TStatus::kRead) {
+      if (warn_) warn_(by.host_file, dep.line, "package not read: " + error);
+      continue;
+    }
+    if (!SameText(package->name, dep.name)) continue;
+    read_from_.push_back(package->host_file);
+    slot = std::move(package);
+    return slot.get();
+  }
+  if (warn_) {
+    warn_(by.host_file, dep.line,
+          "package " + DependencyText(dep) + " cannot be found");
+  }
+  return nullptr;
+}
+
+std::vector<const TLazPackage*> TLazBuild::Ordered(const TLazOwner& owner,
+                                                   bool compile_order,
+                                                   bool skip_design_time) {
+  std::vector<const TLazPackage*> list;
+  std::set<const TLazPackage*> visited;
+  std::map<const TLazPackage*, int> level;
+  if (owner.package != nullptr) visited.insert(owner.package);
+  // Depth first, as lazbuild's topological order; the graph is a file's
+  // worth of packages, so the recursion is shallow.
+  std::function<int(const TLazOwner&)> visit = [&](const TLazOwner& by) {
+    int highest = 0;
+    for (const TLazDependency& dep : *by.required) {
+      if (dep.fpmake) continue;
+      const TLazPackage* p = Open(dep, by);
+      if (p == nullptr) continue;
+      if (!visited.insert(p).second) {
+        highest = std::max(highest, level[p]);
+        continue;
+      }
+      if (skip_design_time && p->design_time_only) continue;
+      level[p] = visit(OwnerOf(*p)) + 1;
+      highest = std::max(highest, level[p]);
+      list.push_back(p);
+    }
+    return highest;
+  };
+  visit(owner);
+  std::stable_sort(list.begin(), list.end(),
+                   [&](const TLazPackage* a, const TLazPackage* b) {
+                     if (level[a] != level[b]) return level[a] < level[b];
+                     return CompareText(a->name, b->name) < 0;
+                   });
+  if (!compile_order) std::reverse(list.begin(), list.end());
+  return list;
+}
+
+std::vector<const TLazPackage*> TLazBuild::Required(const TLazOwner& owner) {
+  return Ordered(owner, owner.package != nullptr, owner.skip_design_time);
+}
+
+TLazBuild::TValues TLazBuild::BuildValues(const TLazOwner& owner) {
+  auto memo = values_.find(owner.file);
+  if (memo != values_.end()) return memo->second;
+  TValues values;
+  // Packages that require each other get no values from each other.
+  if (!computing_.insert(owner.file).second) return values;
+  for (const TLazPackage* p : Ordered(owner, false, false)) {
+    TValues theirs = BuildValues(OwnerOf(*p));
+    for (const std::string& name : p->options.build_macros) {
+      auto it = theirs.find(UpperCase(name));
+      if (it != theirs.end()) values[it->first] = it->second;
+    }
+  }
+  for (const TLazMatrixOption& o : settings_.matrix) {
+    if (o.type == TLazMatrixOption::TType::kMacro && !o.macro_name.empty() &&
+        o.Fits(owner.target, settings_.mode)) {
+      values[UpperCase(o.macro_name)] = o.value;
+    }
+  }
+  std::string value;
+  for (const char* name : {"TargetOS", "TargetCPU"}) {
+    if (!values.count(UpperCase(name)) && globals_.Get(name, &value))
+      values[UpperCase(name)] = value;
+  }
+  values.emplace("SRCOS", LazSrcOS(values["TARGETOS"]));
+  values.emplace("SRCOS2", LazSrcOS2(values["TARGETOS"]));
+  computing_.erase(owner.file);
+  values_[owner.file] = values;
+  return values;
+}
+
+const TLazMacros& TLazBuild::Macros(const TLazOwner& owner) {
+  std::unique_ptr<TLazMacros>& slot = macros_[owner.file];
+  if (slot) return *slot;
+  slot = std::make_unique<TLazMacros>(&globals_);
+  TLazMacros& macros = *slot;
+  for (const auto& [name, value] : BuildValues(owner)) macros.Set(name, value);
+  // The output folder, which the build matrix may move.
+  TLazText out = owner.options->output_directory;
+  for (const TLazMatrixOption& o : settings_.matrix) {
+    if (o.type == TLazMatrixOption::TType::kOutDir &&
+        o.Fits(owner.target, settings_.mode)) {
+      out = {o.value, o.line};
+    }
+  }
+  const char* out_macro = owner.package != nullptr ? "PkgOutDir" : "ProjOutDir";
+  if (owner.package != nullptr) {
+    macros.Set("PkgDir", AsFolder(owner.dir));
+    macros.Set("PkgName", owner.package->name);
+  }
+  // Expanded in its own macros: a value naming itself is caught there.
+  macros.Set(out_macro, std::string("$(") + out_macro + ")");
+  std::string dir = macros.Expand(out.text, {owner.host_file, out.line}, warn_);
+  macros.Set(out_macro,
+             dir.empty() ? "" : AsFolder(LazAbsolutePath(fs_, dir, owner.dir)));
+  return macros;
+}
+
+std::vector<std::string> TLazBuild::SearchPath(const TLazText& value,
+                                               const TLazMacros& macros,
+                                               const TLazOwner& owner) {
+  std::vector<std::string> paths;
+  if (value.text.empty()) return paths;
+  const std::string text =
+      macros.Expand(value.text, {owner.host_file, value.line}, warn_);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t semi = text.find(';', start);
+    if (semi == std::string::npos) semi = text.size();
+    std::string_view entry(text.data() + start, semi - start);
+    while (!entry.empty() && static_cast<unsigned char>(entry.front()) <= ' ')
+      entry.remove_prefix(1);
+    while (!entry.empty() && static_cast<unsigned char>(entry.back()) <= ' ')
+      entry.remove_suffix(1);
+    if (!entry.empty()) Merge(&paths, {LazAbsolutePath(fs_, entry, owner.dir)});
+    start = semi + 1;
+  }
+  return paths;
+}
+
+std::vector<TLazOption> TLazBuild::CompilerOptions(const TLazOwner& owner) {
+  std::vector<TLazOption> options;
+  const TLazMacros& macros = Macros(owner);
+  const TLazCompilerOptions& own = *owner.options;
+  auto apply = [&](const std::string& option, int line = 0) {
+    options.push_back({option, owner.host_file, line});
+  };
+  TValues values = BuildValues(owner);
+  const std::string os = Lower(values["TARGETOS"]);
+  const std::string cpu = Lower(values["TARGETCPU"]);
+  if (!os.empty() && (!own.target_os.text.empty() || os != HostTargetOS()))
+    apply("-T" + os, own.target_os.line);
+  if (!cpu.empty() && (!own.target_cpu.text.empty() || cpu != HostTargetCPU()))
+    apply("-P" + cpu, own.target_cpu.line);
+  if (!own.syntax_mode.empty()) apply("-M" + own.syntax_mode);
+  if (!own.syntax_switches.empty()) apply("-S" + own.syntax_switches);
+  if (!own.config_file.text.empty()) {
+    std::string file = macros.Expand(
+        own.config_file.text, {owner.host_file, own.config_file.line}, warn_);
+    apply("@" + LazAbsolutePath(fs_, file, owner.dir), own.config_file.line);
+  }
+
+  std::vector<std::string> includes =
+      SearchPath(own.include_files, macros, owner);
+  std::vector<std::string> units =
+      SearchPath(own.other_unit_files, macros, owner);
+  std::vector<std::string> scopes;
+  // Each piece keeps its file for messages; lazbuild joins them into one
+  // string, and quotes never span two pieces in practice.
+  std::vector<TLazOption> custom;
+  auto add_custom = [&](const std::string& text, const std::string& host,
+                        int line) {
+    for (std::string& arg : SplitLazOptions(text))
+      custom.push_back({std::move(arg), host, line});
+  };
+  for (const TLazPackage* p : Required(owner)) {
+    const TLazOwner by = OwnerOf(*p);
+    const TLazMacros& theirs = Macros(by);
+    Merge(&units, SearchPath(p->usage.unit_path, theirs, by));
+    Merge(&includes, SearchPath(p->usage.include_path, theirs, by));
+    std::string names =
+        theirs.Expand(p->usage.namespaces.text,
+                      {p->host_file, p->usage.namespaces.line}, warn_);
+    for (const std::string& name : SplitLazOptions(names)) {
+      size_t start = 0;
+      while (start <= name.size()) {
+        size_t semi = name.find(';', start);
+        if (semi == std::string::npos) semi = name.size();
+        if (semi > start) Merge(&scopes, {name.substr(start, semi - start)});
+        start = semi + 1;
+      }
+    }
+    const TLazText& text = p->usage.custom_options;
+    add_custom(theirs.Expand(text.text, {p->host_file, text.line}, warn_),
+               p->host_file, text.line);
+  }
+  Merge(&units, {owner.dir});
+  for (const std::string& path : includes) apply("-Fi" + path);
+  for (const std::string& name : scopes) apply("-FN" + name);
+  for (const std::string& path : units) apply("-Fu" + path);
+  std::string out;
+  macros.Get(owner.package != nullptr ? "PkgOutDir" : "ProjOutDir", &out);
+  if (!out.empty()) apply("-FU" + out);
+
+  add_custom(macros.Expand(own.custom_options.text,
+                           {owner.host_file, own.custom_options.line}, warn_),
+             owner.host_file, own.custom_options.line);
+  for (const TLazMatrixOption& o : settings_.matrix) {
+    if (o.type == TLazMatrixOption::TType::kCustom &&
+        o.Fits(owner.target, settings_.mode)) {
+      add_custom(macros.Expand(o.value, {owner.host_file, o.line}, warn_),
+                 owner.host_file, o.line);
+    }
+  }
+  options.insert(options.end(), custom.begin(), custom.end());
+  return options;
+}
+
+}  // namespace tarnwick

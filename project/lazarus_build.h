@@ -1,0 +1,138 @@
+// What lazbuild passes to fpc when it compiles a Lazarus project or
+// package, worked out as lazbuild works it out, as the command line it
+// would be (for TFpcOptions to read):
+//
+//   -T, -P      the target, when the owner sets one
+//   -M, -S      the syntax mode and switches
+//   -Fi         its include folders, then those of the packages it
+//               requires (their usage options)
+//   -Fu         its unit folders, then the packages' (for LCL and the like,
+//               their compiled units' folders), then its own folder
+//   -FU         its unit output folder
+//   options     the packages' custom options, then its own (with the build
+//               matrix's), split as a shell would
+//
+// The packages required come in lazbuild's order: each package once,
+// ordered by its level in the dependency graph and its name, the deepest
+// last for a project and first for a package. Each package's values are
+// expanded in its own macros ($(PkgOutDir), $(PkgDir), its build macros)
+// over the global ones ($(TargetOS), $(LCLWidgetType), $(LazarusDir)...).
+// Build macro values come from the project's build matrix for the active
+// build mode, then the defaults; the packages' <Conditionals> scripts are
+// not run (the LCL's only picks the default widget set, which is gtk2 on
+// Linux here as there).
+//
+// Packages are found by name through the package links; one that cannot
+// be found is a warning at the line that requires it, and the rest goes
+// on. A TLazBuild lives for one reading; it refers to the file system,
+// environment and sink, which must outlive it.
+#ifndef TARNWICK_PROJECT_LAZARUS_BUILD_H_
+#define TARNWICK_PROJECT_LAZARUS_BUILD_H_
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/warning_sink.h"
+#include "project/lazarus_links.h"
+#include "project/lazarus_macros.h"
+#include "project/lazarus_options.h"
+#include "project/lazarus_package.h"
+#include "project/process_environment.h"
+
+namespace tarnwick {
+
+// One option on fpc's command line, and where it came from.
+struct TLazOption {
+  std::string text;       // "-Fu/usr/lib/lazarus/2.2.6/lcl/units/x86_64-linux"
+  std::string host_file;  // the file that gave it
+  int line = 0;
+
+  bool operator==(const TLazOption&) const = default;
+};
+
+// What is compiled: a project (in one build mode) or a package.
+struct TLazOwner {
+  std::string target;  // the build matrix's name: "#project" or the package's
+  std::string file;    // the .lpi or .lpk, absolute
+  std::string host_file;  // for messages
+  std::string dir;        // its folder: relative paths and fpc's working folder
+  const TLazCompilerOptions* options = nullptr;
+  const std::vector<TLazDependency>* required = nullptr;
+  const TLazPackage* package = nullptr;  // when a package
+  // Projects leave out packages that are only for the IDE.
+  bool skip_design_time = false;
+};
+
+struct TLazBuildSettings {
+  std::string lazarus_dir;  // absolute, or "" when unknown
+  // The user's packagefiles.xml (absolute), or "".
+  std::string user_links;
+  // The project's build mode and build matrix ("" and none for a package).
+  std::string mode;
+  std::vector<TLazMatrixOption> matrix;
+  // The project's own target, which every package is compiled for.
+  std::string target_os, target_cpu;
+  // The project's folder, $(ProjPath): "" for a package.
+  std::string project_dir;
+};
+
+class TLazBuild {
+ public:
+  TLazBuild(TFileSystem& fs, const TProcessEnvironment& env,
+            TLazBuildSettings settings, const TWarningSink& warn);
+  ~TLazBuild();
+
+  // The packages `owner` requires, directly or not, in the order their
+  // options come on its command line.
+  std::vector<const TLazPackage*> Required(const TLazOwner& owner);
+
+  // What lazbuild passes to fpc for `owner`, in order.
+  std::vector<TLazOption> CompilerOptions(const TLazOwner& owner);
+
+  // Every file read for packages: the .lpk files and the link files, as
+  // host paths, in the order read.
+  const std::vector<std::string>& read_from() const { return read_from_; }
+
+  // A package as the owner of its own compilation.
+  static TLazOwner OwnerOf(const TLazPackage& package);
+
+ private:
+  using TValues = std::map<std::string, std::string>;  // upper-cased names
+
+  const TLazPackage* Open(const TLazDependency& dep, const TLazOwner& by);
+  std::vector<const TLazPackage*> Ordered(const TLazOwner& owner,
+                                          bool compile_order,
+                                          bool skip_design_time);
+  std::vector<std::string> SearchPath(const TLazText& value,
+                                      const TLazMacros& macros,
+                                      const TLazOwner& owner);
+  TValues BuildValues(const TLazOwner& owner);
+  const TLazMacros& Macros(const TLazOwner& owner);
+  void ReadLinks(const TLazOwner& by);
+
+  TFileSystem& fs_;
+  const TProcessEnvironment& env_;
+  TLazBuildSettings settings_;
+  TWarningSink warn_;
+  TLazMacros globals_;
+  bool links_read_ = false;
+  TLazPackageLinks links_;
+  // By upper-cased name; null when it could not be found.
+  std::map<std::string, std::unique_ptr<TLazPackage>> packages_;
+  std::map<std::string, std::unique_ptr<TLazMacros>> macros_;  // by owner file
+  std::map<std::string, TValues> values_;                      // by owner file
+  std::set<std::string> computing_;  // owners whose values are being made
+  std::vector<std::string> read_from_;
+};
+
+// Splits custom options as Lazarus splits them into parameters: at blanks
+// and line breaks, '...' and "..." holding blanks, the quotes dropped.
+std::vector<std::string> SplitLazOptions(std::string_view text);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PROJECT_LAZARUS_BUILD_H_
