@@ -132,12 +132,7 @@ void TLazBuild::ReadLinks(const TLazOwner& by) {
   if (links_read_) return;
   links_read_ = true;
   if (settings_.lazarus_dir.empty()) {
-    if (warn_) {
-      warn_(by.host_file, 0,
-            "the Lazarus folder is not known (give --lazarus-dir or set "
-            "LAZARUSDIR): packages are found only through the user's "
-            "package links");
-    }
+    // Said when a package cannot be found: see Open.
   } else if (!links_.ReadGlobal(fs_, settings_.lazarus_dir, globals_, warn_)) {
     if (warn_) {
       warn_(by.host_file, 0,
@@ -184,6 +179,13 @@ const TLazPackage* TLazBuild::Open(const TLazDependency& dep,
     read_from_.push_back(package->host_file);
     slot = std::move(package);
     return slot.get();
+  }
+  if (warn_ && settings_.lazarus_dir.empty() && !told_no_lazarus_) {
+    told_no_lazarus_ = true;
+    warn_(by.host_file, 0,
+          "the Lazarus folder is not known (give --lazarus-dir or set "
+          "LAZARUSDIR): packages are found only through the user's package "
+          "links");
   }
   if (warn_) {
     warn_(by.host_file, dep.line,

@@ -120,6 +120,7 @@ class TLazBuild {
   TWarningSink warn_;
   TLazMacros globals_;
   bool links_read_ = false;
+  bool told_no_lazarus_ = false;
   TLazPackageLinks links_;
   // By upper-cased name; null when it could not be found.
   std::map<std::string, std::unique_ptr<TLazPackage>> packages_;
