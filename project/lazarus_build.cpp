@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/upcase.h"
+#include "project/lazarus_script.h"
 #include "project/lazarus_target.h"
 #include "project/paths.h"
 
@@ -29,6 +30,16 @@ void Merge(std::vector<std::string>* into,
     if (std::find(into->begin(), into->end(), path) == into->end())
       into->push_back(path);
   }
+}
+
+// An option's value with what the <Conditionals> script added to it.
+TLazText WithScript(const TLazText& value, const std::string& added,
+                    const char* separator) {
+  if (added.empty()) return value;
+  TLazText out = value;
+  if (!out.text.empty()) out.text += separator;
+  out.text += added;
+  return out;
 }
 
 std::string DependencyText(const TLazDependency& dep) {
@@ -247,22 +258,76 @@ TLazBuild::TValues TLazBuild::BuildValues(const TLazOwner& owner) {
       if (it != theirs.end()) values[it->first] = it->second;
     }
   }
+  Override(owner, &values);
+  const TLazText& script = owner.options->conditionals;
+  if (!script.text.empty()) {
+    TLazScriptVars vars;
+    for (const auto& [name, value] : values)
+      vars[name] = TLazScriptValue::String(value);
+    TLazScriptHost host;
+    // lazbuild's own platform; its widget set is nogui.
+    host.ide_value = [](std::string_view name, std::string* value) {
+      const std::string os = HostTargetOS();
+      if (SameText(name, "OS")) {
+        *value = os;
+      } else if (SameText(name, "CPU")) {
+        *value = HostTargetCPU();
+      } else if (SameText(name, "SrcOS")) {
+        *value = LazSrcOS(os);
+      } else if (SameText(name, "SrcOS2")) {
+        *value = LazSrcOS2(os);
+      } else if (SameText(name, "LCLWidgetType")) {
+        *value = "nogui";
+      } else {
+        return false;
+      }
+      return true;
+    };
+    host.env = [this](std::string_view name, std::string* value) {
+      return env_.Get(name, value);
+    };
+    std::string error;
+    int line = 0;
+    if (!RunLazScript(script.text, &vars, host, &error, &line) && warn_) {
+      warn_(owner.host_file, script.line > 0 ? script.line + line - 1 : 0,
+            "conditionals not run to the end: " + error);
+    }
+    values.clear();
+    for (const auto& [name, value] : vars) {
+      if (value.kind != TLazScriptValue::TKind::kNone)
+        values[name] = value.AsString();
+    }
+    // The project's choices still win over the script's.
+    Override(owner, &values);
+  }
+  computing_.erase(owner.file);
+  values_[owner.file] = values;
+  return values;
+}
+
+// The build matrix's values for `owner`, then the defaults for what is
+// still undefined.
+void TLazBuild::Override(const TLazOwner& owner, TValues* values) {
   for (const TLazMatrixOption& o : settings_.matrix) {
     if (o.type == TLazMatrixOption::TType::kMacro && !o.macro_name.empty() &&
         o.Fits(owner.target, settings_.mode)) {
-      values[UpperCase(o.macro_name)] = o.value;
+      (*values)[UpperCase(o.macro_name)] = o.value;
     }
   }
   std::string value;
   for (const char* name : {"TargetOS", "TargetCPU"}) {
-    if (!values.count(UpperCase(name)) && globals_.Get(name, &value))
-      values[UpperCase(name)] = value;
+    if (!values->count(UpperCase(name)) && globals_.Get(name, &value))
+      (*values)[UpperCase(name)] = value;
   }
-  values.emplace("SRCOS", LazSrcOS(values["TARGETOS"]));
-  values.emplace("SRCOS2", LazSrcOS2(values["TARGETOS"]));
-  computing_.erase(owner.file);
-  values_[owner.file] = values;
-  return values;
+  values->emplace("SRCOS", LazSrcOS((*values)["TARGETOS"]));
+  values->emplace("SRCOS2", LazSrcOS2((*values)["TARGETOS"]));
+}
+
+// The value the owner's build macros give `name` (upper case), or "".
+std::string TLazBuild::Value(const TLazOwner& owner, const char* name) {
+  TValues values = BuildValues(owner);
+  auto it = values.find(name);
+  return it == values.end() ? "" : it->second;
 }
 
 const TLazMacros& TLazBuild::Macros(const TLazOwner& owner) {
@@ -271,8 +336,11 @@ const TLazMacros& TLazBuild::Macros(const TLazOwner& owner) {
   slot = std::make_unique<TLazMacros>(&globals_);
   TLazMacros& macros = *slot;
   for (const auto& [name, value] : BuildValues(owner)) macros.Set(name, value);
-  // The output folder, which the build matrix may move.
+  // The output folder, which the script and then the build matrix may
+  // move.
   TLazText out = owner.options->output_directory;
+  const std::string scripted = Value(owner, "OUTPUTDIR");
+  if (!scripted.empty()) out = {scripted, owner.options->conditionals.line};
   for (const TLazMatrixOption& o : settings_.matrix) {
     if (o.type == TLazMatrixOption::TType::kOutDir &&
         o.Fits(owner.target, settings_.mode)) {
@@ -330,6 +398,7 @@ std::vector<TLazOption> TLazBuild::CompilerOptions(const TLazOwner& owner) {
     apply("-P" + cpu, own.target_cpu.line);
   if (!own.syntax_mode.empty()) apply("-M" + own.syntax_mode);
   if (!own.syntax_switches.empty()) apply("-S" + own.syntax_switches);
+  if (own.ignore_config_file) apply("-n");
   if (!own.config_file.text.empty()) {
     std::string file = macros.Expand(
         own.config_file.text, {owner.host_file, own.config_file.line}, warn_);
@@ -337,9 +406,11 @@ std::vector<TLazOption> TLazBuild::CompilerOptions(const TLazOwner& owner) {
   }
 
   std::vector<std::string> includes =
-      SearchPath(own.include_files, macros, owner);
-  std::vector<std::string> units =
-      SearchPath(own.other_unit_files, macros, owner);
+      SearchPath(WithScript(own.include_files, Value(owner, "INCPATH"), ";"),
+                 macros, owner);
+  std::vector<std::string> units = SearchPath(
+      WithScript(own.other_unit_files, Value(owner, "UNITPATH"), ";"), macros,
+      owner);
   std::vector<std::string> scopes;
   // Each piece keeps its file for messages; lazbuild joins them into one
   // string, and quotes never span two pieces in practice.
@@ -352,11 +423,16 @@ std::vector<TLazOption> TLazBuild::CompilerOptions(const TLazOwner& owner) {
   for (const TLazPackage* p : Required(owner)) {
     const TLazOwner by = OwnerOf(*p);
     const TLazMacros& theirs = Macros(by);
-    Merge(&units, SearchPath(p->usage.unit_path, theirs, by));
-    Merge(&includes, SearchPath(p->usage.include_path, theirs, by));
+    Merge(&units, SearchPath(WithScript(p->usage.unit_path,
+                                        Value(by, "USAGEUNITPATH"), ";"),
+                             theirs, by));
+    Merge(&includes, SearchPath(WithScript(p->usage.include_path,
+                                           Value(by, "USAGEINCPATH"), ";"),
+                                theirs, by));
+    const TLazText spaces =
+        WithScript(p->usage.namespaces, Value(by, "USAGENAMESPACES"), ";");
     std::string names =
-        theirs.Expand(p->usage.namespaces.text,
-                      {p->host_file, p->usage.namespaces.line}, warn_);
+        theirs.Expand(spaces.text, {p->host_file, spaces.line}, warn_);
     for (const std::string& name : SplitLazOptions(names)) {
       size_t start = 0;
       while (start <= name.size()) {
@@ -366,7 +442,8 @@ std::vector<TLazOption> TLazBuild::CompilerOptions(const TLazOwner& owner) {
         start = semi + 1;
       }
     }
-    const TLazText& text = p->usage.custom_options;
+    const TLazText text = WithScript(p->usage.custom_options,
+                                     Value(by, "USAGECUSTOMOPTIONS"), " ");
     add_custom(theirs.Expand(text.text, {p->host_file, text.line}, warn_),
                p->host_file, text.line);
   }
@@ -378,9 +455,11 @@ std::vector<TLazOption> TLazBuild::CompilerOptions(const TLazOwner& owner) {
   macros.Get(owner.package != nullptr ? "PkgOutDir" : "ProjOutDir", &out);
   if (!out.empty()) apply("-FU" + out);
 
-  add_custom(macros.Expand(own.custom_options.text,
-                           {owner.host_file, own.custom_options.line}, warn_),
-             owner.host_file, own.custom_options.line);
+  const TLazText own_custom =
+      WithScript(own.custom_options, Value(owner, "CUSTOMOPTIONS"), " ");
+  add_custom(
+      macros.Expand(own_custom.text, {owner.host_file, own_custom.line}, warn_),
+      owner.host_file, own_custom.line);
   for (const TLazMatrixOption& o : settings_.matrix) {
     if (o.type == TLazMatrixOption::TType::kCustom &&
         o.Fits(owner.target, settings_.mode)) {

@@ -4,6 +4,7 @@
 //
 //   -T, -P      the target, when the owner sets one
 //   -M, -S      the syntax mode and switches
+//   -n, @FILE   fpc.cfg left out, another configuration file read
 //   -Fi         its include folders, then those of the packages it
 //               requires (their usage options)
 //   -Fu         its unit folders, then the packages' (for LCL and the like,
@@ -17,10 +18,10 @@
 // last for a project and first for a package. Each package's values are
 // expanded in its own macros ($(PkgOutDir), $(PkgDir), its build macros)
 // over the global ones ($(TargetOS), $(LCLWidgetType), $(LazarusDir)...).
-// Build macro values come from the project's build matrix for the active
-// build mode, then the defaults; the packages' <Conditionals> scripts are
-// not run (the LCL's only picks the default widget set, which is gtk2 on
-// Linux here as there).
+// Build macro values come from the packages required (the values of the
+// macros they declare), the owner's <Conditionals> script (which may also
+// add search paths and options), the project's build matrix for the
+// active build mode, and the defaults, in that order, as in lazbuild.
 //
 // Packages are found by name through the package links; one that cannot
 // be found is a warning at the line that requires it, and the rest goes
@@ -113,6 +114,9 @@ class TLazBuild {
   TValues BuildValues(const TLazOwner& owner);
   const TLazMacros& Macros(const TLazOwner& owner);
   void ReadLinks(const TLazOwner& by);
+
+  void Override(const TLazOwner& owner, TValues* values);
+  std::string Value(const TLazOwner& owner, const char* name);
 
   TFileSystem& fs_;
   const TProcessEnvironment& env_;

@@ -65,7 +65,7 @@ TLazCompilerOptions ReadLazCompilerOptions(pugi::xml_node options,
   o.custom_options = TextAt(options, "Other/CustomOptions/Value", doc);
   o.target_os = TextAt(options, "CodeGeneration/TargetOS/Value", doc);
   o.target_cpu = TextAt(options, "CodeGeneration/TargetCPU/Value", doc);
-  o.has_conditionals = !LazValue(options, "Conditionals/Value").empty();
+  o.conditionals = TextAt(options, "Conditionals/Value", doc);
 
   // Lazarus' defaults depend on the options' version: files older than
   // version 9 read strings as short strings.

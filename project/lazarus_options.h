@@ -37,8 +37,8 @@ struct TLazCompilerOptions {
   TLazText config_file;                // @FILE, when one is added
   // The build macros this owner declares (packages): their names.
   std::vector<std::string> build_macros;
-  // The script in <Conditionals>, not evaluated: see lazarus_build.h.
-  bool has_conditionals = false;
+  // The script in <Conditionals> (see lazarus_script.h).
+  TLazText conditionals;
 };
 
 // Reads `options` (a <CompilerOptions> element; empty gives the defaults)

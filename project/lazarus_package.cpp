@@ -105,7 +105,9 @@ TXmlDocument::TStatus ReadLazPackage(TFileSystem& fs, const std::string& file,
     if (name.empty()) continue;
     TLazPackageFile f;
     f.path = LazAbsolutePath(fs, name, package->dir);
-    f.unit = IsUnitType(LazValue(item, "Type/Value"));
+    const std::string type = LazValue(item, "Type/Value");
+    f.unit = IsUnitType(type);
+    f.main_unit = SameText(type, "Main Unit");
     f.in_main_source = LazBool(item, "AddToUsesPkgSection/Value", f.unit);
     f.line = doc.LineOf(item);
     package->files.push_back(std::move(f));

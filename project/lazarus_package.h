@@ -56,6 +56,8 @@ std::vector<TLazDependency> ReadLazDependencies(pugi::xml_node list,
 struct TLazPackageFile {
   std::string path;  // absolute
   bool unit = false;
+  // The package's main source (Type "Main Unit"), which lazbuild compiles.
+  bool main_unit = false;
   // Named in the package's main source, and so compiled with it.
   bool in_main_source = false;
   int line = 0;

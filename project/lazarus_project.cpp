@@ -220,11 +220,15 @@ TProjectReadStatus ReadLpk(TFileSystem& fs, const std::string& lpk,
       *detail = error;
       return TProjectReadStatus::kMalformed;
   }
-  // What lazbuild compiles: the package's main source, which names every
-  // unit that goes into it, and those units.
+  // What lazbuild compiles: the package's main source (its main unit, or
+  // NAME.pas beside it), which names every unit that goes into it, and
+  // those units.
   std::string_view base = FileNameOf(lpk);
   base = base.substr(0, base.rfind('.'));
-  const std::string main = JoinPath(package.dir, std::string(base) + ".pas");
+  std::string main = JoinPath(package.dir, std::string(base) + ".pas");
+  for (const TLazPackageFile& file : package.files) {
+    if (file.main_unit) main = file.path;
+  }
   std::vector<std::string> units;
   for (const TLazPackageFile& file : package.files) {
     if (!file.unit || !file.in_main_source) continue;

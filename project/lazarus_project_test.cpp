@@ -53,6 +53,7 @@ const char kTwoModes[] = R"xml(<?xml version="1.0" encoding="UTF-8"?>
         <CompilerOptions>
           <Version Value="11"/>
           <SearchPaths>
+            <IncludeFiles Value="fpc$(FPCVer)"/>
             <OtherUnitFiles Value="src;rel/$(TargetCPU)"/>
           </SearchPaths>
           <Parsing>
@@ -62,6 +63,9 @@ const char kTwoModes[] = R"xml(<?xml version="1.0" encoding="UTF-8"?>
             </SyntaxOptions>
           </Parsing>
           <Other>
+            <ConfigFile>
+              <DontUseConfigFile Value="True"/>
+            </ConfigFile>
             <CustomOptions Value="-dRELEASE
 -dFLAVOR:=$(Flavor)"/>
           </Other>
@@ -116,14 +120,14 @@ TEST(LazarusProject, BuildModesAsLazbuildCompilesThem) {
       {"a chosen mode, in any letter case",
        "release",
        nullptr,
-       {"-MDelphi", "-Scghim", "-FuZ:\\p\\src",
+       {"-MDelphi", "-Scghim", "-n", "-FiZ:\\p\\fpc3.2.2", "-FuZ:\\p\\src",
         "-FuZ:\\p\\rel\\" + HostTargetCPU(), "-FuZ:\\p", "-dRELEASE",
         "-dFLAVOR:=gold", "-dMATRIX"},
        ""},
       {"the mode the session keeps active",
        "",
        R"xml(<CONFIG><ProjectSession><BuildModes Active="Release"/></ProjectSession></CONFIG>)xml",
-       {"-MDelphi", "-Scghim", "-FuZ:\\p\\src",
+       {"-MDelphi", "-Scghim", "-n", "-FiZ:\\p\\fpc3.2.2", "-FuZ:\\p\\src",
         "-FuZ:\\p\\rel\\" + HostTargetCPU(), "-FuZ:\\p", "-dRELEASE",
         "-dFLAVOR:=gold", "-dMATRIX"},
        ""},
@@ -144,6 +148,7 @@ TEST(LazarusProject, BuildModesAsLazbuildCompilesThem) {
     if (c.session != nullptr) fs.AddFile("Z:\\p\\app.lps", c.session);
     TMapEnvironment env;
     env.variables["EXTRA"] = "-dFROM_ENV";
+    env.fpc_version = "3.2.2";
     TProjectChoices choices;
     choices.build_mode = c.build_mode;
     choices.environment = &env;
@@ -384,6 +389,96 @@ TEST(LazarusProject, APackageAsTheProject) {
     EXPECT_EQ(read.warnings,
               "/pk/d/d.lpk:30: unit file not found: /pk/d/gone.pas\n")
         << c.label;
+  }
+}
+
+// A package whose <Conditionals> script picks folders and options from a
+// build macro, which a project's build matrix may set.
+TEST(LazarusProject, ConditionalsAddFoldersAndOptions) {
+  const char kPackage[] = R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <Package Version="5">
+    <Name Value="E"/>
+    <CompilerOptions>
+      <Conditionals Value="if TargetOS = GetIDEValue('OS') then
+  UsageUnitPath := 'native'
+else
+  UsageUnitPath := 'cross';
+if undefined(Flavor) then Flavor := 'plain';
+UsageCustomOptions := '-dFLAVOR_' + Flavor;
+// A comment ends at its line.
+OutputDir := 'out/' + Flavor;%s"/>
+      <BuildMacros>
+        <Count Value="1"/>
+        <Item1>
+          <Identifier Value="Flavor"/>
+        </Item1>
+      </BuildMacros>
+    </CompilerOptions>
+    <UsageOptions>
+      <UnitPath Value="$(PkgOutDir)"/>
+    </UsageOptions>
+  </Package>
+</CONFIG>
+)xml";
+  const char kProject[] = R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <ProjectOptions>
+    <Version Value="12"/>
+    <BuildModes>
+      <Item Name="Default"/>
+      <SharedMatrixOptions Count="1">
+        <Item1 Type="IDEMacro" Modes="%s" Targets="E" MacroName="Flavor" Value="gold"/>
+      </SharedMatrixOptions>
+    </BuildModes>
+    <RequiredPackages>
+      <Item>
+        <PackageName Value="E"/>
+        <DefaultFilename Value="../pk/e/e.lpk"/>
+      </Item>
+    </RequiredPackages>
+    <Units><Unit><Filename Value="app.lpr"/></Unit></Units>
+  </ProjectOptions>
+  <CompilerOptions>
+    <Other>
+      <CustomOptions Value="-dP_$(Flavor)"/>
+    </Other>
+  </CompilerOptions>
+</CONFIG>
+)xml";
+  auto format = [](const char* pattern, const char* value) {
+    std::string out = pattern;
+    out.replace(out.find("%s"), 2, value);
+    return out;
+  };
+  struct Case {
+    const char* label;
+    const char* modes;   // where the matrix sets Flavor
+    const char* script;  // more script
+    std::string flavor;
+    std::string warnings;
+  } cases[] = {
+      {"the script's own default", "", "", "plain", ""},
+      {"the project's value first", "Default", "", "gold", ""},
+      {"a script that stops keeps what it did", "",
+       "&#10;if Flavor then&#10;  ;&#10;x := ;", "plain",
+       "/pk/e/e.lpk:16: conditionals not run to the end: a value expected "
+       "but \";\" found\n"},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs;
+    fs.AddFile("Z:\\pk\\e\\e.lpk", format(kPackage, c.script));
+    fs.AddFile("Z:\\p\\app.lpi", format(kProject, c.modes));
+    fs.AddFile("Z:\\p\\app.lpr", "program app; begin end.");
+    TRead read = Read(fs, "Z:\\p\\app.lpi");
+    ASSERT_EQ(read.status, TProjectReadStatus::kRead) << c.label << read.detail;
+    EXPECT_EQ(read.Options(),
+              (std::vector<std::string>{
+                  "-MObjFPC", "-Scgi", "-FuZ:\\pk\\e\\out\\" + c.flavor,
+                  "-FuZ:\\pk\\e\\native", "-FuZ:\\p", "-dFLAVOR_" + c.flavor,
+                  "-dP_" + c.flavor}))
+        << c.label;
+    EXPECT_EQ(read.warnings, c.warnings) << c.label;
   }
 }
 
