@@ -1,7 +1,6 @@
 #include "project/lazarus_links.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/upcase.h"
 #include "project/lazarus_xml.h"
@@ -16,16 +15,14 @@ bool IsLetter(char c) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The names of the regular files in `folder`, in byte order.
-// TODO(lazarus): through TFileSystem::ListFolder once the file system lists
-// folders; until then straight from the host.
+// The names of the regular files in `folder`, in byte order: the same
+// order on every file system.
 bool ListFileNames(TFileSystem& fs, const std::string& folder,
                    std::vector<std::string>* names) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(fs.ToHostPath(folder), error);
-  if (error) return false;
-  for (const auto& entry : it) {
-    if (entry.is_regular_file(error)) names->push_back(entry.path().filename());
+  std::vector<TFolderEntry> entries;
+  if (!fs.ListFolder(folder, &entries)) return false;
+  for (const TFolderEntry& entry : entries) {
+    if (entry.kind == TFolderEntry::TKind::kFile) names->push_back(entry.name);
   }
   std::sort(names->begin(), names->end());
   return true;

@@ -392,6 +392,98 @@ TEST(LazarusProject, APackageAsTheProject) {
   }
 }
 
+// The LCL found through the global links of the Lazarus folder, wherever
+// that folder is given, and its compiled units' folder for the widget set
+// the project picks.
+TEST(LazarusProject, TheLCLThroughTheGlobalLinks) {
+  const char kProject[] = R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <ProjectOptions>
+    <Version Value="12"/>
+    <BuildModes>
+      <Item Name="Default"/>
+      <SharedMatrixOptions Count="1">
+        <Item1 Type="IDEMacro" Modes="%s" MacroName="LCLWidgetType" Value="nogui"/>
+      </SharedMatrixOptions>
+    </BuildModes>
+    <RequiredPackages>
+      <Item>
+        <PackageName Value="LCL"/>
+        <MinVersion Major="1" Minor="5" Valid="True"/>
+      </Item>
+    </RequiredPackages>
+    <Units><Unit><Filename Value="app.lpr"/></Unit></Units>
+  </ProjectOptions>
+</CONFIG>
+)xml";
+  const char kLcl[] = R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <Package Version="5">
+    <Name Value="LCL"/>
+    <Version Major="2" Minor="2" Release="6"/>
+    <CompilerOptions>
+      <SearchPaths>
+        <UnitOutputDirectory Value="../units/$(TargetCPU)-$(TargetOS)/$(LCLWidgetType)"/>
+      </SearchPaths>
+      <BuildMacros>
+        <Count Value="1"/>
+        <Item1>
+          <Identifier Value="LCLWidgetType"/>
+        </Item1>
+      </BuildMacros>
+    </CompilerOptions>
+    <UsageOptions>
+      <CustomOptions Value="-dLCL -dLCL$(LCLWidgetType)"/>
+      <UnitPath Value="$(PkgOutDir)"/>
+    </UsageOptions>
+  </Package>
+</CONFIG>
+)xml";
+  struct Case {
+    const char* label;
+    const char* chosen;    // --lazarus-dir
+    const char* env;       // $LAZARUSDIR
+    const char* lazbuild;  // where lazbuild is installed
+    const char* modes;     // where the project picks nogui
+    std::string widgets;
+  } cases[] = {
+      {"--lazarus-dir", "Z:\\laz", "/elsewhere", "/elsewhere", "", "gtk2"},
+      {"$LAZARUSDIR", "", "/laz", "/elsewhere", "", "gtk2"},
+      {"lazbuild's folder", "", nullptr, "/laz", "", "gtk2"},
+      {"the project's widget set", "Z:\\laz", nullptr, nullptr, "Default",
+       "nogui"},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs;
+    std::string project = kProject;
+    project.replace(project.find("%s"), 2, c.modes);
+    fs.AddFile("Z:\\p\\app.lpi", project);
+    fs.AddFile("Z:\\p\\app.lpr", "program app; begin end.");
+    fs.AddFile("Z:\\laz\\packager\\globallinks\\lcl-2.2.6.lpl",
+               "$(LazarusDir)/lcl/interfaces/lcl.lpk\n");
+    // Too old for the project, and not even there.
+    fs.AddFile("Z:\\laz\\packager\\globallinks\\lcl-1.0.lpl",
+               "$(LazarusDir)/old/lcl.lpk\n");
+    fs.AddFile("Z:\\laz\\packager\\globallinks\\README.txt", "not a link");
+    fs.AddFile("Z:\\laz\\lcl\\interfaces\\lcl.lpk", kLcl);
+    TMapEnvironment env;
+    if (c.env != nullptr) env.variables["LAZARUSDIR"] = c.env;
+    if (c.lazbuild != nullptr) env.program_folders["lazbuild"] = c.lazbuild;
+    TProjectChoices choices;
+    choices.lazarus_dir = c.chosen;
+    choices.environment = &env;
+    TRead read = Read(fs, "Z:\\p\\app.lpi", choices);
+    ASSERT_EQ(read.status, TProjectReadStatus::kRead) << c.label << read.detail;
+    EXPECT_EQ(read.Options(),
+              (std::vector<std::string>{
+                  "-MObjFPC", "-Scgi",
+                  "-FuZ:\\laz\\lcl\\units\\" + kTarget + "\\" + c.widgets,
+                  "-FuZ:\\p", "-dLCL", "-dLCL" + c.widgets}))
+        << c.label;
+    EXPECT_EQ(read.warnings, "") << c.label;
+  }
+}
+
 // A package whose <Conditionals> script picks folders and options from a
 // build macro, which a project's build matrix may set.
 TEST(LazarusProject, ConditionalsAddFoldersAndOptions) {
