@@ -105,8 +105,8 @@ Commands:
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
 
-  why [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] PROJECT
-      UNIT
+  why [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
+      [--build-mode NAME] [--lazarus-dir DIR] PROJECT UNIT
       Why UNIT is in the build: the shortest chain of uses from the main
       file to it, as exact mode reads the sources, one step a line as
       "PATH:LINE:COL: UNIT uses NEXT" with the place of the uses entry.
