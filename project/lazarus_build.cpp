@@ -42,18 +42,6 @@ TLazText WithScript(const TLazText& value, const std::string& added,
   return out;
 }
 
-std::string DependencyText(const TLazDependency& dep) {
-  std::string text = dep.name;
-  if (dep.has_min && dep.has_max) {
-    text += " (" + dep.min.ToString() + " to " + dep.max.ToString() + ")";
-  } else if (dep.has_min) {
-    text += " (" + dep.min.ToString() + " or later)";
-  } else if (dep.has_max) {
-    text += " (up to " + dep.max.ToString() + ")";
-  }
-  return text;
-}
-
 }  // namespace
 
 std::vector<std::string> SplitLazOptions(std::string_view text) {
@@ -83,9 +71,11 @@ TLazBuild::TLazBuild(TFileSystem& fs, const TProcessEnvironment& env,
       env_(env),
       settings_(std::move(settings)),
       warn_(warn),
-      globals_(nullptr, [&env](std::string_view name, std::string* value) {
-        return env.Get(name, value);
-      }) {
+      globals_(nullptr,
+               [&env](std::string_view name, std::string* value) {
+                 return env.Get(name, value);
+               }),
+      graph_(fs, settings_.lazarus_dir, settings_.user_links, globals_, warn) {
   const std::string os =
       settings_.target_os.empty() ? HostTargetOS() : Lower(settings_.target_os);
   const std::string cpu = settings_.target_cpu.empty()
@@ -127,122 +117,9 @@ TLazBuild::TLazBuild(TFileSystem& fs, const TProcessEnvironment& env,
 
 TLazBuild::~TLazBuild() = default;
 
-TLazOwner TLazBuild::OwnerOf(const TLazPackage& package) {
-  TLazOwner owner;
-  owner.target = package.name;
-  owner.file = package.file;
-  owner.host_file = package.host_file;
-  owner.dir = package.dir;
-  owner.options = &package.options;
-  owner.required = &package.required;
-  owner.package = &package;
-  return owner;
-}
-
-void TLazBuild::ReadLinks(const TLazOwner& by) {
-  if (links_read_) return;
-  links_read_ = true;
-  if (settings_.lazarus_dir.empty()) {
-    // Said when a package cannot be found: see Open.
-  } else if (!links_.ReadGlobal(fs_, settings_.lazarus_dir, globals_, warn_)) {
-    if (warn_) {
-      warn_(by.host_file, 0,
-            "no package links in " +
-                fs_.ToHostPath(AbsolutePath("packager\\globallinks",
-                                            settings_.lazarus_dir)));
-    }
-  } else {
-    read_from_.push_back(fs_.ToHostPath(
-        AbsolutePath("packager\\globallinks", settings_.lazarus_dir)));
-  }
-  if (!settings_.user_links.empty() && fs_.FileExists(settings_.user_links)) {
-    links_.ReadUser(fs_, settings_.user_links, settings_.lazarus_dir, warn_);
-    read_from_.push_back(fs_.ToHostPath(settings_.user_links));
-  }
-}
-
-const TLazPackage* TLazBuild::Open(const TLazDependency& dep,
-                                   const TLazOwner& by) {
-  const std::string key = UpperCase(dep.name);
-  auto known = packages_.find(key);
-  if (known != packages_.end()) return known->second.get();
-  ReadLinks(by);
-  // lazbuild's order: a preferred file of the requirer, the links, the
-  // requirer's file, NAME.lpk beside the requirer.
-  std::vector<std::string> tries;
-  if (!dep.default_file.empty() && dep.prefer_default)
-    tries.push_back(dep.default_file);
-  for (const TLazPackageLink& link : links_.Candidates(dep))
-    tries.push_back(link.file);
-  if (!dep.default_file.empty()) tries.push_back(dep.default_file);
-  tries.push_back(JoinPath(by.dir, dep.name + ".lpk"));
-  std::unique_ptr<TLazPackage>& slot = packages_[key];
-  for (const std::string& file : tries) {
-    if (!fs_.FileExists(file)) continue;
-    auto package = std::make_unique<TLazPackage>();
-    std::string error;
-    if (ReadLazPackage(fs_, file, package.get(), &error) !=
-        TXmlDocument::TStatus::kRead) {
-      if (warn_) warn_(by.host_file, dep.line, "package not read: " + error);
-      continue;
-    }
-    if (!SameText(package->name, dep.name)) continue;
-    read_from_.push_back(package->host_file);
-    slot = std::move(package);
-    return slot.get();
-  }
-  if (warn_ && settings_.lazarus_dir.empty() && !told_no_lazarus_) {
-    told_no_lazarus_ = true;
-    warn_(by.host_file, 0,
-          "the Lazarus folder is not known (give --lazarus-dir or set "
-          "LAZARUSDIR): packages are found only through the user's package "
-          "links");
-  }
-  if (warn_) {
-    warn_(by.host_file, dep.line,
-          "package " + DependencyText(dep) + " cannot be found");
-  }
-  return nullptr;
-}
-
-std::vector<const TLazPackage*> TLazBuild::Ordered(const TLazOwner& owner,
-                                                   bool compile_order,
-                                                   bool skip_design_time) {
-  std::vector<const TLazPackage*> list;
-  std::set<const TLazPackage*> visited;
-  std::map<const TLazPackage*, int> level;
-  if (owner.package != nullptr) visited.insert(owner.package);
-  // Depth first, as lazbuild's topological order; the graph is a file's
-  // worth of packages, so the recursion is shallow.
-  std::function<int(const TLazOwner&)> visit = [&](const TLazOwner& by) {
-    int highest = 0;
-    for (const TLazDependency& dep : *by.required) {
-      if (dep.fpmake) continue;
-      const TLazPackage* p = Open(dep, by);
-      if (p == nullptr) continue;
-      if (!visited.insert(p).second) {
-        highest = std::max(highest, level[p]);
-        continue;
-      }
-      if (skip_design_time && p->design_time_only) continue;
-      level[p] = visit(OwnerOf(*p)) + 1;
-      highest = std::max(highest, level[p]);
-      list.push_back(p);
-    }
-    return highest;
-  };
-  visit(owner);
-  std::stable_sort(list.begin(), list.end(),
-                   [&](const TLazPackage* a, const TLazPackage* b) {
-                     if (level[a] != level[b]) return level[a] < level[b];
-                     return CompareText(a->name, b->name) < 0;
-                   });
-  if (!compile_order) std::reverse(list.begin(), list.end());
-  return list;
-}
-
 std::vector<const TLazPackage*> TLazBuild::Required(const TLazOwner& owner) {
-  return Ordered(owner, owner.package != nullptr, owner.skip_design_time);
+  return graph_.Ordered(owner, owner.package != nullptr,
+                        owner.skip_design_time);
 }
 
 TLazBuild::TValues TLazBuild::BuildValues(const TLazOwner& owner) {
@@ -251,8 +128,8 @@ TLazBuild::TValues TLazBuild::BuildValues(const TLazOwner& owner) {
   TValues values;
   // Packages that require each other get no values from each other.
   if (!computing_.insert(owner.file).second) return values;
-  for (const TLazPackage* p : Ordered(owner, false, false)) {
-    TValues theirs = BuildValues(OwnerOf(*p));
+  for (const TLazPackage* p : graph_.Ordered(owner, false, false)) {
+    TValues theirs = BuildValues(LazOwnerOf(*p));
     for (const std::string& name : p->options.build_macros) {
       auto it = theirs.find(UpperCase(name));
       if (it != theirs.end()) values[it->first] = it->second;
@@ -421,7 +298,7 @@ std::vector<TLazOption> TLazBuild::CompilerOptions(const TLazOwner& owner) {
       custom.push_back({std::move(arg), host, line});
   };
   for (const TLazPackage* p : Required(owner)) {
-    const TLazOwner by = OwnerOf(*p);
+    const TLazOwner by = LazOwnerOf(*p);
     const TLazMacros& theirs = Macros(by);
     Merge(&units, SearchPath(WithScript(p->usage.unit_path,
                                         Value(by, "USAGEUNITPATH"), ";"),

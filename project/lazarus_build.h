@@ -13,19 +13,16 @@
 //   options     the packages' custom options, then its own (with the build
 //               matrix's), split as a shell would
 //
-// The packages required come in lazbuild's order: each package once,
-// ordered by its level in the dependency graph and its name, the deepest
-// last for a project and first for a package. Each package's values are
-// expanded in its own macros ($(PkgOutDir), $(PkgDir), its build macros)
-// over the global ones ($(TargetOS), $(LCLWidgetType), $(LazarusDir)...).
+// The packages required come in lazbuild's order (lazarus_graph.h). Each
+// package's values are expanded in its own macros ($(PkgOutDir),
+// $(PkgDir), its build macros) over the global ones ($(TargetOS),
+// $(LCLWidgetType), $(LazarusDir)...).
 // Build macro values come from the packages required (the values of the
 // macros they declare), the owner's <Conditionals> script (which may also
 // add search paths and options), the project's build matrix for the
 // active build mode, and the defaults, in that order, as in lazbuild.
 //
-// Packages are found by name through the package links; one that cannot
-// be found is a warning at the line that requires it, and the rest goes
-// on. A TLazBuild lives for one reading; it refers to the file system,
+// A TLazBuild lives for one reading; it refers to the file system,
 // environment and sink, which must outlive it.
 #ifndef TARNWICK_PROJECT_LAZARUS_BUILD_H_
 #define TARNWICK_PROJECT_LAZARUS_BUILD_H_
@@ -38,7 +35,7 @@
 
 #include "platform/file_system.h"
 #include "platform/warning_sink.h"
-#include "project/lazarus_links.h"
+#include "project/lazarus_graph.h"
 #include "project/lazarus_macros.h"
 #include "project/lazarus_options.h"
 #include "project/lazarus_package.h"
@@ -53,19 +50,6 @@ struct TLazOption {
   int line = 0;
 
   bool operator==(const TLazOption&) const = default;
-};
-
-// What is compiled: a project (in one build mode) or a package.
-struct TLazOwner {
-  std::string target;  // the build matrix's name: "#project" or the package's
-  std::string file;    // the .lpi or .lpk, absolute
-  std::string host_file;  // for messages
-  std::string dir;        // its folder: relative paths and fpc's working folder
-  const TLazCompilerOptions* options = nullptr;
-  const std::vector<TLazDependency>* required = nullptr;
-  const TLazPackage* package = nullptr;  // when a package
-  // Projects leave out packages that are only for the IDE.
-  bool skip_design_time = false;
 };
 
 struct TLazBuildSettings {
@@ -96,24 +80,18 @@ class TLazBuild {
 
   // Every file read for packages: the .lpk files and the link files, as
   // host paths, in the order read.
-  const std::vector<std::string>& read_from() const { return read_from_; }
-
-  // A package as the owner of its own compilation.
-  static TLazOwner OwnerOf(const TLazPackage& package);
+  const std::vector<std::string>& read_from() const {
+    return graph_.read_from();
+  }
 
  private:
   using TValues = std::map<std::string, std::string>;  // upper-cased names
 
-  const TLazPackage* Open(const TLazDependency& dep, const TLazOwner& by);
-  std::vector<const TLazPackage*> Ordered(const TLazOwner& owner,
-                                          bool compile_order,
-                                          bool skip_design_time);
   std::vector<std::string> SearchPath(const TLazText& value,
                                       const TLazMacros& macros,
                                       const TLazOwner& owner);
   TValues BuildValues(const TLazOwner& owner);
   const TLazMacros& Macros(const TLazOwner& owner);
-  void ReadLinks(const TLazOwner& by);
 
   void Override(const TLazOwner& owner, TValues* values);
   std::string Value(const TLazOwner& owner, const char* name);
@@ -123,15 +101,10 @@ class TLazBuild {
   TLazBuildSettings settings_;
   TWarningSink warn_;
   TLazMacros globals_;
-  bool links_read_ = false;
-  bool told_no_lazarus_ = false;
-  TLazPackageLinks links_;
-  // By upper-cased name; null when it could not be found.
-  std::map<std::string, std::unique_ptr<TLazPackage>> packages_;
+  TLazPackageGraph graph_;
   std::map<std::string, std::unique_ptr<TLazMacros>> macros_;  // by owner file
   std::map<std::string, TValues> values_;                      // by owner file
   std::set<std::string> computing_;  // owners whose values are being made
-  std::vector<std::string> read_from_;
 };
 
 // Splits custom options as Lazarus splits them into parameters: at blanks

@@ -260,7 +260,7 @@ TProjectReadStatus ReadLpk(TFileSystem& fs, const std::string& lpk,
   settings.target_os = package.options.target_os.text;
   settings.target_cpu = package.options.target_cpu.text;
   TLazBuild build(fs, env, std::move(settings), warn);
-  compile->options = build.CompilerOptions(TLazBuild::OwnerOf(package));
+  compile->options = build.CompilerOptions(LazOwnerOf(package));
   compile->read_from.insert(compile->read_from.end(), build.read_from().begin(),
                             build.read_from().end());
   return TProjectReadStatus::kRead;
