@@ -680,6 +680,15 @@ TEST(LazarusProject, AMainSourceTakesTheProjectBesideIt) {
       std::find(config.unit_path.begin(), config.unit_path.end(), "Z:\\p\\dof"),
       config.unit_path.end());
 
+  // One that cannot be read is named.
+  fs.AddUnreadableFile("Z:\\p\\locked.lpi");
+  fs.AddFile("Z:\\p\\locked.lpr", "program locked; begin end.");
+  TProjectConfig locked;
+  EXPECT_EQ(ReadProjectSettings(fs, "Z:\\p\\locked.lpr", choices, &locked,
+                                nullptr, &detail),
+            TProjectReadStatus::kMalformed);
+  EXPECT_EQ(detail, "/p/locked.lpi: cannot be read");
+
   // Without one, the .DOF as before.
   TProjectConfig dof;
   ASSERT_EQ(ReadProjectSettings(fs, "Z:\\p\\other.dpr", choices, &dof, nullptr,

@@ -20,8 +20,16 @@ TProjectReadStatus ReadProjectSettings(
 
   // A main source: the options file beside it with the same name.
   const std::string lpi = LpiFileOf(project);
-  if (!lpi.empty() && fs.FileExists(lpi))
-    return ReadLazarusConfig(fs, lpi, project, choices, config, warn, detail);
+  if (!lpi.empty() && fs.FileExists(lpi)) {
+    TProjectReadStatus status =
+        ReadLazarusConfig(fs, lpi, project, choices, config, warn, detail);
+    // PROJECT itself was readable: name the file that was not.
+    if (status == TProjectReadStatus::kUnreadable) {
+      *detail = fs.ToHostPath(lpi) + ": cannot be read";
+      return TProjectReadStatus::kMalformed;
+    }
+    return status;
+  }
   config->main_source = project;
   ReadDofConfig(fs, project, config, warn);
   return TProjectReadStatus::kRead;
