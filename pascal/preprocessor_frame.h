@@ -1,0 +1,34 @@
+// TPreprocessor's stack frame: one file, or one macro's body, being read.
+// Private to the preprocessor's sources.
+#ifndef TARNWICK_PASCAL_PREPROCESSOR_FRAME_H_
+#define TARNWICK_PASCAL_PREPROCESSOR_FRAME_H_
+
+#include <string>
+#include <string_view>
+
+#include "pascal/lexer.h"
+#include "pascal/preprocessor.h"
+
+namespace tarnwick {
+
+struct TPreprocessor::TFrame {
+  TFrame(std::string p, std::string h, std::string c, bool ctrl_z_ends)
+      : path(std::move(p)),
+        host_path(std::move(h)),
+        contents(std::move(c)),
+        lexer(std::string_view(contents).substr(
+            0, ctrl_z_ends ? contents.find('\x1a') : std::string_view::npos)) {}
+  std::string path;
+  std::string host_path;
+  std::string contents;
+  TLexer lexer;  // reads `contents`, so a frame never moves
+  // A macro's body: where the macro's name stood in the file below.
+  bool macro = false;
+  size_t use_begin = 0;
+  size_t use_end = 0;
+  int use_line = 0;
+};
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PASCAL_PREPROCESSOR_FRAME_H_
