@@ -709,8 +709,19 @@ class TFpcParser {
 
   TVal Identifier(bool eval, int depth) {
     const std::string name = tok_.pattern;
-    if (name == "DEFINED" || (mac_ && name == "UNDEFINED")) {
-      const bool want = name == "DEFINED";
+    if (mac_ && name == "UNDEFINED") {
+      // Mode macpas's undefined takes its name without parentheses.
+      tok_ = Scan();
+      if (tok_.kind != TTok::kId) {
+        ExprError();
+        return Error();
+      }
+      const bool defined =
+          context_.defines && context_.defines->IsDefined(tok_.pattern);
+      tok_ = Scan();
+      return Bool(!defined);
+    }
+    if (name == "DEFINED") {
       tok_ = Scan();
       bool paren = false;
       if (tok_.kind == TTok::kLParen) {
@@ -723,7 +734,7 @@ class TFpcParser {
       if (tok_.kind == TTok::kId) {
         const bool defined =
             context_.defines && context_.defines->IsDefined(tok_.pattern);
-        v = Bool(defined == want);
+        v = Bool(defined);
         tok_ = Scan();
       } else {
         ExprError();

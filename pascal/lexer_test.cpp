@@ -84,11 +84,10 @@ TEST(LexerTest, Tokens) {
   }
 }
 
-TEST(LexerTest, NulBytesAndBinaryText) {
+TEST(LexerTest, NulIsABlankInBinaryText) {
   const std::string source("a\0b\xff\x01'", 6);
   std::vector<TLexer::TIssue> issues;
-  EXPECT_EQ(Render(source, false, &issues),
-            std::string("I:a Y:") + std::string(1, '\0') + " I:b\xff S:'");
+  EXPECT_EQ(Render(source, false, &issues), "I:a I:b\xff S:'");
   ASSERT_EQ(issues.size(), 1u);
 }
 
