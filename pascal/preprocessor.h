@@ -128,6 +128,44 @@ class TPreprocessor {
 
  private:
   struct TFrame;
+  // The directives that change the reading; the conditionals first.
+  enum class TDirective {
+    kOther,
+    kIf,
+    kIfdef,
+    kIfndef,
+    kIfopt,
+    kElse,
+    kElseif,
+    kEndif,
+    kIfend,
+    kIfc,
+    kElsec,
+    kElifc,
+    kEndc,
+    kDefine,
+    kDefinec,
+    kUndef,
+    kUndefc,
+    kI,
+    kInclude,
+    kMode,
+    kModeswitch,
+    kMacro,
+    kPush,
+    kPop,
+    kZ1,
+    kZ2,
+    kZ4,
+    kPackenum,
+    kCodepage,
+    kUnitpath,
+    kIncludepath,
+    kObjectpath,
+    kLibrarypath
+  };
+  // The directive named `upper` (upper case), or kOther.
+  static TDirective DirectiveId(std::string_view upper);
   enum class TBranchKind { kIf, kIfdef, kElse };
   struct TBranch {
     bool parent_active;
@@ -146,14 +184,14 @@ class TPreprocessor {
   void PushMacro(const TToken& use, std::string body);
   void PopFrame();
   void Directive(const TToken& token);
-  bool Conditional(const std::string& name, std::string_view argument,
-                   const TToken& token);
+  bool Conditional(TDirective id, std::string_view name,
+                   std::string_view argument, const TToken& token);
   bool Evaluate(const std::string& name, std::string_view argument,
                 const TToken& token);
   void Define(std::string_view argument, const TToken& token);
-  void Switches(const std::string& name, std::string_view rest,
+  void Switches(std::string_view name, std::string_view rest,
                 const TToken& token);
-  bool FpcDirective(const std::string& name, std::string_view raw,
+  bool FpcDirective(TDirective id, std::string_view name, std::string_view raw,
                     const TToken& token);
   void Include(const TToken& token, std::string_view argument);
   void IncludeText(const TToken& token, std::string_view name);

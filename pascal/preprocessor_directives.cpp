@@ -1,5 +1,7 @@
 // TPreprocessor's directives: conditionals, defines, switches, modes,
 // includes and search paths, as the target's compiler takes them.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -54,16 +56,111 @@ char OptionalState(std::string_view after, char fallback) {
 
 }  // namespace
 
+namespace {
+
+// A name of up to eight bytes as one number, so that a switch can tell
+// the directives apart without comparing strings.
+constexpr uint64_t Packed(std::string_view s) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < s.size() && i < 8; ++i)
+    v |= uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+TPreprocessor::TDirective TPreprocessor::DirectiveId(std::string_view upper) {
+  using TDir = TDirective;
+  if (upper.size() > 8) {
+    if (upper == "INCLUDEPATH") return TDir::kIncludepath;
+    if (upper == "LIBRARYPATH") return TDir::kLibrarypath;
+    if (upper == "MINENUMSIZE") return TDir::kPackenum;
+    if (upper == "MODESWITCH") return TDir::kModeswitch;
+    if (upper == "OBJECTPATH") return TDir::kObjectpath;
+    return TDir::kOther;
+  }
+  switch (Packed(upper)) {
+    case Packed("CODEPAGE"):
+      return TDir::kCodepage;
+    case Packed("DEFINE"):
+      return TDir::kDefine;
+    case Packed("DEFINEC"):
+      return TDir::kDefinec;
+    case Packed("ELIFC"):
+      return TDir::kElifc;
+    case Packed("ELSE"):
+      return TDir::kElse;
+    case Packed("ELSEC"):
+      return TDir::kElsec;
+    case Packed("ELSEIF"):
+      return TDir::kElseif;
+    case Packed("ENDC"):
+      return TDir::kEndc;
+    case Packed("ENDIF"):
+      return TDir::kEndif;
+    case Packed("I"):
+      return TDir::kI;
+    case Packed("IF"):
+      return TDir::kIf;
+    case Packed("IFC"):
+      return TDir::kIfc;
+    case Packed("IFDEF"):
+      return TDir::kIfdef;
+    case Packed("IFEND"):
+      return TDir::kIfend;
+    case Packed("IFNDEF"):
+      return TDir::kIfndef;
+    case Packed("IFOPT"):
+      return TDir::kIfopt;
+    case Packed("INCLUDE"):
+      return TDir::kInclude;
+    case Packed("MACRO"):
+      return TDir::kMacro;
+    case Packed("MODE"):
+      return TDir::kMode;
+    case Packed("PACKENUM"):
+      return TDir::kPackenum;
+    case Packed("POP"):
+      return TDir::kPop;
+    case Packed("PUSH"):
+      return TDir::kPush;
+    case Packed("UNDEF"):
+      return TDir::kUndef;
+    case Packed("UNDEFC"):
+      return TDir::kUndefc;
+    case Packed("UNITPATH"):
+      return TDir::kUnitpath;
+    case Packed("Z1"):
+      return TDir::kZ1;
+    case Packed("Z2"):
+      return TDir::kZ2;
+    case Packed("Z4"):
+      return TDir::kZ4;
+    default:
+      return TDir::kOther;
+  }
+}
+
 void TPreprocessor::Directive(const TToken& token) {
+  using TDir = TDirective;
   const std::string_view body = token.text;
   size_t n = 0;
   while (n < body.size() && IsIdentByte(static_cast<unsigned char>(body[n])))
     ++n;
-  const std::string name = UpperAscii(body.substr(0, n));
+  // The name in upper case, without an allocation: names are short.
+  char buffer[32];
+  const size_t length = std::min(n, sizeof buffer);
+  for (size_t i = 0; i < length; ++i) {
+    const char c = body[i];
+    buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  const std::string_view name(buffer, n <= sizeof buffer ? n : 0);
+  const TDir id = DirectiveId(name);
   const std::string_view raw = body.substr(n);  // right after the name
   const std::string_view argument = Trim(raw);
   const bool was_active = Active();
-  if (Conditional(name, argument, token)) {
+  if (id >= TDir::kIf && id <= TDir::kEndc &&
+      Conditional(id, name, argument, token)) {
     SetActive(was_active, token);
     return;
   }
@@ -71,65 +168,83 @@ void TPreprocessor::Directive(const TToken& token) {
   const bool fpc = dialect_.free_pascal;
   const bool mac = fpc && HasModeSwitch(dialect_, kMsMac);
 
-  if (name == "DEFINE" || (mac && name == "DEFINEC")) {
+  if (id == TDir::kDefine || (mac && id == TDir::kDefinec)) {
     Define(argument, token);
-  } else if (name == "UNDEF" || (mac && name == "UNDEFC")) {
+  } else if (id == TDir::kUndef || (mac && id == TDir::kUndefc)) {
     defines_.Undefine(fpc ? FpcWord(argument) : FirstWord(argument));
-  } else if (name == "I" || (name == "INCLUDE" && !mac)) {
-    if (name == "I" && !raw.empty() && (raw[0] == '+' || raw[0] == '-')) {
+  } else if (id == TDir::kI || (id == TDir::kInclude && !mac)) {
+    if (id == TDir::kI && !raw.empty() && (raw[0] == '+' || raw[0] == '-')) {
       Switches(name, raw, token);
     } else if (!argument.empty()) {
       Include(token, argument);
     }
-  } else if (name.size() == 1 && !raw.empty() &&
-             (raw[0] == '+' || raw[0] == '-')) {
+  } else if (n == 1 && !raw.empty() && (raw[0] == '+' || raw[0] == '-')) {
     Switches(name, raw, token);
+  } else if (id != TDir::kOther) {
+    if (fpc) FpcDirective(id, name, raw, token);
   } else if (const char letter = SwitchLetter(name, mac)) {
     // {$RANGECHECKS ON} is {$R+}.
     const char state = ReadSwitchState(raw);
     if (state == 0) {
-      Warn(LineOf(token), "$" + name +
+      Warn(LineOf(token), "$" + std::string(name) +
                               " needs ON, OFF, + or -: the compilers reject "
                               "it and change nothing");
     } else {
-      Switches(std::string(1, letter), std::string(1, state), token);
+      const char letters[] = {letter, state};
+      Switches(std::string_view(letters, 1), std::string_view(letters + 1, 1),
+               token);
     }
-  } else if (fpc) {
-    FpcDirective(name, raw, token);
   }
 }
 
-bool TPreprocessor::Conditional(const std::string& directive,
+bool TPreprocessor::Conditional(TDirective id, std::string_view written,
                                 std::string_view argument,
                                 const TToken& token) {
-  std::string name = directive;
+  using TDir = TDirective;
   const bool fpc = dialect_.free_pascal;
-  // Mode macpas has its own names, and lacks $IFOPT and $IFEND.
-  if (fpc && HasModeSwitch(dialect_, kMsMac)) {
-    if (name == "IFOPT" || name == "IFEND") return false;
-    if (name == "IFC") name = "IF";
-    if (name == "ELSEC") name = "ELSE";
-    if (name == "ELIFC") name = "ELSEIF";
-    if (name == "ENDC") name = "ENDIF";
+  const bool mac = fpc && HasModeSwitch(dialect_, kMsMac);
+  // Mode macpas has its own names, and lacks $IFOPT and $IFEND; the
+  // others lack macpas's.
+  switch (id) {
+    case TDir::kIfopt:
+    case TDir::kIfend:
+      if (mac) return false;
+      if (id == TDir::kIfend) id = TDir::kEndif;
+      break;
+    case TDir::kIfc:
+    case TDir::kElsec:
+    case TDir::kElifc:
+    case TDir::kEndc:
+      if (!mac) return false;
+      id = id == TDir::kIfc     ? TDir::kIf
+           : id == TDir::kElsec ? TDir::kElse
+           : id == TDir::kElifc ? TDir::kElseif
+                                : TDir::kEndif;
+      break;
+    default:
+      break;
   }
-  if (name == "IFEND") name = "ENDIF";
+  const std::string name = id == TDir::kEndif && written != "ENDIF"
+                               ? std::string("ENDIF")
+                               : std::string(written);
   const bool was_active = Active();
   const int line = LineOf(token);
-  if (name == "IFDEF" || name == "IFNDEF" || name == "IF" || name == "IFOPT") {
+  if (id == TDir::kIfdef || id == TDir::kIfndef || id == TDir::kIf ||
+      id == TDir::kIfopt) {
     TBranch c{was_active,
               true,
               false,
               line,
               frames_.back()->host_path,
-              name == "IF" ? TBranchKind::kIf : TBranchKind::kIfdef};
+              id == TDir::kIf ? TBranchKind::kIf : TBranchKind::kIfdef};
     if (was_active) {
       bool value = false;
-      if (name == "IFDEF" || name == "IFNDEF") {
+      if (id == TDir::kIfdef || id == TDir::kIfndef) {
         std::string_view symbol = fpc ? FpcWord(argument) : FirstWord(argument);
         if (symbol.empty() && fpc)
           Warn(line, "$" + name + " without a name: fpc rejects it");
-        value = defines_.IsDefined(symbol) == (name == "IFDEF");
-      } else if (name == "IFOPT") {
+        value = defines_.IsDefined(symbol) == (id == TDir::kIfdef);
+      } else if (id == TDir::kIfopt) {
         std::string_view letter =
             fpc ? FpcWord(argument) : argument.substr(0, 1);
         const char state = ReadSwitchState(argument.substr(letter.size()));
@@ -149,31 +264,33 @@ bool TPreprocessor::Conditional(const std::string& directive,
       c.active = value;
       c.taken = value;
     }
-    conditions_.push_back(c);
+    conditions_.push_back(std::move(c));
     return true;
   }
-  if (name != "ELSEIF" && name != "ELSE" && name != "ENDIF") return false;
+  const std::string shown = id == TDir::kElse     ? "ELSE"
+                            : id == TDir::kElseif ? "ELSEIF"
+                                                  : "ENDIF";
   if (conditions_.empty()) {
-    Warn(line, "$" + name + " without $IF");
+    Warn(line, "$" + (mac ? std::string(written) : shown) + " without $IF");
     return true;
   }
   TBranch& c = conditions_.back();
-  if (name == "ENDIF") {
+  if (id == TDir::kEndif) {
     conditions_.pop_back();
     return true;
   }
   // fpc takes an $ELSE only once, and an $ELSEIF only after an $IF or
   // another $ELSEIF; otherwise it reports the directive and skips it.
   if (fpc && (c.kind == TBranchKind::kElse ||
-              (name == "ELSEIF" && c.kind == TBranchKind::kIfdef))) {
+              (id == TDir::kElseif && c.kind == TBranchKind::kIfdef))) {
     Warn(line,
-         "$" + name + " after " +
+         "$" + shown + " after " +
              (c.kind == TBranchKind::kElse ? "$ELSE"
                                            : "$IFDEF, $IFNDEF or $IFOPT") +
              ": fpc rejects it and reads on as if it were not there");
     return true;
   }
-  if (name == "ELSE") {
+  if (id == TDir::kElse) {
     c.active = c.parent_active && !c.taken;
     c.taken = true;
     c.kind = TBranchKind::kElse;
@@ -275,7 +392,7 @@ void TPreprocessor::Define(std::string_view argument, const TToken& token) {
   defines_.DefineMacro(symbol, rest);
 }
 
-void TPreprocessor::Switches(const std::string& name, std::string_view rest,
+void TPreprocessor::Switches(std::string_view name, std::string_view rest,
                              const TToken& token) {
   // {$R+}, {$R+,Q-}, {$R+,$Q-}: letters with their states.
   std::string_view letter = name;
@@ -309,15 +426,17 @@ void TPreprocessor::Switches(const std::string& name, std::string_view rest,
   }
 }
 
-bool TPreprocessor::FpcDirective(const std::string& name, std::string_view raw,
-                                 const TToken& token) {
+bool TPreprocessor::FpcDirective(TDirective id, std::string_view name,
+                                 std::string_view raw, const TToken& token) {
+  using TDir = TDirective;
   const std::string_view argument = Trim(raw);
   const int line = LineOf(token);
   const bool global = context_.InGlobalPart();
   auto misplaced = [&] {
-    Warn(line, "misplaced global directive $" + name + ": fpc ignores it here");
+    Warn(line, "misplaced global directive $" + std::string(name) +
+                   ": fpc ignores it here");
   };
-  if (name == "MODE") {
+  if (id == TDir::kMode) {
     const std::string mode = UpperAscii(FpcWord(argument));
     const bool mac = HasModeSwitch(dialect_, kMsMac);
     if (!global) {
@@ -330,7 +449,7 @@ bool TPreprocessor::FpcDirective(const std::string& name, std::string_view raw,
       frames_.back()->lexer.SetNestedComments(dialect_.nested_comments);
     }
     mode_seen_ = true;
-  } else if (name == "MODESWITCH") {
+  } else if (id == TDir::kModeswitch) {
     const std::string_view sw = FpcWord(argument);
     const char state = OptionalState(argument.substr(sw.size()), '+');
     if (!global) {
@@ -342,20 +461,20 @@ bool TPreprocessor::FpcDirective(const std::string& name, std::string_view raw,
     } else {
       frames_.back()->lexer.SetNestedComments(dialect_.nested_comments);
     }
-  } else if (name == "MACRO") {
+  } else if (id == TDir::kMacro) {
     const char state = ReadSwitchState(raw);
     if (state == 0) {
       Warn(line, "$MACRO needs ON, OFF, + or -: fpc rejects it");
     } else {
       dialect_.macros = state == '+';
     }
-  } else if (name == "PUSH") {
+  } else if (id == TDir::kPush) {
     if (pushed_switches_.size() >= kMaxPushed) {
       Warn(line, "$PUSH deeper than 20 levels: fpc rejects it");
     } else {
       pushed_switches_.push_back(dialect_.switches);
     }
-  } else if (name == "POP") {
+  } else if (id == TDir::kPop) {
     if (pushed_switches_.empty()) {
       Warn(line, "$POP without $PUSH: fpc rejects it");
     } else {
@@ -372,26 +491,26 @@ bool TPreprocessor::FpcDirective(const std::string& name, std::string_view raw,
       }
       dialect_.switches = std::move(saved);
     }
-  } else if (name == "Z1" || name == "Z2" || name == "Z4") {
-    dialect_.switches['Z'] = name == "Z4";
-  } else if (name == "PACKENUM" || name == "MINENUMSIZE") {
+  } else if (id == TDir::kZ1 || id == TDir::kZ2 || id == TDir::kZ4) {
+    dialect_.switches['Z'] = id == TDir::kZ4;
+  } else if (id == TDir::kPackenum) {
     const std::string size = UpperAscii(FpcWord(argument));
     dialect_.switches['Z'] =
         size == "4" || size == "NORMAL" || size == "DEFAULT";
-  } else if (name == "CODEPAGE") {
+  } else if (id == TDir::kCodepage) {
     const std::string page = UpperAscii(Trim(argument));
     if (!global) {
       misplaced();
     } else {
       utf8_ = page == "UTF8" || page == "UTF-8" || page == "CP65001";
     }
-  } else if (name == "UNITPATH" || name == "INCLUDEPATH" ||
-             name == "OBJECTPATH" || name == "LIBRARYPATH") {
+  } else if (id == TDir::kUnitpath || id == TDir::kIncludepath ||
+             id == TDir::kObjectpath || id == TDir::kLibrarypath) {
     if (!global) {
       misplaced();
-    } else if (name == "UNITPATH") {
+    } else if (id == TDir::kUnitpath) {
       includes_->AddUnitPath(frames_.front()->path, argument);
-    } else if (name == "INCLUDEPATH") {
+    } else if (id == TDir::kIncludepath) {
       includes_->AddIncludePath(frames_.front()->path, argument);
     }
   } else {
