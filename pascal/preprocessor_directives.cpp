@@ -2,8 +2,6 @@
 // includes and search paths, as the target's compiler takes them.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 
 #include "pascal/expression.h"
 #include "pascal/modes.h"
@@ -12,6 +10,9 @@
 #include "pascal/switches.h"
 
 namespace tarnwick {
+
+using preprocessor_internal::FirstWord;
+using preprocessor_internal::FpcWord;
 
 namespace {
 
@@ -24,28 +25,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
     s.remove_suffix(1);
   return s;
-}
-
-// fpc's readid: ASCII letters, digits and "_".
-std::string_view FpcWord(std::string_view text) {
-  size_t n = 0;
-  while (n < text.size() &&
-         ((text[n] >= 'a' && text[n] <= 'z') ||
-          (text[n] >= 'A' && text[n] <= 'Z') ||
-          (text[n] >= '0' && text[n] <= '9') || text[n] == '_'))
-    ++n;
-  return text.substr(0, n);
-}
-
-// The first identifier of a directive's argument ("X" of "X // note"),
-// dotted names whole, as Delphi takes them.
-std::string_view FirstWord(std::string_view argument) {
-  size_t n = 0;
-  while (n < argument.size() &&
-         (IsIdentByte(static_cast<unsigned char>(argument[n])) ||
-          argument[n] == '.'))
-    ++n;
-  return argument.substr(0, n);
 }
 
 // readoptionalstate: nothing, "+", "-", " ON" or " OFF"; 0 otherwise.
@@ -195,157 +174,6 @@ void TPreprocessor::Directive(const TToken& token) {
                token);
     }
   }
-}
-
-bool TPreprocessor::Conditional(TDirective id, std::string_view written,
-                                std::string_view argument,
-                                const TToken& token) {
-  using TDir = TDirective;
-  const bool fpc = dialect_.free_pascal;
-  const bool mac = fpc && HasModeSwitch(dialect_, kMsMac);
-  // Mode macpas has its own names, and lacks $IFOPT and $IFEND; the
-  // others lack macpas's.
-  switch (id) {
-    case TDir::kIfopt:
-    case TDir::kIfend:
-      if (mac) return false;
-      if (id == TDir::kIfend) id = TDir::kEndif;
-      break;
-    case TDir::kIfc:
-    case TDir::kElsec:
-    case TDir::kElifc:
-    case TDir::kEndc:
-      if (!mac) return false;
-      id = id == TDir::kIfc     ? TDir::kIf
-           : id == TDir::kElsec ? TDir::kElse
-           : id == TDir::kElifc ? TDir::kElseif
-                                : TDir::kEndif;
-      break;
-    default:
-      break;
-  }
-  const std::string name = id == TDir::kEndif && written != "ENDIF"
-                               ? std::string("ENDIF")
-                               : std::string(written);
-  const bool was_active = Active();
-  const int line = LineOf(token);
-  if (id == TDir::kIfdef || id == TDir::kIfndef || id == TDir::kIf ||
-      id == TDir::kIfopt) {
-    TBranch c{was_active,
-              true,
-              false,
-              line,
-              frames_.back()->host_path,
-              id == TDir::kIf ? TBranchKind::kIf : TBranchKind::kIfdef};
-    if (was_active) {
-      bool value = false;
-      if (id == TDir::kIfdef || id == TDir::kIfndef) {
-        std::string_view symbol = fpc ? FpcWord(argument) : FirstWord(argument);
-        if (symbol.empty() && fpc)
-          Warn(line, "$" + name + " without a name: fpc rejects it");
-        value = defines_.IsDefined(symbol) == (id == TDir::kIfdef);
-      } else if (id == TDir::kIfopt) {
-        std::string_view letter =
-            fpc ? FpcWord(argument) : argument.substr(0, 1);
-        const char state = ReadSwitchState(argument.substr(letter.size()));
-        if (fpc && letter.size() > 1) {
-          Warn(line, "$IFOPT takes one switch letter, not " +
-                         std::string(letter) + ": fpc takes it as false");
-        } else if (letter.size() == 1 && state != 0) {
-          value = SwitchHolds(UpperAscii(letter)[0], state, dialect_);
-        } else if (fpc) {
-          Warn(line,
-               "$IFOPT needs a switch letter and + or -: fpc rejects "
-               "it and takes it as false");
-        }
-      } else {
-        value = Evaluate("$IF", argument, token);
-      }
-      c.active = value;
-      c.taken = value;
-    }
-    conditions_.push_back(std::move(c));
-    return true;
-  }
-  const std::string shown = id == TDir::kElse     ? "ELSE"
-                            : id == TDir::kElseif ? "ELSEIF"
-                                                  : "ENDIF";
-  if (conditions_.empty()) {
-    Warn(line, "$" + (mac ? std::string(written) : shown) + " without $IF");
-    return true;
-  }
-  TBranch& c = conditions_.back();
-  if (id == TDir::kEndif) {
-    conditions_.pop_back();
-    return true;
-  }
-  // fpc takes an $ELSE only once, and an $ELSEIF only after an $IF or
-  // another $ELSEIF; otherwise it reports the directive and skips it.
-  if (fpc && (c.kind == TBranchKind::kElse ||
-              (id == TDir::kElseif && c.kind == TBranchKind::kIfdef))) {
-    Warn(line,
-         "$" + shown + " after " +
-             (c.kind == TBranchKind::kElse ? "$ELSE"
-                                           : "$IFDEF, $IFNDEF or $IFOPT") +
-             ": fpc rejects it and reads on as if it were not there");
-    return true;
-  }
-  if (id == TDir::kElse) {
-    c.active = c.parent_active && !c.taken;
-    c.taken = true;
-    c.kind = TBranchKind::kElse;
-  } else {
-    c.active = false;
-    if (c.parent_active && !c.taken)
-      c.active = c.taken = Evaluate("$ELSEIF", argument, token);
-  }
-  return true;
-}
-
-bool TPreprocessor::Evaluate(const std::string& directive,
-                             std::string_view argument, const TToken& token) {
-  const int line = LineOf(token);
-  const std::string shown(argument);
-  if (!dialect_.free_pascal) {
-    const TCondition v = EvaluateCondition(argument, defines_);
-    if (v == TCondition::kUnknown) {
-      Warn(line, directive +
-                     " expression cannot be evaluated, taken as "
-                     "false: " +
-                     shown);
-    }
-    return v == TCondition::kTrue;
-  }
-  std::string text(argument);
-  // fpc reads on to the closing brace: in a (*$IF*) comment it meets the
-  // "*)" as part of the expression.
-  const std::string_view file = frames_.back()->lexer.text();
-  if (token.begin < file.size() && file[token.begin] == '(') text += "*)";
-  TFpcConditionContext context;
-  context.defines = &defines_;
-  context.dialect = &dialect_;
-  context.last_string = last_string_;
-  context.last_string_known = last_string_known_;
-  const TFpcCondition r = EvaluateFpcCondition(text, context);
-  if (!r.error.empty()) {
-    Warn(line, directive + " expression: fpc 3.2.2 reports \"" + r.error +
-                   "\" and takes it as " +
-                   (r.value == TCondition::kTrue ? "true" : "false") + ": " +
-                   shown);
-  } else if (r.value == TCondition::kUnknown) {
-    Warn(line, directive +
-                   " expression cannot be evaluated, taken as "
-                   "false: " +
-                   shown);
-  }
-  if (r.compared_strings) {
-    Warn(line, directive +
-                   " compares strings as fpc 3.2.2 does: a quoted string "
-                   "there stands for the last string constant before the "
-                   "directive, and a macro's value is upper-cased: " +
-                   shown);
-  }
-  return r.value == TCondition::kTrue;
 }
 
 void TPreprocessor::Define(std::string_view argument, const TToken& token) {
@@ -517,101 +345,6 @@ bool TPreprocessor::FpcDirective(TDirective id, std::string_view name,
     return false;
   }
   return true;
-}
-
-void TPreprocessor::Include(const TToken& token, std::string_view argument) {
-  std::string_view name = argument;
-  if (name[0] == '%') {
-    if (dialect_.free_pascal) IncludeText(token, name);
-    return;
-  }
-  if (name[0] == '\'') {
-    size_t close = name.find('\'', 1);
-    name =
-        name.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                       : close - 1);
-  } else {
-    // An unquoted name ends at a blank (a comment may follow).
-    size_t n = 0;
-    while (n < name.size() && static_cast<unsigned char>(name[n]) > ' ') ++n;
-    name = name.substr(0, n);
-  }
-  const int line = LineOf(token);
-  if (name.empty()) {
-    Warn(line, "include directive without a file name");
-    return;
-  }
-  std::string path = includes_->FindInclude(frames_.back()->path, name);
-  if (path.empty()) {
-    Warn(line, "include file not found: " + std::string(name));
-    return;
-  }
-  if (open_files_.count(UpperAscii(path)) != 0) {
-    Warn(line, "include file includes itself: " + std::string(name));
-    return;
-  }
-  std::string contents;
-  if (!includes_->ReadFile(path, &contents)) {
-    Warn(line, "include file cannot be read: " + std::string(name));
-    return;
-  }
-  PushFile(std::move(path), std::move(contents), line);
-}
-
-void TPreprocessor::IncludeText(const TToken& token,
-                                std::string_view argument) {
-  // {$I %NAME%} is a constant: the compiler's own values, else an
-  // environment variable, as text (a number for the LINENUM and DATE*
-  // parts).
-  std::string key = UpperAscii(argument.substr(1));
-  const size_t blank = key.find_first_of(" \t\r\n");
-  if (blank != std::string::npos) key.resize(blank);
-  if (!key.empty() && key.back() == '%') key.pop_back();
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  std::string value;
-  bool number = false;
-  const int line = LineOf(token);
-  if (key == "FILE") {
-    const std::string& host = frames_.back()->host_path;
-    value = host.substr(host.find_last_of("/\\") + 1);
-  } else if (key == "LINE" || key == "LINENUM") {
-    value = std::to_string(line);
-    number = key == "LINENUM";
-  } else if (key == "DATE") {
-    value = std::to_string(t.tm_year + 1900) + "/" + two(t.tm_mon + 1) + "/" +
-            two(t.tm_mday);
-  } else if (key == "TIME") {
-    value = two(t.tm_hour) + ":" + two(t.tm_min) + ":" + two(t.tm_sec);
-  } else if (key == "DATEYEAR" || key == "DATEMONTH" || key == "DATEDAY" ||
-             key == "TIMEHOUR" || key == "TIMEMINUTE" || key == "TIMESECOND") {
-    const int parts[] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                         t.tm_hour,        t.tm_min,     t.tm_sec};
-    const char* names[] = {"DATEYEAR", "DATEMONTH",  "DATEDAY",
-                           "TIMEHOUR", "TIMEMINUTE", "TIMESECOND"};
-    for (int i = 0; i < 6; ++i)
-      if (key == names[i]) value = std::to_string(parts[i]);
-    number = true;
-  } else if (key == "FPCVERSION") {
-    value = "3.2.2";
-  } else if (key == "FPCTARGET" || key == "FPCTARGETCPU") {
-    value = "x86_64";
-  } else if (key == "FPCTARGETOS") {
-    value = "Linux";
-  } else if (const char* env = std::getenv(key.c_str())) {
-    value = env;
-  }
-  if (!number) {
-    std::string quoted = "'";
-    for (char c : value)
-      quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    value = quoted + "'";
-  }
-  TToken use = token;
-  use.line = line;
-  PushMacro(use, std::move(value));
 }
 
 }  // namespace tarnwick
