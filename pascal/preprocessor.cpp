@@ -12,6 +12,10 @@ namespace {
 // fpc expands a macro inside a macro this deep, then warns; a macro whose
 // body ends in its own name would otherwise never end.
 constexpr int kMaxMacroDepth = 16;
+// A macro whose body names macros that name it again (A:=A A) grows as
+// a power of its uses; one macro of the text may expand into this many
+// bodies at most, far beyond what real code asks for.
+constexpr int kMaxExpansions = 1000;
 
 }  // namespace
 
@@ -222,12 +226,20 @@ TToken TPreprocessor::Next() {
     if (token.kind == TTokenKind::kIdent && dialect_.macros &&
         !IsKeyword(token.text, dialect_.modeswitches)) {
       if (const std::string* body = defines_.Body(token.text)) {
-        if (macro_depth_ < kMaxMacroDepth) {
+        if (macro_depth_ == 0) expansions_ = 0;
+        if (macro_depth_ >= kMaxMacroDepth) {
+          Warn(token.line, "macro expansion deeper than 16 levels: " +
+                               std::string(token.text) + " is not expanded");
+        } else if (++expansions_ > kMaxExpansions) {
+          if (expansions_ == kMaxExpansions + 1) {
+            Warn(token.line, "macro expansion of more than 1000 macros: " +
+                                 std::string(token.text) +
+                                 " and the rest are not expanded");
+          }
+        } else {
           PushMacro(token, *body);
           continue;
         }
-        Warn(token.line, "macro expansion deeper than 16 levels: " +
-                             std::string(token.text) + " is not expanded");
       }
     }
     if (token.kind == TTokenKind::kString && !skim) RememberString(token.text);

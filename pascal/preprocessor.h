@@ -209,6 +209,7 @@ class TPreprocessor {
   std::vector<std::unique_ptr<TFrame>> frames_;
   int file_depth_ = 0;   // frames that are files, not macro bodies
   int macro_depth_ = 0;  // frames that are macro bodies
+  int expansions_ = 0;   // since the last macro named in a file
   std::vector<TBranch> conditions_;
   std::unordered_set<std::string> open_files_;  // upper case, on the stack
   std::vector<std::pair<size_t, size_t>> non_code_;

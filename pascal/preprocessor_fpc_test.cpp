@@ -2,6 +2,8 @@
 // text (checked with {$INFO} messages and -vi on small programs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pascal/modes.h"
 #include "pascal/preprocessor.h"
 #include "pascal/targets.h"
@@ -269,6 +271,19 @@ TEST(PreprocessorFpcTest, Macros) {
   EXPECT_EQ(Preprocess("{$define U:=unita} uses U;", includes, fpc.defines, sm)
                 .tokens,
             "uses unita ;");
+}
+
+TEST(PreprocessorFpcTest, MacrosThatMultiplyAreCut) {
+  // A:=A A doubles at each level: 2^16 bodies for one use, unless cut.
+  TFakeIncludes includes;
+  const TTarget fpc = Fpc();
+  TPreprocessed r = Preprocess("{$macro on}{$define A:=A A}\nA A", includes,
+                               fpc.defines, fpc.dialect);
+  const size_t tokens = std::count(r.tokens.begin(), r.tokens.end(), ' ') + 1;
+  EXPECT_LE(tokens, 2u * 2000u);
+  EXPECT_NE(r.warnings.find("/src/U.PAS:2: macro expansion of more than 1000 "
+                            "macros: A and the rest are not expanded\n"),
+            std::string::npos);
 }
 
 TEST(PreprocessorFpcTest, MacroTokensStandWhereTheNameStood) {
