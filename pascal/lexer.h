@@ -1,7 +1,9 @@
 // A lexer for Object Pascal source bytes: the three comment forms, strings
 // with '' and #nn characters, identifiers (dotted names are left to the
 // caller), numbers and symbols. Compiler directives ({$...} and (*$...*))
-// come out as their own tokens so the preprocessor can act on them.
+// come out as their own tokens so the preprocessor can act on them. A NUL
+// is a blank, as fpc reads it; a caret may start a character constant
+// (^M, ^{) when the caller says the token before it allows one.
 //
 // The lexer only looks at the text it is given, which must outlive it; it
 // never fails. Faults in the text (an unterminated comment or string) are
