@@ -281,6 +281,18 @@ bool MakeTarget(std::string_view name, TTarget* target, std::string* error) {
       target->name = "fpc";
       ApplyFpcMacroLines(output, &target->defines);
       target->dialect = FreePascalDialect();
+      // A configuration file's -M shows in the compiler's macros.
+      const TDefines& d = target->defines;
+      const char* mode =
+          d.IsDefined("FPC_DELPHI")
+              ? (d.IsDefined("FPC_UNICODESTRINGS") ? "DELPHIUNICODE" : "DELPHI")
+          : d.IsDefined("FPC_OBJFPC")         ? "OBJFPC"
+          : d.IsDefined("FPC_TP")             ? "TP"
+          : d.IsDefined("FPC_MACPAS")         ? "MACPAS"
+          : d.IsDefined("FPC_ISO")            ? "ISO"
+          : d.IsDefined("FPC_EXTENDEDPASCAL") ? "EXTENDEDPASCAL"
+                                              : nullptr;
+      if (mode != nullptr) SetCompilerMode(mode, &target->dialect, nullptr);
       return true;
     }
     if (name == "fpc") {
