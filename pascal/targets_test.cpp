@@ -102,9 +102,7 @@ TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
   EXPECT_EQ(runs(), 2);
 
   // A mode from the compiler's configuration shows in its macros.
-  write_fpc("FPC_OBJFPC-");
-  std::ofstream(fpc, std::ios::app)
-      << "echo '[0.0] Macro defined: FPC_OBJFPC'\n";
+  write_fpc("FPC_OBJFPC");
   ASSERT_TRUE(MakeTarget("fpc", &target, &error)) << error;
   EXPECT_EQ(target.dialect.mode, "OBJFPC");
   EXPECT_TRUE(target.dialect.nested_comments);
