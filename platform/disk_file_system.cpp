@@ -271,13 +271,21 @@ TWriteResult ReplaceFile(const std::string& target, std::string_view contents,
 }
 
 // The whole of an open regular file; false on a read error.
-bool ReadAll(int fd, off_t size, std::string* contents) {
+// Reads at most `max_size` bytes: a file longer than that (one that grew
+// since fstat gave `size`) fails with EFBIG.
+bool ReadAll(int fd, off_t size, int64_t max_size, std::string* contents) {
+  const size_t most = static_cast<size_t>(max_size) + 1;
   // One byte more than expected, so that the usual read ends short at the
   // end of the file and needs no second call to see it.
-  contents->resize(static_cast<size_t>(size) + 1);
+  contents->resize(std::min(static_cast<size_t>(size) + 1, most));
   size_t got = 0;
   for (;;) {
-    if (got == contents->size()) contents->resize(contents->size() * 2);
+    if (got == most) {
+      errno = EFBIG;
+      return false;
+    }
+    if (got == contents->size())
+      contents->resize(std::min(contents->size() * 2, most));
     ssize_t n = read(fd, contents->data() + got, contents->size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -423,7 +431,8 @@ class TDiskFileSystem::Impl {
 
   TFileSystem::TReadResult ReadFileIfChanged(std::string_view windows_path,
                                              TFileSystem::TStamp* stamp,
-                                             std::string* contents) {
+                                             std::string* contents,
+                                             int64_t max_size = INT64_MAX - 1) {
     using TReadResult = TFileSystem::TReadResult;
     // A failure leaves errno telling why, for the messages of the tool.
     errno = 0;
@@ -440,11 +449,13 @@ class TDiskFileSystem::Impl {
       error = errno;
     } else if (!S_ISREG(st.st_mode)) {
       error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else if (st.st_size > max_size) {
+      error = EFBIG;
     } else {
       TFileSystem::TStamp now = StampOf(st);
       if (now == *stamp) {
         result = TReadResult::kUnchanged;
-      } else if (ReadAll(fd, st.st_size, contents)) {
+      } else if (ReadAll(fd, st.st_size, max_size, contents)) {
         *stamp = now;
         result = TReadResult::kRead;
       } else {
@@ -625,6 +636,13 @@ bool TDiskFileSystem::ReadFile(std::string_view windows_path,
 TFileSystem::TReadResult TDiskFileSystem::ReadFileIfChanged(
     std::string_view windows_path, TStamp* stamp, std::string* contents) {
   return impl_->ReadFileIfChanged(windows_path, stamp, contents);
+}
+
+TFileSystem::TReadResult TDiskFileSystem::ReadFileUpTo(
+    std::string_view windows_path, int64_t max_size, TStamp* stamp,
+    std::string* contents) {
+  return impl_->ReadFileIfChanged(windows_path, stamp, contents,
+                                  std::max<int64_t>(max_size, 0));
 }
 
 void TDiskFileSystem::WillRead(std::string_view windows_path) {

@@ -39,6 +39,11 @@ class TFileSystemWrapper : public TFileSystem {
     ++reads;
     return wrapped_.ReadFileIfChanged(path, stamp, contents);
   }
+  TReadResult ReadFileUpTo(std::string_view path, int64_t max_size,
+                           TStamp* stamp, std::string* contents) override {
+    ++reads;
+    return wrapped_.ReadFileUpTo(path, max_size, stamp, contents);
+  }
   void WillRead(std::string_view path) override { wrapped_.WillRead(path); }
   bool WriteFile(std::string_view path, std::string_view contents) override {
     ++writes;
