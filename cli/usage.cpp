@@ -44,12 +44,18 @@ Commands:
         --paths    the units' files instead
         --graph    the uses graph in Graphviz DOT (implementation uses
                    dashed)
-        --cycles   the circular references among interface uses, shortest
-                   first, as A -> B -> A; exit status 1 when there is one
+        --cycles   the circular references among interface uses, as
+                   A -> B -> A: for each use on a circle one shortest cycle
+                   through it (unless a cycle listed already takes it),
+                   shortest first; exit status 1 when there is one, 3 when
+                   the run failed
         --strict   exit status 1 when a warning was given
       Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
-      on. Exit status: 0 the walk finished, 1 the project file cannot be
-      read (or --strict and a warning), 2 bad usage.
+      on. A unit or include file above 64 MiB, or one that memory runs out
+      on, is such a fault: it is skipped. So are a unit's includes once it
+      has read files it included before 10000 times. Exit status: 0 the
+      walk finished, 1 the project file cannot be read (or --strict and a
+      warning), 2 bad usage.
 
   find PROJECT TEXT [--match-case] [--no-cache]
       Print every occurrence of TEXT in the saved files of the project's
@@ -83,12 +89,18 @@ Commands:
 
   find --exact [--word] [--code] PROJECT TEXT
   replace --exact [--word] [--code] PROJECT FIND REPLACE [--all] [--dry-run]
-          [--break-links]
+          [--break-links] [--outside]
       The same in exact mode's units, with every occurrence in a line.
       They take --define, --undefine and --target as units --exact does;
       replace --exact writes as replace does.
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
+        --outside  also replace in units outside the project's folder and
+                   the folders of its search path (a unit named with
+                   in '..\elsewhere\X.pas', or behind a link leading out).
+                   Without it such files are listed and asked about, and
+                   under --all or --dry-run left whole and reported (exit
+                   status 1).
 
   Put -- before a TEXT that starts with "-".
 

@@ -645,6 +645,16 @@ TFileSystem::TReadResult TDiskFileSystem::ReadFileUpTo(
                                   std::max<int64_t>(max_size, 0));
 }
 
+std::string TDiskFileSystem::RealPath(std::string_view windows_path) {
+  const std::string host = impl_->ToHostPath(windows_path);
+  if (host.empty()) return std::string(windows_path);
+  char* real = realpath(host.c_str(), nullptr);
+  if (!real) return impl_->FromHostPath(host);
+  std::string result = impl_->FromHostPath(real);
+  free(real);
+  return result;
+}
+
 void TDiskFileSystem::WillRead(std::string_view windows_path) {
   int fd = impl_->OpenForReading(windows_path);
   if (fd < 0) return;

@@ -50,6 +50,7 @@ class TDiskFileSystem : public TFileSystem {
   std::string GetCurrentDir() override;
   void SetCurrentDir(std::string_view windows_path) override;
   std::string FromHostPath(std::string_view host_path) override;
+  std::string RealPath(std::string_view windows_path) override;
   std::string ToHostPath(std::string_view windows_path) override;
 
  private:

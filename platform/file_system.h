@@ -129,6 +129,14 @@ class TFileSystem {
   virtual std::vector<TWriteResult> CommitWrites(
       const std::vector<TPreparedWrite>& prepared);
 
+  // The path of what `windows_path` names once every symbolic link on the
+  // way is followed: where a write to it lands. A path that does not exist
+  // gives itself, as the host spells it. This default, for file systems
+  // without links, gives the path as it is.
+  virtual std::string RealPath(std::string_view windows_path) {
+    return std::string(windows_path);
+  }
+
   // The process's current directory in Windows form ("Z:\home\me").
   virtual std::string GetCurrentDir() = 0;
   // Makes `windows_path` the current directory. Throws EInOutError with the

@@ -78,6 +78,9 @@ class TFileSystemWrapper : public TFileSystem {
   std::string ToHostPath(std::string_view path) override {
     return wrapped_.ToHostPath(path);
   }
+  std::string RealPath(std::string_view path) override {
+    return wrapped_.RealPath(path);
+  }
 
   int reads = 0;
   int writes = 0;
