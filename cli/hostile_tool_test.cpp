@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/testing/tool_fixture.h"
+#include "cli/usage.h"
 #include "engine/testing/hostile_trees.h"
 #include "platform/testing/bounded_child.h"
 
@@ -98,6 +99,38 @@ TEST_F(HostileToolTest, AHugeUnitIsSkippedAndNamed) {
                           ":1:45:unit AFTER; interface implementation end. { "
                           "Needle }\n");
   EXPECT_EQ(find.err, warning);  // the walk and the search say it once
+}
+
+// A folder whose name holds a line break: each warning stays one line,
+// its path in C's quotes, and the graph's tooltip in DOT's escapes.
+TEST_F(HostileToolTest, ALineBreakInAFolderNameKeepsEachLineOne) {
+  Write("a\nb/P.dpr", "program P; uses U; begin end.");
+  Write("a\nb/U.pas", "unit U; {$ENDIF} interface end.");
+  const std::string project = "'" + (root_ / "a\nb" / "P.dpr").string() + "'";
+  const std::string folder = root_.string() + "/a\\nb";
+  TRun graph = Run("units --exact --graph" + std::string(kTarget) + project);
+  EXPECT_EQ(graph.code, 0);
+  EXPECT_EQ(graph.err,
+            "\"" + folder + "/U.pas\":1: warning: $ENDIF without $IF\n");
+  EXPECT_NE(graph.out.find("\"U\" [tooltip=\"" + folder + "/U.pas\"];\n"),
+            std::string::npos)
+      << graph.out;
+}
+
+TEST(LinePath, QuotesOnlyWhatWouldBreakALine) {
+  struct {
+    const char* label;
+    std::string path, want;
+  } cases[] = {
+      {"plain", "/p/A.pas", "/p/A.pas"},
+      {"blanks, colons and backslashes stay", "/p/a b:c\\d.pas",
+       "/p/a b:c\\d.pas"},
+      {"a line break", "/p/a\nb.pas", "\"/p/a\\nb.pas\""},
+      {"with others", "/p/\"\\\r\t\x01\x7f\xe9",
+       "\"/p/\\\"\\\\\\r\\t\\001\\177\xe9\""},
+      {"a quote first", "\"x", "\"\\\"x\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinePath(c.path), c.want) << c.label;
 }
 
 }  // namespace

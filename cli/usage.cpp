@@ -1,5 +1,6 @@
 #include "cli/usage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tarnwick {
@@ -51,7 +52,8 @@ Commands:
                    the run failed
         --strict   exit status 1 when a warning was given
       Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
-      on. A unit or include file above 64 MiB, or one that memory runs out
+      on (a HOSTPATH with a line break or another control character in it
+      is written in double quotes with C's escapes). A unit or include file above 64 MiB, or one that memory runs out
       on, is such a fault: it is skipped. So are a unit's includes once it
       has read files it included before 10000 times. Exit status: 0 the
       walk finished, 1 the project file cannot be read (or --strict and a
@@ -125,6 +127,45 @@ drive letters to other folders. File names match ignoring letter case.
 Exit status of units: 0 on success, 1 on a failure, 2 on bad usage.
 )";
   return text;
+}
+
+std::string LinePath(const std::string& path) {
+  const bool plain = (path.empty() || path[0] != '"') &&
+                     std::none_of(path.begin(), path.end(), [](char c) {
+                       return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+                     });
+  if (plain) return path;
+  std::string quoted = "\"";
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                                static_cast<char>('0' + ((byte >> 3) & 7)),
+                                static_cast<char>('0' + (byte & 7))};
+          quoted.append(octal, sizeof octal);
+        } else {
+          quoted += c;
+        }
+    }
+  }
+  return quoted + "\"";
 }
 
 int UsageError(const std::string& message) {

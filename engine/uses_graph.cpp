@@ -10,7 +10,8 @@ namespace tarnwick {
 
 namespace {
 
-// A DOT string: quotes and backslashes escaped, line breaks as \n.
+// A DOT string: quotes and backslashes escaped, line breaks as \n and
+// carriage returns as \r, so a reader gets every name back as it is.
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -19,7 +20,9 @@ std::string Quoted(const std::string& text) {
       out += c;
     } else if (c == '\n') {
       out += "\\n";
-    } else if (c != '\r') {
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
       out += c;
     }
   }
