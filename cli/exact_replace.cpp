@@ -21,10 +21,13 @@ namespace tarnwick {
 
 namespace {
 
-// The folders of the units, where a killed run left its temporary files.
-std::vector<std::string> FoldersOf(const std::vector<TUnitText>& texts) {
+// The folders of the units, where a killed run left its temporary files:
+// those in the project's folders, and with --outside the others too.
+std::vector<std::string> FoldersOf(const std::vector<TUnitText>& texts,
+                                   const TProjectBounds& bounds, bool outside) {
   std::vector<std::string> folders;
   for (const TUnitText& t : texts) {
+    if (!outside && !bounds.Contains(t.path)) continue;
     size_t slash = t.host_path.rfind('/');
     if (slash != std::string::npos)
       folders.push_back(slash == 0 ? "/" : t.host_path.substr(0, slash));
@@ -43,12 +46,11 @@ struct TOutsideChoice {
 // --all or --dry-run without --outside each is left whole and reported,
 // which fails the run as a file that cannot be written does.
 TOutsideChoice ChooseOutside(
-    const TExactProject& project, const std::vector<TUnitText>& texts,
+    const TProjectBounds& bounds, const std::vector<TUnitText>& texts,
     const std::vector<std::vector<TExactMatch>>& matches,
     const TReplaceRequest& request, bool ask, const TConsole& console,
     TReplaceTally& tally) {
   TOutsideChoice choice;
-  TProjectBounds bounds(project);
   std::vector<size_t> outside;
   for (size_t i = 0; i < texts.size(); ++i) {
     if (!matches[i].empty() && !bounds.Contains(texts[i].path))
@@ -94,7 +96,9 @@ int ReplaceExactOccurrences(const TExactOptions& options,
   const bool code = options.Has("--code");
   std::vector<TUnitText> texts =
       ReadUnitTexts(FileSystem(), project, code, warnings.Sink());
-  if (!request.dry_run) RemoveStaleTempFilesIn(FoldersOf(texts));
+  const TProjectBounds bounds(project);
+  if (!request.dry_run)
+    RemoveStaleTempFilesIn(FoldersOf(texts, bounds, request.outside));
   std::vector<std::vector<TExactMatch>> matches;
   for (const TUnitText& t : texts) {
     TExactFindRequest find{request.find, request.match_case,
@@ -104,7 +108,7 @@ int ReplaceExactOccurrences(const TExactOptions& options,
   TReplaceTally tally;
   bool ask = !request.all && !request.dry_run;
   const TOutsideChoice outside =
-      ChooseOutside(project, texts, matches, request, ask, console, tally);
+      ChooseOutside(bounds, texts, matches, request, ask, console, tally);
   std::vector<TFilePlan> plans;
   bool quit = false;
   for (size_t i = 0; i < texts.size() && !quit; ++i) {
