@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cli/project_units.h"
+#include "cli/usage.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 
@@ -101,7 +102,8 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
                             const std::string& text) {
   if (!seen_.emplace(host_path, line, text).second) return;
   ++count_;
-  std::string record = host_path + ":" + std::to_string(line) + ": warning: ";
+  std::string record =
+      LinePath(host_path) + ":" + std::to_string(line) + ": warning: ";
   // One line, whatever a name in the text holds.
   for (char c : text) record += c == '\n' || c == '\r' ? ' ' : c;
   record += '\n';

@@ -1,5 +1,6 @@
 #include "cli/usage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tarnwick {
@@ -58,12 +59,19 @@ Commands:
         --paths    the units' files instead
         --graph    the uses graph in Graphviz DOT (implementation uses
                    dashed)
-        --cycles   the circular references among interface uses, shortest
-                   first, as A -> B -> A; exit status 1 when there is one
+        --cycles   the circular references among interface uses, as
+                   A -> B -> A: for each use on a circle one shortest cycle
+                   through it (unless a cycle listed already takes it),
+                   shortest first; exit status 1 when there is one, 3 when
+                   the run failed
         --strict   exit status 1 when a warning was given
       Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
-      on. Exit status: 0 the walk finished, 1 the project file cannot be
-      read (or --strict and a warning), 2 bad usage.
+      on (a HOSTPATH with a line break or another control character in it
+      is written in double quotes with C's escapes). A unit or include file above 64 MiB, or one that memory runs out
+      on, is such a fault: it is skipped. So are a unit's includes once it
+      has read files it included before 10000 times. Exit status: 0 the
+      walk finished, 1 the project file cannot be read (or --strict and a
+      warning), 2 bad usage.
 
   find PROJECT TEXT [--match-case] [--no-cache]
       Print every occurrence of TEXT in the saved files of the project's
@@ -97,13 +105,19 @@ Commands:
 
   find --exact [--word] [--code] PROJECT TEXT
   replace --exact [--word] [--code] PROJECT FIND REPLACE [--all] [--dry-run]
-          [--break-links]
+          [--break-links] [--outside]
       The same in exact mode's units, with every occurrence in a line.
       They take --define, --undefine, --target, --build-mode and
       --lazarus-dir as units --exact does; replace --exact writes as
       replace does.
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
+        --outside  also replace in units outside the project's folder and
+                   the folders of its search path (a unit named with
+                   in '..\elsewhere\X.pas', or behind a link leading out).
+                   Without it such files are listed and asked about, and
+                   under --all or --dry-run left whole and reported (exit
+                   status 1).
 
   why [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
       [--build-mode NAME] [--lazarus-dir DIR] PROJECT UNIT
@@ -128,6 +142,45 @@ drive letters to other folders. File names match ignoring letter case.
 Exit status of units: 0 on success, 1 on a failure, 2 on bad usage.
 )";
   return text;
+}
+
+std::string LinePath(const std::string& path) {
+  const bool plain = (path.empty() || path[0] != '"') &&
+                     std::none_of(path.begin(), path.end(), [](char c) {
+                       return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+                     });
+  if (plain) return path;
+  std::string quoted = "\"";
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                                static_cast<char>('0' + ((byte >> 3) & 7)),
+                                static_cast<char>('0' + (byte & 7))};
+          quoted.append(octal, sizeof octal);
+        } else {
+          quoted += c;
+        }
+    }
+  }
+  return quoted + "\"";
 }
 
 int UsageError(const std::string& message) {

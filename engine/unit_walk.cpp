@@ -1,9 +1,13 @@
 #include "engine/unit_walk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
+#include <new>
 #include <set>
 #include <unordered_map>
+
+#include "engine/source_limits.h"
 
 namespace tarnwick {
 
@@ -67,16 +71,24 @@ TWalkResult WalkProject(TUnitFinder& finder,
     const size_t index = queue.front();
     queue.pop_front();
     const std::string path = result.units[index].path;
-    std::string contents;
-    if (!finder.ReadFile(path, &contents)) {
-      if (warn) warn(finder.HostPath(path), 1, "unit file cannot be read");
+    TUsesClauses clauses;
+    try {
+      std::string contents;
+      if (!finder.ReadFile(path, &contents)) {
+        const int error = errno;
+        if (warn) warn(finder.HostPath(path), 1, UnreadableUnitWarning(error));
+        continue;
+      }
+      TPreprocessor source(path, std::move(contents), global, dialect, &finder,
+                           warn);
+      clauses = ReadUsesClauses(source);
+      // The rest is read for its faults only: every one is reported.
+      source.ReadToEnd();
+    } catch (const std::bad_alloc&) {
+      // What this unit took is free again: the walk goes on without it.
+      if (warn) warn(finder.HostPath(path), 1, kOutOfMemoryWarning);
       continue;
     }
-    TPreprocessor source(path, std::move(contents), global, dialect, &finder,
-                         warn);
-    TUsesClauses clauses = ReadUsesClauses(source);
-    // The rest is read for its faults only: every one is reported.
-    source.ReadToEnd();
     for (const TUsesEntry& e : clauses.interface_uses) visit(e);
     for (const TUsesEntry& e : clauses.implementation_uses) visit(e);
     result.units[index].interface_uses = std::move(clauses.interface_uses);
