@@ -119,6 +119,7 @@ def castle(out):
                          "(castle-game-engine-src); skipping castle\n" % main)
         return
     other = ("windows", "android", "ios", "darwin", "macos", "cocoa", "wince",
+             "delphi-only",
              "nintendo_switch", "Demos", "Extras", "deprecated_library")
     folders = []
     for dirpath, dirnames, filenames in os.walk(CASTLE):

@@ -11,8 +11,7 @@
 #include "cli/project_lock.h"
 #include "cli/replace_prompt.h"
 #include "cli/usage.h"
-#include "engine/exact_find.h"
-#include "engine/unit_texts.h"
+#include "engine/walk_search.h"
 #include "platform/file_system.h"
 
 namespace tarnwick {
@@ -20,9 +19,9 @@ namespace tarnwick {
 namespace {
 
 // The folders of the units, where a killed run left its temporary files.
-std::vector<std::string> FoldersOf(const std::vector<TUnitText>& texts) {
+std::vector<std::string> FoldersOf(const std::vector<TSearchedFile>& texts) {
   std::vector<std::string> folders;
-  for (const TUnitText& t : texts) {
+  for (const TSearchedFile& t : texts) {
     size_t slash = t.host_path.rfind('/');
     if (slash != std::string::npos)
       folders.push_back(slash == 0 ? "/" : t.host_path.substr(0, slash));
@@ -36,21 +35,20 @@ int ReplaceExactOccurrences(const TExactOptions& options,
                             const TReplaceRequest& request,
                             const TConsole& console) {
   TWarningPrinter warnings(console.err);
-  TExactProject project = OpenExactProjectFor(options, &warnings);
-  const bool code = options.Has("--code");
-  std::vector<TUnitText> texts =
-      ReadUnitTexts(FileSystem(), project, code, warnings.Sink());
+  TWalkSearch search({request.find, request.match_case, options.Has("--word"),
+                      options.Has("--code"), true});
+  TExactProject project =
+      OpenExactProjectFor(options, &warnings, search.Options());
+  std::vector<TSearchedFile> texts = search.Take(project);
   if (!request.dry_run) RemoveStaleTempFilesIn(FoldersOf(texts));
   TReplaceTally tally;
   std::vector<TFilePlan> plans;
   bool ask = !request.all && !request.dry_run;
   bool quit = false;
-  for (TUnitText& t : texts) {
+  for (TSearchedFile& t : texts) {
     if (quit) break;
-    TExactFindRequest find{request.find, request.match_case,
-                           options.Has("--word"), code ? &t.non_code : nullptr};
     TFilePlan plan{t.path, t.host_path, {}, {}};
-    for (const TExactMatch& m : FindExactMatches(t.text, find)) {
+    for (const TFoundMatch& m : t.matches) {
       if (ask) {
         TAnswer answer =
             Ask(OccurrencePlace(t.host_path, m.line, m.column, m.line_text),

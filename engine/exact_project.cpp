@@ -22,7 +22,8 @@ std::string RootUnitOf(const std::string& main_source) {
 
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
-                      TExactFailure* failure) {
+                      TExactFailure* failure,
+                      const TWalkOptions& walk_options) {
   using TKind = TExactFailure::TKind;
   *project = TExactProject{};
   project->project_file = request.project;
@@ -64,10 +65,11 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   const std::string& main = project->config.main_source;
   // Relative paths and the compiler's working folder mean the project's
   // folder, as in an IDE that has opened the project.
-  project->finder = std::make_unique<TUnitFinder>(fs, project->config,
-                                                  FolderOf(request.project));
+  project->finder = std::make_unique<TUnitFinder>(
+      fs, project->config, FolderOf(request.project),
+      LookupRulesOf(project->target.name));
   project->walk = WalkProject(*project->finder, main, RootUnitOf(main), defines,
-                              project->target.dialect, warn);
+                              project->target.dialect, warn, walk_options);
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);
   std::sort(project->sorted.begin(), project->sorted.end(),

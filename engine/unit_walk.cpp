@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <deque>
 #include <set>
-#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/progress.h"
 
 namespace tarnwick {
 
@@ -13,39 +15,59 @@ void SortNames(std::vector<std::string>* names) {
 
 TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
                         const std::string& root_name, const TDefines& global,
-                        const TDialect& dialect, const TWarningSink& warn) {
+                        const TDialect& dialect, const TWarningSink& warn,
+                        const TWalkOptions& options) {
+  // Folders and the current directory are read once for the whole walk:
+  // nothing in it runs the message pump.
+  TSteadyRun steady;
+  TFileSystem& fs = finder.file_system();
   TWalkResult result;
-  std::unordered_map<std::string, bool> seen;  // name -> found
-  std::deque<size_t> queue;
-  result.units.push_back({root_name, project_file, {}, {}});
-  seen[root_name] = true;
-  queue.push_back(0);
+  // Every name looked up, as used and as found.
+  std::unordered_set<std::string> seen{root_name};
+  std::deque<size_t> queue{0};
   std::set<std::string> missing;
+  result.units.push_back({root_name, project_file, {}, {}});
 
   auto visit = [&](const TUsesEntry& entry) {
-    auto [it, inserted] = seen.emplace(entry.name, false);
-    if (!inserted) return;
-    std::string file = finder.FindUnit(entry.name, entry.in_path);
-    if (file.empty()) {
-      missing.insert(entry.name);
-      return;
+    if (!seen.insert(entry.name).second) return;
+    TUnitLookup found = finder.FindUnit(
+        entry.written.empty() ? entry.name : entry.written, entry.in_path);
+    if (found.name != entry.name) {
+      result.scoped.emplace(entry.name, found.name);
+      // Named before by its full name: the same unit.
+      if (!seen.insert(found.name).second) return;
     }
-    it->second = true;
-    result.units.push_back({entry.name, std::move(file), {}, {}});
-    queue.push_back(result.units.size() - 1);
+    switch (found.kind) {
+      case TUnitKind::kMissing:
+        missing.insert(entry.name);
+        return;
+      case TUnitKind::kCompiled:
+        result.compiled.push_back({found.name, std::move(found.path)});
+        return;
+      case TUnitKind::kSource:
+        result.units.push_back({found.name, std::move(found.path), {}, {}});
+        queue.push_back(result.units.size() - 1);
+        return;
+    }
   };
 
+  std::vector<std::pair<size_t, size_t>> non_code;
   while (!queue.empty()) {
     const size_t index = queue.front();
     queue.pop_front();
     const std::string path = result.units[index].path;
+    finder.StartUnit(path);
+    TReadUnit read;
+    read.index = index;
     std::string contents;
-    if (!finder.ReadFile(path, &contents)) {
+    if (fs.ReadFileIfChanged(path, &read.stamp, &contents) !=
+        TFileSystem::TReadResult::kRead) {
       if (warn) warn(finder.HostPath(path), 1, "unit file cannot be read");
       continue;
     }
     TPreprocessor source(path, std::move(contents), global, dialect, &finder,
                          warn);
+    source.AllowSkimming(!options.non_code);
     TUsesClauses clauses = ReadUsesClauses(source);
     // The rest is read for its faults only: every one is reported.
     source.ReadToEnd();
@@ -54,8 +76,21 @@ TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
     result.units[index].interface_uses = std::move(clauses.interface_uses);
     result.units[index].implementation_uses =
         std::move(clauses.implementation_uses);
+    if (options.on_read) {
+      if (options.non_code) {
+        non_code = source.NonCodeRanges();
+        read.non_code = &non_code;
+      }
+      read.host_path = finder.HostPath(path);
+      read.text = source.UnitText();
+      options.on_read(result, read);
+    }
   }
   result.missing.assign(missing.begin(), missing.end());
+  std::sort(result.compiled.begin(), result.compiled.end(),
+            [](const TCompiledUnit& a, const TCompiledUnit& b) {
+              return a.name < b.name;
+            });
   return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/exact_project.h"
 #include "engine/uses_graph.h"
 #include "platform/mem_file_system.h"
@@ -53,7 +55,7 @@ TEST_F(WalkTest, LookupOrderAndExtensions) {
   fs_.AddFile("Z:\\p\\App.DOF",
               "[Directories]\nSearchPath= lib ; ..\\other;;\n");
   fs_.AddFile("Z:\\p\\lib\\A.pas", "unit A; interface implementation end.");
-  fs_.AddFile("Z:\\p\\A.pp", "unit A; interface implementation end.");  // wins
+  fs_.AddFile("Z:\\p\\A.pp", "unit A; interface implementation end.");
   fs_.AddFile("Z:\\p\\lib\\b.PP", "unit B; interface implementation end.");
   fs_.AddFile("Z:\\p\\lib\\B.dpr", "program B; end.");
   fs_.AddFile("Z:\\other\\C.pas", "unit C; interface implementation end.");
@@ -61,10 +63,11 @@ TEST_F(WalkTest, LookupOrderAndExtensions) {
   fs_.AddFile("Z:\\work\\D.pas", "unit D; interface implementation end.");
   fs_.AddFile("Z:\\p\\lib\\E.dpr", "unit E; interface implementation end.");
   TWalkResult walk = Walk();
+  // Delphi compiles .pas files only, and neither a .pp nor a .dpr is one.
   EXPECT_EQ(UnitNames(walk),
-            "A@Z:\\p\\A.pp\nAPP@Z:\\p\\App.dpr\nB@Z:\\p\\lib\\B.pp\n"
-            "C@Z:\\other\\C.pas\nE@Z:\\p\\lib\\E.dpr\n");
-  EXPECT_EQ(walk.missing, (std::vector<std::string>{"D", "F"}));
+            "A@Z:\\p\\lib\\A.pas\nAPP@Z:\\p\\App.dpr\n"
+            "C@Z:\\other\\C.pas\n");
+  EXPECT_EQ(walk.missing, (std::vector<std::string>{"B", "D", "E", "F"}));
   EXPECT_EQ(warnings_, "");
 }
 
@@ -75,8 +78,9 @@ TEST_F(WalkTest, InPathComesFirstAndFallsBackToTheSearch) {
   fs_.AddFile("Z:\\p\\A.pas", "unit A; interface implementation end.");
   fs_.AddFile("Z:\\src\\a.PAS", "unit A; interface implementation end.");
   fs_.AddFile("Z:\\p\\B.pas", "unit B; interface implementation end.");
+  // Found ignoring case, spelled as on disk.
   EXPECT_EQ(UnitNames(Walk()),
-            "A@Z:\\src\\A.pas\nAPP@Z:\\p\\App.dpr\nB@Z:\\p\\B.pas\n");
+            "A@Z:\\src\\a.PAS\nAPP@Z:\\p\\App.dpr\nB@Z:\\p\\B.pas\n");
 }
 
 TEST(UsesGraphTest, LongChainsAndRingsWithoutRecursion) {
@@ -119,24 +123,33 @@ TEST(UsesGraphTest, CyclesEachOnceShortestFirst) {
   };
   struct {
     const char* label;
-    TWalkResult walk;
+    std::vector<TWalkUnit> units;
     std::vector<std::string> cycles;
+    std::map<std::string, std::string> scoped;
   } cases[] = {
-      {"none", {{unit("A", {"B"}), unit("B", {})}, {}}, {}},
+      {"none", {unit("A", {"B"}), unit("B", {})}, {}, {}},
       {"implementation uses close no cycle",
-       {{unit("A", {"B"}), unit("B", {}, {"A"})}, {}},
+       {unit("A", {"B"}), unit("B", {}, {"A"})},
+       {},
        {}},
-      {"self use", {{unit("A", {"A"})}, {}}, {"A -> A"}},
+      {"self use", {unit("A", {"A"})}, {"A -> A"}, {}},
       {"two rings sharing a unit, each once",
-       {{unit("C", {"A"}), unit("A", {"B", "C"}), unit("B", {"A", "D"}),
-         unit("D", {"C"})},
-        {}},
-       {"A -> B -> A", "A -> C -> A", "A -> B -> D -> C -> A"}},
-      {"missing units make no edges", {{unit("A", {"Z"})}, {"Z"}}, {}},
+       {unit("C", {"A"}), unit("A", {"B", "C"}), unit("B", {"A", "D"}),
+        unit("D", {"C"})},
+       {"A -> B -> A", "A -> C -> A", "A -> B -> D -> C -> A"},
+       {}},
+      {"missing units make no edges", {unit("A", {"Z"})}, {}, {}},
+      {"a name found under a unit scope is that unit",
+       {unit("A", {"B"}), unit("S.B", {"A"})},
+       {"A -> S.B -> A"},
+       {{"B", "S.B"}}},
   };
   for (const auto& c : cases) {
+    TWalkResult walk;
+    walk.units = c.units;
+    walk.scoped = c.scoped;
     std::vector<std::string> got;
-    for (const auto& cycle : InterfaceCycles(c.walk)) {
+    for (const auto& cycle : InterfaceCycles(walk)) {
       std::string line;
       for (const std::string& n : cycle)
         line += (line.empty() ? "" : " -> ") + n;

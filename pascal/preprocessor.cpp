@@ -97,8 +97,10 @@ TToken TPreprocessor::Next() {
   while (!done_) {
     TFrame& frame = *frames_.back();
     frame.lexer.SetQuiet(!Active());
-    frame.lexer.SetSkim(skim_ || !skim_word_.empty() || !Active());
-    frame.lexer.SetSkimWord(Active() ? skim_word_ : std::string_view());
+    const bool skim_code = skim_allowed_ && (skim_ || !skim_word_.empty());
+    frame.lexer.SetSkim(skim_code || !Active());
+    frame.lexer.SetSkimWord(Active() && skim_code ? skim_word_
+                                                  : std::string_view());
     TToken token = frame.lexer.Next();
     DrainIssues();
     const bool in_unit = frames_.size() == 1;
