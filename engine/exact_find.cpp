@@ -32,21 +32,15 @@ std::vector<TExactMatch> FindExactMatches(std::string_view text,
   std::vector<TExactMatch> matches;
   if (request.find.empty()) return matches;
   const TFindText prepared = PrepareFindText(request.find, request.match_case);
-  int64_t line_number = 0;
-  size_t start = 0;
   std::string upper_line;
-  while (start < text.size()) {
-    ++line_number;
-    const size_t line_start = start;
-    size_t lf = text.find('\n', start);
-    size_t end = lf == std::string_view::npos ? text.size() : lf;
-    start = lf == std::string_view::npos ? text.size() : lf + 1;
-    std::string_view line = text.substr(line_start, end - line_start);
+  // Every occurrence in one line (its text without the line break).
+  auto search_line = [&](size_t line_start, std::string_view line,
+                         int64_t line_number) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // The find text as this line's encoding writes it.
     std::string_view find = prepared.text;
     if (prepared.by_line_encoding && !IsValidUtf8(line)) {
-      if (!prepared.has_cp1252) continue;
+      if (!prepared.has_cp1252) return;
       find = prepared.cp1252;
     }
     const bool word_start = IdentAt(find, 0);
@@ -75,6 +69,38 @@ std::vector<TExactMatch> FindExactMatches(std::string_view text,
         ++at;
       }
     }
+  };
+  auto line_end_from = [&](size_t at) {
+    size_t lf = text.find('\n', at);
+    return lf == std::string_view::npos ? text.size() : lf;
+  };
+
+  const TCandidateScan scan(prepared.text, request.match_case);
+  if (!prepared.by_line_encoding && scan.Usable()) {
+    // Only the lines where the text may occur are read: a text found in
+    // few lines (or none) costs little more than reading the file.
+    int64_t line_number = 1;
+    size_t counted = 0;  // line_number is the line of this byte
+    for (size_t at = 0; (at = scan.Next(text, at)) != std::string_view::npos;) {
+      size_t line_start = at;
+      while (line_start > counted && text[line_start - 1] != '\n') --line_start;
+      line_number +=
+          std::count(text.begin() + counted, text.begin() + line_start, '\n');
+      const size_t line_end = line_end_from(at);
+      search_line(line_start, text.substr(line_start, line_end - line_start),
+                  line_number);
+      if (line_end == text.size()) break;
+      at = counted = line_end + 1;
+      ++line_number;
+    }
+    return matches;
+  }
+  int64_t line_number = 0;
+  for (size_t start = 0; start < text.size();) {
+    ++line_number;
+    const size_t line_end = line_end_from(start);
+    search_line(start, text.substr(start, line_end - start), line_number);
+    start = line_end == text.size() ? text.size() : line_end + 1;
   }
   return matches;
 }

@@ -172,6 +172,14 @@ std::string TFolderIndex::FindFile(std::string_view base, std::string_view name,
   return "";  // no name, or one that ends in a folder
 }
 
+bool TFolderIndex::HoldsExactly(std::string_view folder,
+                                std::string_view name) {
+  TFolder& listed = Folder(folder);
+  if (!listed.listed) return false;
+  const TFolderEntry* entry = Lookup(listed, name, false);
+  return entry && entry->kind == TFolderEntry::TKind::kFile;
+}
+
 size_t TFolderIndex::AddSearchPath(std::vector<std::string> folders) {
   // A project's unit and include paths are often one list.
   for (size_t i = 0; i < paths_.size(); ++i) {

@@ -41,6 +41,10 @@ class TFolderIndex {
   std::string FindFile(std::string_view base, std::string_view name,
                        bool case_blind);
 
+  // True when the folder `folder` holds a regular file spelled exactly
+  // `name` (as the paths FindFile gives are spelled).
+  bool HoldsExactly(std::string_view folder, std::string_view name);
+
   // Makes the folders of a search path (a unit path) one index: which of
   // them holds a name is then one lookup, however long the path. Returns
   // the path's number for FindInSearchPath. Its folders are listed when

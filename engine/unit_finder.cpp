@@ -286,18 +286,42 @@ std::string TUnitFinder::FindInclude(const std::string& includer,
 }
 
 bool TUnitFinder::ReadFile(const std::string& path, std::string* contents) {
-  return fs_.ReadFile(path, contents);
+  // Small include files are read for unit after unit (a project's settings
+  // in every one of them): each is read from the file system once a walk.
+  // A large one is mostly included once, and a copy would cost as much as
+  // reading it again.
+  constexpr size_t kKeptIncludeSize = 64 * 1024;
+  if (auto it = include_texts_.find(path); it != include_texts_.end()) {
+    *contents = it->second;
+    return true;
+  }
+  if (!fs_.ReadFile(path, contents)) return false;
+  if (contents->size() <= kKeptIncludeSize)
+    include_texts_.emplace(path, *contents);
+  return true;
 }
 
 std::string TUnitFinder::HostPath(const std::string& path) {
-  // Asked for every file the preprocessor opens, and the same include
-  // files are opened by unit after unit.
-  auto [it, inserted] = host_paths_.try_emplace(path);
-  if (inserted) {
-    it->second = fs_.ToHostPath(path);
-    if (it->second.empty()) it->second = path;
+  // Asked for every file the preprocessor opens. A file the finder found
+  // is spelled as its folder lists it, so its host path is its folder's
+  // and its name: one mapping per folder, not per file.
+  const size_t slash = path.rfind('\\');
+  if (slash != std::string::npos && slash + 1 < path.size()) {
+    const std::string_view name = std::string_view(path).substr(slash + 1);
+    const std::string folder = path.substr(0, slash == 2 ? 3 : slash);
+    if (index_.HoldsExactly(folder, name)) {
+      auto [it, inserted] = host_folders_.try_emplace(folder);
+      if (inserted) it->second = fs_.ToHostPath(folder);
+      if (!it->second.empty()) {
+        std::string host = it->second;
+        if (host.back() != '/') host += '/';
+        host += name;
+        return host;
+      }
+    }
   }
-  return it->second;
+  std::string host = fs_.ToHostPath(path);
+  return host.empty() ? path : host;
 }
 
 }  // namespace tarnwick

@@ -90,6 +90,8 @@ class TUnitFinder : public TIncludeSource {
 
   std::string FindInclude(const std::string& includer,
                           std::string_view name) override;
+  // Reads an include file; a small one once a walk, kept for the next
+  // unit that includes it.
   bool ReadFile(const std::string& path, std::string* contents) override;
   std::string HostPath(const std::string& path) override;
 
@@ -136,7 +138,8 @@ class TUnitFinder : public TIncludeSource {
   std::vector<std::string> source_extensions_;
   std::vector<std::string> local_unit_path_;
   std::vector<std::string> local_include_path_;
-  std::unordered_map<std::string, std::string> host_paths_;
+  std::unordered_map<std::string, std::string> host_folders_;
+  std::unordered_map<std::string, std::string> include_texts_;
 };
 
 }  // namespace tarnwick

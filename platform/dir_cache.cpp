@@ -69,6 +69,7 @@ std::optional<TDirCache::TFound> TDirCache::Find(TDir* dir,
     }
     return TFound{name, TypeOfMode(st.st_mode)};
   }
+  if (!dir->indexed) Index(dir);
   int64_t index =
       dir->exact.Find(name, [dir](uint32_t i) { return dir->Name(i); });
   if (index < 0) {

@@ -88,7 +88,10 @@ struct TDirCache::TDir {
   bool watch_tried = false;
 
   // The names back to back, in byte order, and those upper-cased names that
-  // differ from the name.
+  // differ from the name. The upper-cased names and the two indexes are
+  // made on the first lookup by name (TDirCache::Index): a folder that is
+  // only listed never needs them.
+  bool indexed = false;
   std::string names;
   std::string folded_names;
   std::vector<TRecord> records;
@@ -108,6 +111,7 @@ struct TDirCache::TDir {
   }
 
   void Clear() {
+    indexed = false;
     names.clear();
     folded_names.clear();
     records.clear();
