@@ -28,20 +28,30 @@ Commands:
       path (Z:\home\me\App.dpr, C:\Work\App.dpr).
 
   units --exact [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
-        [--missing | --paths | --graph | --cycles] [--strict] PROJECT
+        [--missing | --paths | --compiled [--paths] | --graph | --cycles]
+        [--strict] PROJECT
       Exact mode: the units the compilers would compile, found by reading
       the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
       files, X in 'path'). Names are upper-cased identifiers sorted by
-      their bytes. Looks in the project folder, the .DOF SearchPath (split
-      at ";", entries trimmed) and the current directory, as .pas, .pp,
-      .dpr, ignoring letter case. Never reads or writes the .USC cache.
+      their bytes. Files are looked up as the target's compiler does, with
+      the project's folder as its current folder. Free Pascal: the in-path
+      (.pp, then .pas), then the project's folder, the main file's folder
+      and the search path (the .DOF SearchPath, split at ";", entries
+      trimmed), NAME.pp before NAME.pas, each name as written, in lower and
+      in upper case, matched exactly; includes beside the including file,
+      in the project's folder and the include path. delphi-win32: .pas
+      only, ignoring letter case. A unit found only compiled (.ppu, .dcu)
+      is compiled, not missing. Never reads or writes the .USC cache.
         --define NAME[=VALUE], --undefine NAME
                    change the conditional symbols of every unit
         --target T fpc (the installed compiler's symbols, asked and cached;
                    the default when fpc is on the PATH), fpc-linux-x86_64
                    (built in; the default otherwise) or delphi-win32
-        --missing  the names that were not found instead
-        --paths    the units' files instead
+        --missing  the names that were found neither as a source nor
+                   compiled instead
+        --paths    the units' source files instead
+        --compiled the units found only compiled instead; with --paths,
+                   their compiled files
         --graph    the uses graph in Graphviz DOT (implementation uses
                    dashed)
         --cycles   the circular references among interface uses, shortest
