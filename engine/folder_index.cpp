@@ -180,6 +180,18 @@ bool TFolderIndex::HoldsExactly(std::string_view folder,
   return entry && entry->kind == TFolderEntry::TKind::kFile;
 }
 
+bool TFolderIndex::IsFolder(std::string_view folder) {
+  return Folder(folder).listed;
+}
+
+std::vector<std::string> TFolderIndex::Subfolders(std::string_view folder) {
+  std::vector<std::string> names;
+  for (const TFolderEntry& entry : Folder(folder).entries) {
+    if (entry.kind == TFolderEntry::TKind::kFolder) names.push_back(entry.name);
+  }
+  return names;
+}
+
 size_t TFolderIndex::AddSearchPath(std::vector<std::string> folders) {
   // A project's unit and include paths are often one list.
   for (size_t i = 0; i < paths_.size(); ++i) {

@@ -45,6 +45,11 @@ class TFolderIndex {
   // `name` (as the paths FindFile gives are spelled).
   bool HoldsExactly(std::string_view folder, std::string_view name);
 
+  // True when `folder` is a folder that can be listed.
+  bool IsFolder(std::string_view folder);
+  // The names of the folders in `folder`, in byte order.
+  std::vector<std::string> Subfolders(std::string_view folder);
+
   // Makes the folders of a search path (a unit path) one index: which of
   // them holds a name is then one lookup, however long the path. Returns
   // the path's number for FindInSearchPath. Its folders are listed when

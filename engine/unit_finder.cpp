@@ -83,6 +83,59 @@ void TUnitFinder::StartUnit(const std::string& /*unit_file*/) {
   local_include_path_.clear();
 }
 
+void TUnitFinder::AddLocalUnitPath(const std::string& unit_file,
+                                   std::string_view value) {
+  // fpc puts the unit's folder before the whole value, so only its first
+  // part starts there.
+  AddDirectiveFolders(value, FolderOf(unit_file), &local_unit_path_);
+}
+
+void TUnitFinder::AddLocalIncludePath(const std::string& /*unit_file*/,
+                                      std::string_view value) {
+  AddDirectiveFolders(value, project_dir_, &local_include_path_);
+}
+
+void TUnitFinder::AddDirectiveFolders(std::string_view value,
+                                      const std::string& first_base,
+                                      std::vector<std::string>* to) {
+  auto trim = [](std::string_view part) {
+    while (!part.empty() && static_cast<unsigned char>(part.front()) <= ' ')
+      part.remove_prefix(1);
+    while (!part.empty() && static_cast<unsigned char>(part.back()) <= ' ')
+      part.remove_suffix(1);
+    if (part.size() >= 2 && (part.front() == '\'' || part.front() == '"') &&
+        part.back() == part.front()) {
+      part = part.substr(1, part.size() - 2);
+    }
+    return part;
+  };
+  auto add = [&](const std::string& folder) {
+    if (index_.IsFolder(folder)) AddOnce(folder, to);
+  };
+  bool first = true;
+  while (!value.empty()) {
+    const size_t end = value.find_first_of(";:");
+    const std::string_view part = trim(value.substr(0, end));
+    value = end == std::string_view::npos ? std::string_view()
+                                          : value.substr(end + 1);
+    const std::string& base = first ? first_base : project_dir_;
+    first = false;
+    const size_t star = part.find('*');
+    if (star == std::string_view::npos) {
+      add(part.empty() ? project_dir_ : AbsolutePath(part, base));
+      continue;
+    }
+    // Every folder in place of the component that holds the star: fpc
+    // keeps only what follows the star of it.
+    const size_t cut = part.find_last_of("\\/", star);
+    const std::string parent = AbsolutePath(
+        cut == std::string_view::npos ? "" : part.substr(0, cut + 1), base);
+    const std::string_view suffix = part.substr(star + 1);
+    for (const std::string& name : index_.Subfolders(parent))
+      add(AbsolutePath(name + std::string(suffix), parent));
+  }
+}
+
 void TUnitFinder::AddSpellings(std::string_view name,
                                std::vector<std::string>* names) const {
   names->emplace_back(name);

@@ -84,6 +84,20 @@ class TUnitFinder : public TIncludeSource {
   // {$UNITPATH} and {$INCLUDEPATH} folders start out empty.
   void StartUnit(const std::string& unit_file);
 
+  // fpc's {$UNITPATH value} and {$INCLUDEPATH value} in the unit in
+  // `unit_file` (the one last started), `value` as written after the
+  // directive's name: split at ";" and ":", each part trimmed and
+  // unquoted; an empty part is the current folder; a "*" stands for every
+  // folder there; folders that do not exist are left out. A unit path
+  // that does not start with an absolute path starts in the unit's folder
+  // (its first part only: the others, and every part of an include path,
+  // start in the current folder). The folders hold for this unit's own
+  // uses and includes, after the current and the main file's folders and
+  // before the search paths. Macros ($FPCVERSION...) are not expanded.
+  void AddLocalUnitPath(const std::string& unit_file, std::string_view value);
+  void AddLocalIncludePath(const std::string& unit_file,
+                           std::string_view value);
+
   // The unit `name` (as written in the uses clause, dots kept), named with
   // `in_path` ("" for none) by the unit last started.
   TUnitLookup FindUnit(std::string_view name, std::string_view in_path);
@@ -115,6 +129,11 @@ class TUnitFinder : public TIncludeSource {
                   std::string_view in_path, TUnitLookup* found);
   bool FindCompiled(std::string_view file_name, std::string_view full_name,
                     std::string_view in_path, TUnitLookup* found);
+  // The folders `value` of a path directive names, from `first_base` for
+  // its first part and the current folder for the others, added to `*to`.
+  void AddDirectiveFolders(std::string_view value,
+                           const std::string& first_base,
+                           std::vector<std::string>* to);
   // `name` under unit scope number `scope`, 1-based ("SCOPE.NAME"); 0 is
   // none (the name itself).
   std::string Scoped(size_t scope, std::string_view name) const;

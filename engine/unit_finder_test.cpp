@@ -321,5 +321,90 @@ TEST(UnitFinder, FindsIncludesAsDelphiDoes) {
   CheckIncludes(cases, std::size(cases), TLookupRules::kDelphi);
 }
 
+// {$UNITPATH} and {$INCLUDEPATH}: a unit's own folders, as fpc 3.2.2's
+// AddPath makes them.
+TEST(UnitFinder, AUnitsOwnPathsHoldForItsUsesAndIncludes) {
+  const char* unit = "Z:\\p\\src\\Unit1.pas";
+  struct TCase {
+    const char* label;
+    std::vector<std::string> files;
+    const char* unit_path;     // the directive's value, or nullptr
+    const char* include_path;  // likewise
+    const char* find;          // a unit name, or an include's with a dot
+    const char* want;
+  };
+  const TCase cases[] = {
+      {"after the main file's folder, before the unit path",
+       {"Z:\\p\\src\\sub\\U.pas", "Z:\\lib1\\U.pas"},
+       "sub",
+       nullptr,
+       "U",
+       "Z:\\p\\src\\sub\\U.pas"},
+      {"the main file's folder first",
+       {"Z:\\p\\src\\sub\\U.pas", "Z:\\p\\src\\U.pas"},
+       "sub",
+       nullptr,
+       "U",
+       "Z:\\p\\src\\U.pas"},
+      {"only the first part starts in the unit's folder",
+       {"Z:\\p\\src\\two\\U.pas", "Z:\\p\\two\\U.pas"},
+       "nosuch; two",
+       nullptr,
+       "U",
+       "Z:\\p\\two\\U.pas"},
+      {"colons split too, quotes go",
+       {"Z:\\p\\b\\U.pas"},
+       "'a':b",
+       nullptr,
+       "U",
+       "Z:\\p\\b\\U.pas"},
+      {"an absolute path",
+       {"Z:\\abs\\U.pas"},
+       "/abs",
+       nullptr,
+       "U",
+       "Z:\\abs\\U.pas"},
+      {"a star is every folder there",
+       {"Z:\\p\\src\\mods\\b\\src\\U.pas", "Z:\\p\\src\\mods\\a\\U.pas"},
+       "mods/*/src",
+       nullptr,
+       "U",
+       "Z:\\p\\src\\mods\\b\\src\\U.pas"},
+      {"an include path starts in the current folder",
+       {"Z:\\p\\incs\\x.inc", "Z:\\inc\\x.inc"},
+       nullptr,
+       "incs",
+       "x.inc",
+       "Z:\\p\\incs\\x.inc"},
+      {"a unit path is no include path",
+       {"Z:\\p\\src\\sub\\x.inc"},
+       "sub",
+       nullptr,
+       "x.inc",
+       ""},
+  };
+  for (const TCase& c : cases) {
+    TMemFileSystem fs("Z:\\elsewhere");
+    TUnitFinder finder = MakeFinder(fs, {c.files}, TLookupRules::kFreePascal);
+    finder.StartUnit(unit);
+    if (c.unit_path) finder.AddLocalUnitPath(unit, c.unit_path);
+    if (c.include_path) finder.AddLocalIncludePath(unit, c.include_path);
+    const std::string find = c.find;
+    const std::string found = find.find('.') == std::string::npos
+                                  ? finder.FindUnit(find, "").path
+                                  : finder.FindInclude(unit, find);
+    EXPECT_EQ(found, c.want) << c.label;
+  }
+  // The next unit starts without them.
+  TMemFileSystem fs("Z:\\elsewhere");
+  TUnitFinder finder =
+      MakeFinder(fs, {{"Z:\\p\\src\\sub\\U.pas"}}, TLookupRules::kFreePascal);
+  finder.StartUnit(unit);
+  finder.AddLocalUnitPath(unit, "sub");
+  EXPECT_EQ(finder.FindUnit("U", "").path, "Z:\\p\\src\\sub\\U.pas");
+  finder.StartUnit("Z:\\p\\src\\Unit2.pas");
+  EXPECT_EQ(finder.FindUnit("U", "").kind, TUnitKind::kMissing);
+}
+
 }  // namespace
 }  // namespace tarnwick
