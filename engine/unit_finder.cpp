@@ -67,6 +67,13 @@ TUnitFinder::TUnitFinder(TFileSystem& fs, const TProjectConfig& config,
     AddOnce(folder, &unit_path_);
   for (const std::string& folder : config.include_path)
     AddOnce(folder, &include_path_);
+  std::vector<std::string> own = {project_dir_, main_dir_};
+  for (const std::vector<std::string>* list :
+       {&own, &unit_path_, &include_path_}) {
+    for (const std::string& folder : *list) {
+      if (!folder.empty()) AddOnce(folder, &folders_);
+    }
+  }
   unit_search_path_ = index_.AddSearchPath(unit_path_);
   include_search_path_ = index_.AddSearchPath(include_path_);
   if (rules_ == TLookupRules::kDelphi) {

@@ -75,6 +75,9 @@ class TUnitFinder : public TIncludeSource {
   TUnitFinder(TFileSystem& fs, const TProjectConfig& config,
               const std::string& project_dir, TLookupRules rules);
 
+  // Every folder searched for sources, without repeats: the project's,
+  // the main file's, the unit path's, then the include path's.
+  const std::vector<std::string>& folders() const { return folders_; }
   const std::string& project_dir() const { return project_dir_; }
   TLookupRules rules() const { return rules_; }
   TFileSystem& file_system() const { return fs_; }
@@ -149,6 +152,7 @@ class TUnitFinder : public TIncludeSource {
   std::string project_dir_;
   std::string main_dir_;
   std::string output_dir_;
+  std::vector<std::string> folders_;
   std::vector<std::string> unit_path_;
   std::vector<std::string> include_path_;
   size_t unit_search_path_ = 0;  // in index_
