@@ -129,7 +129,7 @@ void TUnitFinder::AddDirectiveFolders(std::string_view value,
     first = false;
     const size_t star = part.find('*');
     if (star == std::string_view::npos) {
-      add(part.empty() ? project_dir_ : AbsolutePath(part, base));
+      add(part.empty() ? base : AbsolutePath(part, base));
       continue;
     }
     // Every folder in place of the component that holds the star: fpc

@@ -90,8 +90,8 @@ class TUnitFinder : public TIncludeSource {
   // fpc's {$UNITPATH value} and {$INCLUDEPATH value} in the unit in
   // `unit_file` (the one last started), `value` as written after the
   // directive's name: split at ";" and ":", each part trimmed and
-  // unquoted; an empty part is the current folder; a "*" stands for every
-  // folder there; folders that do not exist are left out. A unit path
+  // unquoted; an empty part is the folder it starts in; a "*" stands for
+  // every folder there; folders that do not exist are left out. A unit path
   // that does not start with an absolute path starts in the unit's folder
   // (its first part only: the others, and every part of an include path,
   // start in the current folder). The folders hold for this unit's own
