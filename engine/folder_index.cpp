@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "platform/dir_name_index.h"
 #include "platform/upcase.h"
 #include "project/paths.h"
 
@@ -12,27 +13,36 @@ namespace tarnwick {
 struct TFolderIndex::TFolder {
   bool listed = false;
   std::vector<TFolderEntry> entries;  // in byte order; never changed after
-  // Made on the first lookup of each kind: most folders of a long search
-  // path are only ever seen through their search path's index.
-  bool indexed = false;
+  // Upper-cased name -> the first entry in byte order with that name; made
+  // on the first lookup that ignores case.
   bool folded_indexed = false;
-  std::unordered_map<std::string_view, uint32_t> exact;  // into `entries`
-  // Upper-cased name -> the first entry in byte order with that name.
   std::unordered_map<std::string, uint32_t> folded;
 };
 
 // A search path's folders as one: each name (or upper-cased name) that
 // names a file in one of them, with the position of the first folder that
-// holds it. Each map is made when first needed.
+// holds it, in a flat table made when first needed: a long path holds
+// thousands of names.
 struct TFolderIndex::TSearchPath {
+  struct TName {
+    uint32_t offset;  // in `folded_names` for the upper-cased table
+    uint32_t size;
+    uint32_t folder;
+  };
+  struct TTable {
+    bool built = false;
+    std::vector<TName> names;
+    TNameIndex index;
+  };
   std::vector<std::string> folders;
   bool listed_all = false;
-  bool exact_built = false;
-  bool folded_built = false;
   std::vector<TFolder*> listed;    // by position; nullptr when unlisted
   std::vector<uint32_t> unlisted;  // asked by name, in their turn
-  std::unordered_map<std::string_view, uint32_t> exact;
-  std::unordered_map<std::string, uint32_t> folded;
+  // The exact table's names point into the folders' entries.
+  std::vector<std::string_view> exact_names;
+  TTable exact;
+  std::string folded_names;
+  TTable folded;
 };
 
 namespace {
@@ -89,14 +99,11 @@ TFolderIndex::TFolder& TFolderIndex::Folder(std::string_view path) {
 
 const TFolderEntry* TFolderIndex::Lookup(TFolder& folder, std::string_view name,
                                          bool case_blind) {
-  if (!folder.indexed) {
-    folder.indexed = true;
-    folder.exact.reserve(folder.entries.size());
-    for (uint32_t i = 0; i < folder.entries.size(); ++i)
-      folder.exact.emplace(folder.entries[i].name, i);
-  }
-  if (auto it = folder.exact.find(name); it != folder.exact.end())
-    return &folder.entries[it->second];
+  // The entries are in byte order: an exact name is found by halving them.
+  auto it = std::lower_bound(
+      folder.entries.begin(), folder.entries.end(), name,
+      [](const TFolderEntry& e, std::string_view n) { return e.name < n; });
+  if (it != folder.entries.end() && it->name == name) return &*it;
   if (!case_blind) return nullptr;
   if (!folder.folded_indexed) {
     folder.folded_indexed = true;
@@ -104,8 +111,9 @@ const TFolderEntry* TFolderIndex::Lookup(TFolder& folder, std::string_view name,
     for (uint32_t i = 0; i < folder.entries.size(); ++i)
       folder.folded.emplace(UpperCase(folder.entries[i].name), i);
   }
-  auto it = folder.folded.find(UpperCase(name));
-  return it == folder.folded.end() ? nullptr : &folder.entries[it->second];
+  auto found = folder.folded.find(UpperCase(name));
+  return found == folder.folded.end() ? nullptr
+                                      : &folder.entries[found->second];
 }
 
 std::string TFolderIndex::FindFile(std::string_view base, std::string_view name,
@@ -211,21 +219,48 @@ void TFolderIndex::Build(TSearchPath& path, bool case_blind) {
       if (!folder.listed) path.unlisted.push_back(i);
     }
   }
-  bool& built = case_blind ? path.folded_built : path.exact_built;
-  if (built) return;
-  built = true;
+  TSearchPath::TTable& table = case_blind ? path.folded : path.exact;
+  if (table.built) return;
+  table.built = true;
+  size_t count = 0, bytes = 0;
+  for (const TFolder* folder : path.listed) {
+    if (!folder) continue;
+    count += folder->entries.size();
+    for (const TFolderEntry& entry : folder->entries)
+      bytes += entry.name.size();
+  }
+  table.names.reserve(count);
+  if (case_blind) {
+    path.folded_names.reserve(bytes);
+  } else {
+    path.exact_names.reserve(count);
+  }
   for (uint32_t i = 0; i < path.folders.size(); ++i) {
     if (!path.listed[i]) continue;
     for (const TFolderEntry& entry : path.listed[i]->entries) {
       if (entry.kind != TFolderEntry::TKind::kFile) continue;
-      // The first folder to hold a name stays.
+      const auto offset = static_cast<uint32_t>(
+          case_blind ? path.folded_names.size() : path.exact_names.size());
       if (case_blind) {
-        path.folded.emplace(UpperCase(entry.name), i);
+        path.folded_names += UpperCase(entry.name);
       } else {
-        path.exact.emplace(entry.name, i);
+        path.exact_names.push_back(entry.name);
       }
+      table.names.push_back(
+          {offset, static_cast<uint32_t>(entry.name.size()), i});
     }
   }
+  auto key_of = [&path, case_blind](uint32_t n) {
+    const TSearchPath::TTable& t = case_blind ? path.folded : path.exact;
+    const TSearchPath::TName& name = t.names[n];
+    return case_blind ? std::string_view(path.folded_names)
+                            .substr(name.offset, name.size)
+                      : path.exact_names[name.offset];
+  };
+  table.index.Reset(table.names.size());
+  // In folder order: the first folder to hold a name stays.
+  for (uint32_t n = 0; n < table.names.size(); ++n)
+    table.index.Add(key_of(n), n, key_of);
 }
 
 std::string TFolderIndex::FindInSearchPath(
@@ -235,15 +270,18 @@ std::string TFolderIndex::FindInSearchPath(
   // The earliest folder that holds one of the names, and which name.
   uint32_t best_folder = UINT32_MAX;
   size_t best_name = 0;
+  const TSearchPath::TTable& table = case_blind ? path.folded : path.exact;
+  auto key_of = [&path, &table, case_blind](uint32_t n) {
+    const TSearchPath::TName& name = table.names[n];
+    return case_blind ? std::string_view(path.folded_names)
+                            .substr(name.offset, name.size)
+                      : path.exact_names[name.offset];
+  };
   for (size_t n = 0; n < names.size(); ++n) {
-    uint32_t first = UINT32_MAX;
-    if (case_blind) {
-      auto it = path.folded.find(UpperCase(names[n]));
-      if (it != path.folded.end()) first = it->second;
-    } else {
-      auto it = path.exact.find(names[n]);
-      if (it != path.exact.end()) first = it->second;
-    }
+    const int64_t found =
+        table.index.Find(case_blind ? UpperCase(names[n]) : names[n], key_of);
+    const uint32_t first =
+        found < 0 ? UINT32_MAX : table.names[static_cast<size_t>(found)].folder;
     if (first < best_folder) {
       best_folder = first;
       best_name = n;

@@ -115,14 +115,10 @@ void TDirCache::Index(TDir* dir) {
       dir->folded_names += upper;
     }
   }
-  dir->exact.Reset(dir->records.size());
   dir->folded.Reset(dir->records.size());
-  auto name_of = [dir](uint32_t i) { return dir->Name(i); };
   auto folded_of = [dir](uint32_t i) { return dir->Folded(i); };
-  for (uint32_t i = 0; i < dir->records.size(); ++i) {
-    dir->exact.Add(dir->Name(i), i, name_of);
+  for (uint32_t i = 0; i < dir->records.size(); ++i)
     dir->folded.Add(dir->Folded(i), i, folded_of);  // the first in byte order
-  }
 }
 
 bool TDirCache::Validate(TDir* dir) {
