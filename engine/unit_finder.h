@@ -100,6 +100,18 @@ class TUnitFinder : public TIncludeSource {
   void AddLocalUnitPath(const std::string& unit_file, std::string_view value);
   void AddLocalIncludePath(const std::string& unit_file,
                            std::string_view value);
+  // Whether the unit last started has {$UNITPATH} folders of its own.
+  bool HasLocalUnitPath() const { return !local_unit_path_.empty(); }
+  // The preprocessor's hooks for those directives.
+  void AddUnitPath(const std::string& unit_file,
+                   std::string_view value) override {
+    if (rules_ == TLookupRules::kFreePascal) AddLocalUnitPath(unit_file, value);
+  }
+  void AddIncludePath(const std::string& unit_file,
+                      std::string_view value) override {
+    if (rules_ == TLookupRules::kFreePascal)
+      AddLocalIncludePath(unit_file, value);
+  }
 
   // The unit `name` (as written in the uses clause, dots kept), named with
   // `in_path` ("" for none) by the unit last started.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/progress.h"
 
@@ -22,33 +22,41 @@ TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
   TSteadyRun steady;
   TFileSystem& fs = finder.file_system();
   TWalkResult result;
-  // Every name looked up, as used and as found.
-  std::unordered_set<std::string> seen{root_name};
+  // Every name looked up, as used and as found, and whether it was found.
+  std::unordered_map<std::string, bool> seen{{root_name, true}};
   std::deque<size_t> queue{0};
   std::set<std::string> missing;
   result.units.push_back({root_name, project_file, {}, {}});
 
   auto visit = [&](const TUsesEntry& entry) {
-    if (!seen.insert(entry.name).second) return;
+    auto [it, inserted] = seen.emplace(entry.name, false);
+    // The compiler loads units depth first, and this walk goes breadth
+    // first: a name one unit could not find may be one that another
+    // unit's own {$UNITPATH} finds, as it would have first in the
+    // compiler's order (or the build would fail there).
+    if (!inserted && (it->second || !finder.HasLocalUnitPath())) return;
     TUnitLookup found = finder.FindUnit(
         entry.written.empty() ? entry.name : entry.written, entry.in_path);
+    if (found.kind == TUnitKind::kMissing) {
+      missing.insert(entry.name);
+      return;
+    }
+    missing.erase(entry.name);
+    it->second = true;
     if (found.name != entry.name) {
       result.scoped.emplace(entry.name, found.name);
       // Named before by its full name: the same unit.
-      if (!seen.insert(found.name).second) return;
+      auto [full, first] = seen.emplace(found.name, true);
+      if (!first && full->second) return;
+      full->second = true;
+      missing.erase(found.name);
     }
-    switch (found.kind) {
-      case TUnitKind::kMissing:
-        missing.insert(entry.name);
-        return;
-      case TUnitKind::kCompiled:
-        result.compiled.push_back({found.name, std::move(found.path)});
-        return;
-      case TUnitKind::kSource:
-        result.units.push_back({found.name, std::move(found.path), {}, {}});
-        queue.push_back(result.units.size() - 1);
-        return;
+    if (found.kind == TUnitKind::kCompiled) {
+      result.compiled.push_back({found.name, std::move(found.path)});
+      return;
     }
+    result.units.push_back({found.name, std::move(found.path), {}, {}});
+    queue.push_back(result.units.size() - 1);
   };
 
   std::vector<std::pair<size_t, size_t>> non_code;

@@ -137,6 +137,28 @@ TEST(WalkLookup, CompiledUnitsAreNotMissingAndScopesNameTheirUnit) {
   EXPECT_EQ(walk.UnitNameOf("CLASSES"), "CLASSES");
 }
 
+// {$UNITPATH} holds for the uses of its own unit only; a name that unit
+// finds through it is found, whoever named it first.
+TEST(WalkLookup, AUnitsOwnUnitPathFindsItsUses) {
+  TMemFileSystem fs;
+  fs.AddFile("Z:\\p\\App.dpr",
+             "program App; {$UNITPATH sub} uses A, B, C; begin end.");
+  fs.AddFile("Z:\\p\\sub\\A.pas",
+             "unit A; {$UNITPATH ../../other} interface uses B, D; "
+             "implementation end.");
+  fs.AddFile("Z:\\other\\B.pas", "unit B; interface implementation end.");
+  fs.AddFile("Z:\\other\\C.pas", "unit C; interface implementation end.");
+  fs.AddFile("Z:\\p\\sub\\D.pas", "unit D; interface implementation end.");
+  TWalkResult walk = FpcWalk(fs);
+  std::vector<std::string> units;
+  for (const TWalkUnit& u : walk.units) units.push_back(u.name + " " + u.path);
+  EXPECT_EQ(units, (std::vector<std::string>{"APP Z:\\p\\App.dpr",
+                                             "A Z:\\p\\sub\\A.pas",
+                                             "B Z:\\other\\B.pas"}));
+  // C: App's own path does not hold it; D: A's path is not App's.
+  EXPECT_EQ(walk.missing, (std::vector<std::string>{"C", "D"}));
+}
+
 // A compiler tries a dozen names in each folder for each unit; the walk
 // lists each folder once, and reads each file once, a search included.
 TEST(WalkLookup, EachFolderListedOnceEachFileReadOnce) {
