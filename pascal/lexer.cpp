@@ -1,6 +1,7 @@
 #include "pascal/lexer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +52,16 @@ int TLexer::LineAt(size_t pos) {
     const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
     lines += _mm_cvtsi128_si32(sums) +
              _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+  // Tokens lie close together, so most calls end here: the last few bytes
+  // in one block too, when the text goes on far enough to load it.
+  if (p < stop && text_.data() + text_.size() - p >= 16) {
+    const unsigned in_range = (1u << (stop - p)) - 1;
+    const unsigned hits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+    lines += std::popcount(hits & in_range);
+    p = stop;
   }
 #endif
   // Eight bytes at a time: a byte equal to LF becomes zero under the xor,
