@@ -111,7 +111,8 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
 }
 
 TExactProject OpenExactProjectFor(const TExactOptions& options,
-                                  TWarningPrinter* warnings) {
+                                  TWarningPrinter* warnings,
+                                  const TWalkOptions& walk_options) {
   TExactRequest request;
   request.project = ProjectFileArgument(options.words.at(0));
   request.target = options.target;
@@ -122,7 +123,7 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
   TExactProject project;
   TExactFailure failure;
   if (OpenExactProject(FileSystem(), request, warnings->Sink(), &project,
-                       &failure)) {
+                       &failure, walk_options)) {
     return project;
   }
   switch (failure.kind) {
