@@ -1,0 +1,138 @@
+#include "lsp/overlay_file_system.h"
+
+#include <limits>
+
+#include "platform/path_mapper.h"
+#include "platform/upcase.h"
+
+namespace tarnwick {
+
+namespace {
+
+// No disk has this device: an open document's stamp never equals a file's.
+constexpr uint64_t kOverlayDevice = std::numeric_limits<uint64_t>::max();
+
+}  // namespace
+
+class TOverlayProbe : public TFileProbe {
+ public:
+  TOverlayProbe(TOverlayFileSystem& fs, std::unique_ptr<TFileProbe> base)
+      : fs_(fs), base_(std::move(base)) {}
+  bool IsFile(std::string_view windows_path) override {
+    return fs_.Find(windows_path, base_.get()) != nullptr ||
+           base_->IsFile(windows_path);
+  }
+  std::string CurrentDir() const override { return base_->CurrentDir(); }
+
+ private:
+  TOverlayFileSystem& fs_;
+  std::unique_ptr<TFileProbe> base_;
+};
+
+std::string TOverlayFileSystem::Tidy(std::string_view windows_path) {
+  const TWinPath current = NormalizeWinPath(base_.GetCurrentDir(), TWinPath{});
+  return NormalizeWinPath(windows_path, current).ToString();
+}
+
+void TOverlayFileSystem::Put(std::string_view windows_path, std::string text) {
+  const std::string path = Tidy(windows_path);
+  std::vector<TEntry>& same = entries_[UpperCase(path)];
+  TEntry* entry = nullptr;
+  for (TEntry& e : same) {
+    if (e.path == path) entry = &e;
+  }
+  if (entry == nullptr) {
+    same.push_back(TEntry{path, base_.ToHostPath(path), "", TStamp{}});
+    entry = &same.back();
+  }
+  entry->text = std::move(text);
+  ++serial_;
+  entry->stamp.device = kOverlayDevice;
+  entry->stamp.inode = static_cast<uint64_t>(serial_);
+  entry->stamp.size = static_cast<int64_t>(entry->text.size());
+  entry->stamp.mtime_ns = serial_;
+}
+
+void TOverlayFileSystem::Remove(std::string_view windows_path) {
+  const std::string path = Tidy(windows_path);
+  auto it = entries_.find(UpperCase(path));
+  if (it == entries_.end()) return;
+  std::erase_if(it->second, [&](const TEntry& e) { return e.path == path; });
+  if (it->second.empty()) entries_.erase(it);
+}
+
+TOverlayFileSystem::TEntry* TOverlayFileSystem::Find(
+    std::string_view windows_path, TFileProbe* probe) {
+  if (entries_.empty()) return nullptr;
+  const std::string path = Tidy(windows_path);
+  auto it = entries_.find(UpperCase(path));
+  if (it == entries_.end()) return nullptr;
+  for (TEntry& e : it->second) {
+    if (e.path == path) return &e;
+  }
+  // Another spelling: the wrapped system decides which file it means.
+  const std::string host = base_.ToHostPath(path);
+  for (TEntry& e : it->second) {
+    if (e.host == host) return &e;
+  }
+  const bool on_disk =
+      probe != nullptr ? probe->IsFile(path) : base_.FileExists(path);
+  return on_disk ? nullptr : &it->second.front();
+}
+
+const std::string* TOverlayFileSystem::Text(std::string_view windows_path) {
+  TEntry* entry = Find(windows_path);
+  return entry == nullptr ? nullptr : &entry->text;
+}
+
+std::unique_ptr<TFileProbe> TOverlayFileSystem::NewProbe() {
+  return std::make_unique<TOverlayProbe>(*this, base_.NewProbe());
+}
+
+bool TOverlayFileSystem::ReadFile(std::string_view windows_path,
+                                  std::string* contents) {
+  if (const TEntry* entry = Find(windows_path)) {
+    *contents = entry->text;
+    return true;
+  }
+  return base_.ReadFile(windows_path, contents);
+}
+
+TFileSystem::TReadResult TOverlayFileSystem::ReadFileIfChanged(
+    std::string_view windows_path, TStamp* stamp, std::string* contents) {
+  if (const TEntry* entry = Find(windows_path)) {
+    if (*stamp == entry->stamp) return TReadResult::kUnchanged;
+    *contents = entry->text;
+    *stamp = entry->stamp;
+    return TReadResult::kRead;
+  }
+  return base_.ReadFileIfChanged(windows_path, stamp, contents);
+}
+
+void TOverlayFileSystem::WillRead(std::string_view windows_path) {
+  if (Find(windows_path) == nullptr) base_.WillRead(windows_path);
+}
+
+bool TOverlayFileSystem::WriteFile(std::string_view windows_path,
+                                   std::string_view contents) {
+  return base_.WriteFile(windows_path, contents);
+}
+
+TFileSystem::TWriteResult TOverlayFileSystem::WriteFileWith(
+    std::string_view windows_path, std::string_view contents,
+    const TWriteOptions& options) {
+  return base_.WriteFileWith(windows_path, contents, options);
+}
+
+TFileSystem::TWriteResult TOverlayFileSystem::PrepareWrite(
+    std::string_view windows_path, std::string_view contents,
+    const TWriteOptions& options, TPreparedWrite* prepared) {
+  return base_.PrepareWrite(windows_path, contents, options, prepared);
+}
+
+std::vector<TFileSystem::TWriteResult> TOverlayFileSystem::CommitWrites(
+    const std::vector<TPreparedWrite>& prepared) {
+  return base_.CommitWrites(prepared);
+}
+
+}  // namespace tarnwick
