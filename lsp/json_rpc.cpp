@@ -64,7 +64,8 @@ TIncoming ParseMessage(std::string_view body) {
                                  : TIncoming::TKind::kNotification;
     message.id = good_id;
     message.method = method->get<std::string>();
-    if (const json* params = field("params")) {
+    // A null "params" is taken as none: some clients send it so.
+    if (const json* params = field("params"); params && !params->is_null()) {
       if (!params->is_object() && !params->is_array()) {
         return Invalid(kInvalidRequest,
                        "\"params\" must be an object or an array", good_id);
@@ -109,15 +110,15 @@ json ErrorMessage(const json& id, int code, const std::string& message) {
 }
 
 json NotificationMessage(const std::string& method, json params) {
-  return json{
-      {"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
+  json message = {{"jsonrpc", "2.0"}, {"method", method}};
+  if (!params.is_null()) message["params"] = std::move(params);
+  return message;
 }
 
 json RequestMessage(const json& id, const std::string& method, json params) {
-  return json{{"jsonrpc", "2.0"},
-              {"id", id},
-              {"method", method},
-              {"params", std::move(params)}};
+  json message = {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}};
+  if (!params.is_null()) message["params"] = std::move(params);
+  return message;
 }
 
 }  // namespace tarnwick

@@ -57,6 +57,7 @@ std::string FrameMessage(const json& message);
 
 json ResultMessage(const json& id, json result);
 json ErrorMessage(const json& id, int code, const std::string& message);
+// A null `params` is left out.
 json NotificationMessage(const std::string& method, json params);
 json RequestMessage(const json& id, const std::string& method, json params);
 
