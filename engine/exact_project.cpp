@@ -22,7 +22,7 @@ std::string RootUnitOf(const std::string& main_source) {
 
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
-                      TExactFailure* failure) {
+                      TExactFailure* failure, const TWalkOptions& walk) {
   using TKind = TExactFailure::TKind;
   *project = TExactProject{};
   project->project_file = request.project;
@@ -67,7 +67,7 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   project->finder = std::make_unique<TUnitFinder>(fs, project->config,
                                                   FolderOf(request.project));
   project->walk = WalkProject(*project->finder, main, RootUnitOf(main), defines,
-                              project->target.dialect, warn);
+                              project->target.dialect, warn, walk);
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);
   std::sort(project->sorted.begin(), project->sorted.end(),

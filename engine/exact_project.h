@@ -63,9 +63,10 @@ struct TExactProject {
 // Reads the project's settings and walks its units. False, with `*failure`
 // set, when it cannot be opened; warnings about anything else go to `warn`
 // and the walk goes on past them.
+// `walk` lets the caller keep scans between walks and follow progress.
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
-                      TExactFailure* failure);
+                      TExactFailure* failure, const TWalkOptions& walk = {});
 
 }  // namespace tarnwick
 

@@ -13,7 +13,8 @@ void SortNames(std::vector<std::string>* names) {
 
 TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
                         const std::string& root_name, const TDefines& global,
-                        const TDialect& dialect, const TWarningSink& warn) {
+                        const TDialect& dialect, const TWarningSink& warn,
+                        const TWalkOptions& options) {
   TWalkResult result;
   std::unordered_map<std::string, bool> seen;  // name -> found
   std::deque<size_t> queue;
@@ -35,25 +36,29 @@ TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
     queue.push_back(result.units.size() - 1);
   };
 
+  size_t read = 0;
   while (!queue.empty()) {
     const size_t index = queue.front();
     queue.pop_front();
     const std::string path = result.units[index].path;
-    std::string contents;
-    if (!finder.ReadFile(path, &contents)) {
-      if (warn) warn(finder.HostPath(path), 1, "unit file cannot be read");
-      continue;
+    TUnitScan scan = options.scan ? options.scan(path)
+                                  : ScanUnit(finder, path, global, dialect);
+    if (warn) {
+      if (!scan.read)
+        warn(finder.HostPath(path), 1, "unit file cannot be read");
+      for (const TScanWarning& w : scan.warnings)
+        warn(w.host_path, w.line, w.text);
     }
-    TPreprocessor source(path, std::move(contents), global, dialect, &finder,
-                         warn);
-    TUsesClauses clauses = ReadUsesClauses(source);
-    // The rest is read for its faults only: every one is reported.
-    source.ReadToEnd();
-    for (const TUsesEntry& e : clauses.interface_uses) visit(e);
-    for (const TUsesEntry& e : clauses.implementation_uses) visit(e);
-    result.units[index].interface_uses = std::move(clauses.interface_uses);
-    result.units[index].implementation_uses =
-        std::move(clauses.implementation_uses);
+    if (scan.read) {
+      TUsesClauses& clauses = scan.clauses;
+      for (const TUsesEntry& e : clauses.interface_uses) visit(e);
+      for (const TUsesEntry& e : clauses.implementation_uses) visit(e);
+      result.units[index].interface_uses = std::move(clauses.interface_uses);
+      result.units[index].implementation_uses =
+          std::move(clauses.implementation_uses);
+    }
+    ++read;
+    if (options.progress) options.progress(read, result.units.size());
   }
   result.missing.assign(missing.begin(), missing.end());
   return result;

@@ -7,10 +7,13 @@
 #ifndef TARNWICK_ENGINE_UNIT_WALK_H_
 #define TARNWICK_ENGINE_UNIT_WALK_H_
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/unit_finder.h"
+#include "engine/unit_scan.h"
 #include "pascal/preprocessor.h"
 #include "pascal/targets.h"
 #include "pascal/uses_clauses.h"
@@ -30,11 +33,24 @@ struct TWalkResult {
   std::vector<std::string> missing;  // names not found, sorted, once each
 };
 
+// What a caller that keeps the walk's scans, or shows its progress, puts
+// in; the walk does without either.
+struct TWalkOptions {
+  // Reads one unit file, instead of ScanUnit: a cache may answer for a
+  // file it has read before.
+  std::function<TUnitScan(const std::string& path)> scan;
+  // Told after each unit file read: how many are read and how many units
+  // are known so far. May throw to stop the walk, which keeps no state of
+  // its own beyond the call.
+  std::function<void(size_t read, size_t known)> progress;
+};
+
 // Walks from `project_file`, whose unit name is `root_name`, with the
 // symbols `global` (the target's and the command line's) in every unit.
 TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
                         const std::string& root_name, const TDefines& global,
-                        const TDialect& dialect, const TWarningSink& warn);
+                        const TDialect& dialect, const TWarningSink& warn,
+                        const TWalkOptions& options = {});
 
 // Sorts names by their bytes (they are upper case already), as the unit
 // list is sorted.

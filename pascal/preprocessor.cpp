@@ -16,6 +16,7 @@ struct TPreprocessor::TFrame {
   std::string host_path;
   std::string contents;
   TLexer lexer;  // reads `contents`, so a frame never moves
+  size_t directive_end = 0;  // of the directive that included it
 };
 
 namespace {
@@ -103,6 +104,11 @@ TToken TPreprocessor::Next() {
     DrainIssues();
     const bool in_unit = frames_.size() == 1;
     if (token.kind == TTokenKind::kEnd) {
+      if (!Active() && skipped_frame_ == frames_.size()) {
+        includes_->Skipped(frame.path, skipped_from_, token.end);
+        skipped_frame_ = frames_.size() - 1;
+        skipped_from_ = frame.directive_end;
+      }
       if (in_unit) {
         if (!Active()) AddNonCode(inactive_begin_, token.end);
         // A NUL ends the text, as it ends it for the other list's reader.
@@ -162,8 +168,13 @@ void TPreprocessor::SetActive(bool was_active, const TToken& token) {
   const bool in_unit = frames_.size() == 1;
   if (!now_active) {
     inactive_begin_ = in_unit ? token.begin : unit_pos_;
+    skipped_frame_ = frames_.size();
+    skipped_from_ = token.end;
   } else {
     AddNonCode(inactive_begin_, in_unit ? token.end : unit_pos_);
+    if (skipped_frame_ == frames_.size() && token.begin > skipped_from_) {
+      includes_->Skipped(frames_.back()->path, skipped_from_, token.begin);
+    }
   }
 }
 
@@ -288,6 +299,12 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
     return;
   }
   std::string path = includes_->FindInclude(frames_.back()->path, name);
+  const char* text = frames_.back()->contents.data();
+  includes_->Included(TIncludeDirective{
+      frames_.back()->path, token.line,
+      static_cast<size_t>(name.data() - text),
+      static_cast<size_t>(name.data() + name.size() - text), std::string(name),
+      path});
   if (path.empty()) {
     Warn(token.line, "include file not found: " + std::string(name));
     return;
@@ -306,6 +323,7 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
   frames_.push_back(std::make_unique<TFrame>(std::move(path), std::move(host),
                                              std::move(contents)));
   frames_.back()->lexer.SetNestedComments(dialect_.nested_comments);
+  frames_.back()->directive_end = token.end;
 }
 
 }  // namespace tarnwick

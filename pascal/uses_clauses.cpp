@@ -68,6 +68,7 @@ void ReadClause(TPreprocessor& source, std::vector<TUsesEntry>* entries) {
     entry.line = t.line;
     entry.begin = t.begin;
     entry.end = t.end;
+    entry.in_unit_file = source.InUnitFile();
     entry.name = UpperAscii(t.text);
     t = source.Next();
     while (IsSymbol(t, '.')) {

@@ -1,0 +1,83 @@
+#include "engine/unit_scan.h"
+
+namespace tarnwick {
+
+namespace {
+
+// The finder as the preprocessor's include source, keeping what the scan
+// records on the way.
+class TRecordingSource : public TIncludeSource {
+ public:
+  TRecordingSource(TUnitFinder& finder, TUnitScan* scan)
+      : finder_(finder), scan_(scan) {}
+
+  bool ReadStamped(const std::string& path, std::string* contents) {
+    TFileSystem::TStamp stamp;
+    if (finder_.file_system().ReadFileIfChanged(path, &stamp, contents) !=
+        TFileSystem::TReadResult::kRead) {
+      return false;
+    }
+    scan_->files.emplace_back(path, stamp);
+    return true;
+  }
+
+  std::string FindInclude(const std::string& includer,
+                          std::string_view name) override {
+    return finder_.FindInclude(includer, name);
+  }
+  bool ReadFile(const std::string& path, std::string* contents) override {
+    return ReadStamped(path, contents);
+  }
+  std::string HostPath(const std::string& path) override {
+    return finder_.HostPath(path);
+  }
+  void Included(const TIncludeDirective& directive) override {
+    scan_->includes.push_back(directive);
+  }
+  void Skipped(const std::string& path, size_t begin, size_t end) override {
+    scan_->skipped.push_back({path, begin, end});
+  }
+
+ private:
+  TUnitFinder& finder_;
+  TUnitScan* scan_;
+};
+
+}  // namespace
+
+TUnitScan ScanUnit(TUnitFinder& finder, const std::string& path,
+                   const TDefines& global, const TDialect& dialect) {
+  TUnitScan scan;
+  scan.path = path;
+  TRecordingSource source(finder, &scan);
+  std::string contents;
+  if (!source.ReadStamped(path, &contents)) return scan;
+  scan.read = true;
+  TPreprocessor reader(
+      path, std::move(contents), global, dialect, &source,
+      [&scan](const std::string& host, int line, const std::string& text) {
+        scan.warnings.push_back({host, line, text});
+      });
+  scan.clauses = ReadUsesClauses(reader);
+  // The rest is read for its faults and its skipped code.
+  reader.ReadToEnd();
+  return scan;
+}
+
+bool ScanStillHolds(TFileSystem& fs, const TUnitScan& scan) {
+  if (!scan.read) return false;
+  std::string contents;
+  for (const auto& [path, stamp] : scan.files) {
+    TFileSystem::TStamp now = stamp;
+    if (fs.ReadFileIfChanged(path, &now, &contents) !=
+        TFileSystem::TReadResult::kUnchanged) {
+      return false;
+    }
+  }
+  for (const TIncludeDirective& include : scan.includes) {
+    if (include.found.empty()) return false;
+  }
+  return true;
+}
+
+}  // namespace tarnwick
