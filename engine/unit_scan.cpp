@@ -8,10 +8,11 @@ namespace {
 // records on the way.
 class TRecordingSource : public TIncludeSource {
  public:
-  TRecordingSource(TUnitFinder& finder, TUnitScan* scan)
-      : finder_(finder), scan_(scan) {}
+  TRecordingSource(TUnitFinder& finder, TUnitScan* scan, bool stamped)
+      : finder_(finder), scan_(scan), stamped_(stamped) {}
 
   bool ReadStamped(const std::string& path, std::string* contents) {
+    if (!stamped_) return finder_.ReadFile(path, contents);
     TFileSystem::TStamp stamp;
     if (finder_.file_system().ReadFileIfChanged(path, &stamp, contents) !=
         TFileSystem::TReadResult::kRead) {
@@ -41,15 +42,17 @@ class TRecordingSource : public TIncludeSource {
  private:
   TUnitFinder& finder_;
   TUnitScan* scan_;
+  bool stamped_;
 };
 
 }  // namespace
 
 TUnitScan ScanUnit(TUnitFinder& finder, const std::string& path,
-                   const TDefines& global, const TDialect& dialect) {
+                   const TDefines& global, const TDialect& dialect,
+                   bool stamped) {
   TUnitScan scan;
   scan.path = path;
-  TRecordingSource source(finder, &scan);
+  TRecordingSource source(finder, &scan, stamped);
   std::string contents;
   if (!source.ReadStamped(path, &contents)) return scan;
   scan.read = true;
@@ -65,7 +68,7 @@ TUnitScan ScanUnit(TUnitFinder& finder, const std::string& path,
 }
 
 bool ScanStillHolds(TFileSystem& fs, const TUnitScan& scan) {
-  if (!scan.read) return false;
+  if (!scan.read || scan.files.empty()) return false;
   std::string contents;
   for (const auto& [path, stamp] : scan.files) {
     TFileSystem::TStamp now = stamp;

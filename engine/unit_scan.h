@@ -44,17 +44,23 @@ struct TUnitScan {
   std::vector<TIncludeDirective> includes;
   std::vector<TSkippedRange> skipped;
   std::vector<TScanWarning> warnings;  // in the order given
-  // The unit file first, then each include file read, with its stamp.
+  // Of a stamped scan: the unit file first, then each include file read,
+  // with its stamp.
   std::vector<std::pair<std::string, TFileSystem::TStamp>> files;
 };
 
 // Reads the unit file `path` and what it includes through `finder`, with
-// the symbols `global` in force at its start.
+// the symbols `global` in force at its start. With `stamped`, files are
+// read with their stamps (ReadFileIfChanged), for a scan to be kept;
+// otherwise plainly (ReadFile), as a walk that keeps nothing reads, and
+// `files` stays empty.
 TUnitScan ScanUnit(TUnitFinder& finder, const std::string& path,
-                   const TDefines& global, const TDialect& dialect);
+                   const TDefines& global, const TDialect& dialect,
+                   bool stamped = false);
 
-// True when every file `scan` read still has the stamp it had and it
-// missed no include (one may have appeared since). Reads through `fs`.
+// True when every file a stamped `scan` read still has the stamp it had
+// and it missed no include (one may have appeared since). Reads through
+// `fs`.
 bool ScanStillHolds(TFileSystem& fs, const TUnitScan& scan);
 
 }  // namespace tarnwick

@@ -26,7 +26,8 @@ TEST(ScanUnit, RecordsWhatAReaderOfTheSourceShows) {
   TProjectConfig config;
   TUnitFinder finder(fs, config, "Z:\\p");
   TDefines none;
-  const TUnitScan scan = ScanUnit(finder, "Z:\\p\\U.pas", none, TDialect{});
+  const TUnitScan scan =
+      ScanUnit(finder, "Z:\\p\\U.pas", none, TDialect{}, /*stamped=*/true);
   ASSERT_TRUE(scan.read);
 
   std::vector<std::string> uses;
@@ -83,7 +84,7 @@ TEST(ScanUnit, HoldsWhileItsFilesKeepTheirStamps) {
     TProjectConfig config;
     TUnitFinder finder(fs, config, "Z:\\p");
     const TUnitScan scan =
-        ScanUnit(finder, "Z:\\p\\U.pas", TDefines{}, TDialect{});
+        ScanUnit(finder, "Z:\\p\\U.pas", TDefines{}, TDialect{}, true);
     if (c.change != nullptr) fs.AddFile(c.change, *fs.Contents(c.change));
     EXPECT_EQ(ScanStillHolds(fs, scan), c.holds) << c.label;
   }
@@ -92,6 +93,12 @@ TEST(ScanUnit, HoldsWhileItsFilesKeepTheirStamps) {
   TUnitFinder finder(fs, config, "Z:\\p");
   EXPECT_FALSE(
       ScanUnit(finder, "Z:\\p\\none.pas", TDefines{}, TDialect{}).read);
+  // A scan without stamps cannot be kept.
+  fs.AddFile("Z:\\p\\U.pas", "unit U; end.");
+  const TUnitScan plain =
+      ScanUnit(finder, "Z:\\p\\U.pas", TDefines{}, TDialect{});
+  EXPECT_TRUE(plain.read);
+  EXPECT_FALSE(ScanStillHolds(fs, plain));
 }
 
 TEST(WalkProject, TakesScansFromTheCallerAndTellsProgress) {

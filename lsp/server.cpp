@@ -4,6 +4,8 @@ namespace tarnwick {
 
 namespace {
 
+constexpr auto kClientAnswerTimeout = std::chrono::seconds(10);
+
 std::string Key(const json& id) { return id.dump(); }
 
 }  // namespace
@@ -209,7 +211,8 @@ std::optional<json> TLanguageServer::CallClient(const std::string& method,
     return std::nullopt;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] {
+  // A client that never answers must not stop the server for good.
+  changed_.wait_for(lock, kClientAnswerTimeout, [&] {
     return answers_[key].has_value() || input_ended_ || cancel.IsCancelled();
   });
   std::optional<json> answer = std::move(answers_[key]);

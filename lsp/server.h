@@ -69,7 +69,8 @@ class TLanguageServer {
   void Post(std::function<void(const TCancelToken&)> job);
   void CancelJobs();
   // Sends a request to the client and waits for its answer. Nothing when
-  // the client answered with an error, the input ended or `cancel` fired.
+  // the client answered with an error, the input ended, `cancel` fired or
+  // no answer came within 10 seconds.
   std::optional<json> CallClient(const std::string& method, json params,
                                  const TCancelToken& cancel);
   // Sends window/logMessage (1 error, 2 warning, 3 info, 4 log).
