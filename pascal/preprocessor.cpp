@@ -15,7 +15,7 @@ struct TPreprocessor::TFrame {
   std::string path;
   std::string host_path;
   std::string contents;
-  TLexer lexer;  // reads `contents`, so a frame never moves
+  TLexer lexer;              // reads `contents`, so a frame never moves
   size_t directive_end = 0;  // of the directive that included it
 };
 
@@ -301,8 +301,7 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
   std::string path = includes_->FindInclude(frames_.back()->path, name);
   const char* text = frames_.back()->contents.data();
   includes_->Included(TIncludeDirective{
-      frames_.back()->path, token.line,
-      static_cast<size_t>(name.data() - text),
+      frames_.back()->path, token.line, static_cast<size_t>(name.data() - text),
       static_cast<size_t>(name.data() + name.size() - text), std::string(name),
       path});
   if (path.empty()) {
