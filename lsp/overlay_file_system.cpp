@@ -1,5 +1,6 @@
 #include "lsp/overlay_file_system.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/path_mapper.h"
@@ -87,6 +88,31 @@ const std::string* TOverlayFileSystem::Text(std::string_view windows_path) {
 
 std::unique_ptr<TFileProbe> TOverlayFileSystem::NewProbe() {
   return std::make_unique<TOverlayProbe>(*this, base_.NewProbe());
+}
+
+bool TOverlayFileSystem::ListFolder(std::string_view windows_path,
+                                    std::vector<TFolderEntry>* entries) {
+  const bool listed = base_.ListFolder(windows_path, entries);
+  if (entries_.empty()) return listed;
+  std::string folder = UpperCase(Tidy(windows_path));
+  if (folder.back() != '\\') folder += '\\';
+  bool added = false;
+  for (const auto& [key, same] : entries_) {
+    if (key.size() <= folder.size() || key.compare(0, folder.size(), folder) ||
+        key.find('\\', folder.size()) != std::string::npos)
+      continue;
+    for (const TEntry& entry : same) {
+      const std::string name = entry.path.substr(folder.size());
+      const bool there = std::any_of(
+          entries->begin(), entries->end(),
+          [&](const TFolderEntry& e) { return SameText(e.name, name); });
+      if (!there) {
+        entries->push_back({name, TFolderEntry::TKind::kFile});
+        added = true;
+      }
+    }
+  }
+  return listed || added;
 }
 
 bool TOverlayFileSystem::ReadFile(std::string_view windows_path,

@@ -35,6 +35,10 @@ class TOverlayFileSystem : public TFileSystem {
   const std::string* Text(std::string_view windows_path);
 
   std::unique_ptr<TFileProbe> NewProbe() override;
+  // The wrapped system's listing, and open documents in the folder that
+  // it does not have (new files not saved yet).
+  bool ListFolder(std::string_view windows_path,
+                  std::vector<TFolderEntry>* entries) override;
   bool ReadFile(std::string_view windows_path, std::string* contents) override;
   TReadResult ReadFileIfChanged(std::string_view windows_path, TStamp* stamp,
                                 std::string* contents) override;

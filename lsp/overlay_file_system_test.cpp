@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -108,6 +109,27 @@ TEST(OverlayFileSystem, AnEditChangesTheStamp) {
   fs.Remove("Z:\\p\\Main.pas");
   EXPECT_EQ(fs.ReadFileIfChanged("Z:\\p\\Main.pas", &stamp, &text), R::kRead);
   EXPECT_EQ(stamp, on_disk);
+}
+
+TEST(OverlayFileSystem, ListsUnsavedDocumentsWithTheFolder) {
+  TMemFileSystem disk;
+  disk.AddFile("Z:\\p\\Main.pas", "disk");
+  TOverlayFileSystem fs(disk);
+  fs.Put("Z:\\p\\MAIN.PAS", "open");  // on disk already
+  fs.Put("Z:\\p\\New.lpi", "new");
+  fs.Put("Z:\\p\\sub\\Deeper.pas", "elsewhere");
+  fs.Put("Z:\\q\\Only.dpr", "a folder only the editor has");
+  auto names = [&](std::string_view folder) {
+    std::vector<TFolderEntry> entries;
+    std::vector<std::string> found;
+    if (!fs.ListFolder(folder, &entries)) return std::vector<std::string>{"-"};
+    for (const TFolderEntry& e : entries) found.push_back(e.name);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  EXPECT_EQ(names("Z:\\p"), (std::vector<std::string>{"Main.pas", "New.lpi"}));
+  EXPECT_EQ(names("Z:\\Q\\"), (std::vector<std::string>{"Only.dpr"}));
+  EXPECT_EQ(names("Z:\\none"), (std::vector<std::string>{"-"}));
 }
 
 TEST(OverlayFileSystem, WritesGoToTheDisk) {

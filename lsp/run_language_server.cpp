@@ -5,7 +5,6 @@
 #include "lsp/message_pump.h"
 #include "lsp/message_writer.h"
 #include "lsp/server.h"
-#include "platform/list_folder.h"
 
 namespace tarnwick {
 
@@ -16,8 +15,7 @@ int RunLanguageServer(int in_fd, int out_fd,
   ::signal(SIGPIPE, SIG_IGN);
   TMessageWriter writer(out_fd);
   TLanguageServer server(&writer);
-  TSession session(server, options.fs != nullptr ? *options.fs : FileSystem(),
-                   options.list_folder ? options.list_folder : ListFolder);
+  TSession session(server, options.fs != nullptr ? *options.fs : FileSystem());
   session.Register();
   TMessagePump pump(
       in_fd, &writer,

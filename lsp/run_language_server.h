@@ -15,8 +15,6 @@ namespace tarnwick {
 
 struct TLanguageServerOptions {
   TFileSystem* fs = nullptr;
-  // Lists host folders when looking for the project; the disk's when null.
-  TFolderLister list_folder;
 };
 
 int RunLanguageServer(int in_fd, int out_fd,

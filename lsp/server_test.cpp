@@ -25,9 +25,6 @@ class TInProcessServer {
     client = std::make_unique<TLspClient>(in[1], out[0]);
     TLanguageServerOptions options;
     options.fs = &fs;
-    options.list_folder = [](const std::string&) {
-      return std::vector<std::string>();
-    };
     code_ = std::async(std::launch::async, [=] {
       const int code = RunLanguageServer(in[0], out[1], options);
       ::close(in[0]);

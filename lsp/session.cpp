@@ -29,12 +29,8 @@ const json& OwnSettings(const json& settings) {
 
 }  // namespace
 
-TSession::TSession(TLanguageServer& server, TFileSystem& disk,
-                   TFolderLister lister)
-    : server_(server),
-      fs_(disk),
-      documents_(fs_),
-      list_folder_(std::move(lister)) {}
+TSession::TSession(TLanguageServer& server, TFileSystem& disk)
+    : server_(server), fs_(disk), documents_(fs_) {}
 
 TSession::~TSession() = default;
 

@@ -39,7 +39,7 @@ namespace tarnwick {
 
 class TSession {
  public:
-  TSession(TLanguageServer& server, TFileSystem& disk, TFolderLister lister);
+  TSession(TLanguageServer& server, TFileSystem& disk);
   ~TSession();
   TSession(const TSession&) = delete;
   TSession& operator=(const TSession&) = delete;
@@ -86,7 +86,6 @@ class TSession {
   TLanguageServer& server_;
   TOverlayFileSystem fs_;
   TDocumentStore documents_;
-  TFolderLister list_folder_;
   TPositionEncoding encoding_ = TPositionEncoding::kUtf16;
   json client_capabilities_;
   std::string workspace_folder_;  // host path, "" when none

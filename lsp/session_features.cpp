@@ -1,7 +1,9 @@
 // The session's answers to requests: go-to-definition and document links
 // on uses entries and include names, and the workspace commands.
-#include "engine/uses_chain.h"
+#include <algorithm>
+
 #include "engine/uses_graph.h"
+#include "engine/why.h"
 #include "lsp/protocol.h"
 #include "lsp/session.h"
 #include "lsp/uri.h"
@@ -93,27 +95,26 @@ json TSession::ExecuteCommand(const json& params, const TCancelToken& cancel) {
     throw TRpcFailure(kInvalidParams, "tarnwick.why needs a unit name");
   }
   const std::string name = UpperAscii(arguments[0].get<std::string>());
-  const std::optional<std::vector<TUsesStep>> chain = UsesChain(walk, name);
-  if (!chain) {
+  const bool in_project =
+      std::any_of(walk.units.begin(), walk.units.end(),
+                  [&](const TWalkUnit& unit) { return unit.name == name; });
+  if (!in_project) {
     throw TRpcFailure(kRequestFailed,
                       "unit " + name + " is not in the project");
   }
   json steps = json::array();
-  for (const TUsesStep& step : *chain) {
-    const TWalkUnit& unit = walk.units[step.unit];
-    const TUsesEntry& entry = StepEntry(walk, step);
+  for (const TWhyStep& step : ShortestUsesChain(walk, name)) {
+    const TWalkUnit& unit = walk.units[step.from];
+    const TUsesEntry& entry = step.Entry(walk);
     const std::string host = project.HostPath(unit.path);
     const std::string text = TextOf(host);
     const TLineIndex lines(text);
     // An entry that came from an include file has no place in the unit's.
-    int64_t line = 1, column = 1;
+    int line = 1, column = 1;
     TLspRange range;
     if (entry.in_unit_file) {
       line = entry.line;
-      column =
-          static_cast<int64_t>(entry.begin -
-                               lines.LineStart(static_cast<size_t>(line - 1))) +
-          1;
+      column = ColumnOf(text, entry.begin);
       range = {lines.Position(entry.begin, encoding_),
                lines.Position(entry.end, encoding_)};
     }

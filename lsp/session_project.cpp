@@ -30,7 +30,17 @@ void TSession::UseProject(const std::string& host_path) {
 
 void TSession::LookForProject(const std::string& host_folder) {
   if (project_) return;
-  const std::string found = FindProjectUpward(host_folder, list_folder_);
+  const std::string found =
+      FindProjectUpward(host_folder, [this](const std::string& folder) {
+        std::vector<TFolderEntry> entries;
+        std::vector<std::string> names;
+        fs_.ListFolder(fs_.FromHostPath(folder), &entries);
+        for (const TFolderEntry& entry : entries) {
+          if (entry.kind == TFolderEntry::TKind::kFile)
+            names.push_back(entry.name);
+        }
+        return names;
+      });
   if (!found.empty()) {
     UseProject(found);
   } else if (!looked_for_project_) {
