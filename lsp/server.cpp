@@ -58,6 +58,9 @@ void TLanguageServer::Receive(TIncoming message) {
         // Nothing still running is wanted any more.
         for (auto& [id, token] : running_) token.Cancel();
         jobs_.Cancel();
+      } else if (cancels_jobs_.count(message.method) != 0) {
+        jobs_.Cancel();
+        jobs_ = TCancelToken();
       }
       TWork work;
       work.message = std::move(message);

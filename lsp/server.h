@@ -68,6 +68,10 @@ class TLanguageServer {
   // CancelJobs, so that newer work can replace it.
   void Post(std::function<void(const TCancelToken&)> job);
   void CancelJobs();
+  // Set before Run: a notification of `method` cancels the jobs as soon as
+  // it arrives, before its turn comes: an edit makes a running walk out
+  // of date.
+  void CancelJobsOn(const std::string& method) { cancels_jobs_.insert(method); }
   // Sends a request to the client and waits for its answer. Nothing when
   // the client answered with an error, the input ended, `cancel` fired or
   // no answer came within 10 seconds.
@@ -94,6 +98,7 @@ class TLanguageServer {
   TMessageWriter* writer_;
   std::map<std::string, TRequestHandler> requests_;
   std::map<std::string, TNotificationHandler> notifications_;
+  std::set<std::string> cancels_jobs_;
 
   std::mutex mutex_;  // guards what follows, up to the worker's own state
   std::condition_variable changed_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -247,6 +248,52 @@ TEST(LanguageServer, CancelsRunningAndQueuedRequests) {
   client.Call("shutdown", nullptr);
   client.Notify("exit", nullptr);
   EXPECT_EQ(server_run.get(), 0);
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// A walk in the background is out of date once the text changes: the
+// notification cancels it as it arrives, not when its turn comes.
+TEST(LanguageServer, AnEditCancelsTheRunningJob) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  TLspClient client(in[1], out[0]);
+  std::promise<void> job_started;
+  std::atomic<bool> job_cancelled{false};
+  auto server_run = std::async(std::launch::async, [&] {
+    TMessageWriter writer(out[1]);
+    TLanguageServer server(&writer);
+    server.OnRequest("initialize",
+                     [](const json&, const TCancelToken&) { return json{}; });
+    server.CancelJobsOn("test/edit");
+    server.Post([&](const TCancelToken& cancel) {
+      job_started.set_value();
+      while (!cancel.IsCancelled())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      job_cancelled = true;
+    });
+    TMessagePump pump(
+        in[0], &writer, [&](TIncoming m) { server.Receive(std::move(m)); },
+        [&] { server.InputEnded(); });
+    pump.Start();
+    const int code = server.Run();
+    pump.Stop();
+    ::close(in[0]);
+    ::close(out[1]);
+    return code;
+  });
+  job_started.get_future().wait();
+  client.Notify("test/other", nullptr);  // cancels nothing
+  client.Notify("test/edit", nullptr);
+  EXPECT_TRUE(client.Call("initialize", json::object()).contains("result"));
+  EXPECT_TRUE(job_cancelled);
+  client.Notify("exit", nullptr);
+  EXPECT_EQ(server_run.get(), 1);
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ void TSession::Register() {
                          [this](const json& params) { DidOpen(params); });
   server_.OnNotification("textDocument/didChange",
                          [this](const json& params) { DidChange(params); });
+  // A walk running when the text or the settings change is out of date:
+  // it stops, and the next one takes on from the scans it made.
+  server_.CancelJobsOn("textDocument/didChange");
+  server_.CancelJobsOn("workspace/didChangeConfiguration");
   server_.OnNotification("textDocument/didClose",
                          [this](const json& params) { DidClose(params); });
   // Saved files are read through the same stamps as any other.
