@@ -24,6 +24,7 @@ struct TFactPlace {
   bool has_offsets = false;
   size_t begin = 0;
   size_t end = 0;
+  bool operator==(const TFactPlace&) const = default;
 };
 
 enum class TSeverity { kError = 1, kWarning = 2, kInformation = 3, kHint = 4 };
@@ -32,6 +33,7 @@ struct TProblem {
   TFactPlace place;
   TSeverity severity = TSeverity::kWarning;
   std::string message;
+  bool operator==(const TProblem&) const = default;
 };
 
 struct TLink {

@@ -66,7 +66,8 @@ class TSession {
   void ScheduleWalk();
   // Walks when out of date; false when there is no walk to answer from.
   bool EnsureWalked(const TCancelToken& cancel, bool show_progress);
-  void Publish();
+  // Publishes what changed since `before`, the facts of the last walk.
+  void Publish(const std::map<std::string, TFileFacts>& before);
   void PublishInactiveRegions(const std::string& uri);
 
   // Places (session_project.cpp).
@@ -82,6 +83,8 @@ class TSession {
   const TLink* LinkAt(const json& params);
   // The host path of the document `uri`.
   std::string HostOf(const std::string& uri);
+  // The URI of a host file: the one the client opened it by, if it did.
+  std::string UriOf(const std::string& host_path) const;
 
   TLanguageServer& server_;
   TOverlayFileSystem fs_;

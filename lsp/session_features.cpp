@@ -17,6 +17,13 @@ std::string TSession::HostOf(const std::string& uri) {
   return HostPathOfUri(uri).value_or("");
 }
 
+std::string TSession::UriOf(const std::string& host_path) const {
+  for (const auto& [uri, document] : documents_.all()) {
+    if (document.host_path == host_path) return uri;
+  }
+  return UriOfHostPath(host_path);
+}
+
 const TLink* TSession::LinkAt(const json& params) {
   const std::string& uri = DocumentUri(params);
   const TLspPosition position = PositionOf(ObjectField(params, "position"));
@@ -36,7 +43,7 @@ json TSession::Definition(const json& params, const TCancelToken& cancel) {
   if (!EnsureWalked(cancel, false)) return nullptr;
   const TLink* link = LinkAt(params);
   if (link == nullptr) return nullptr;
-  return {{"uri", UriOfHostPath(link->target)}, {"range", ToJson(TLspRange{})}};
+  return {{"uri", UriOf(link->target)}, {"range", ToJson(TLspRange{})}};
 }
 
 json TSession::DocumentLinks(const json& params, const TCancelToken& cancel) {
@@ -53,7 +60,7 @@ json TSession::DocumentLinks(const json& params, const TCancelToken& cancel) {
     links.push_back(
         {{"range", ToJson(TLspRange{lines.Position(link.begin, encoding_),
                                     lines.Position(link.end, encoding_)})},
-         {"target", UriOfHostPath(link.target)}});
+         {"target", UriOf(link.target)}});
   }
   return links;
 }
@@ -80,7 +87,7 @@ json TSession::ExecuteCommand(const json& params, const TCancelToken& cancel) {
       const std::string host = project.HostPath(walk.units[index].path);
       units.push_back({{"name", walk.units[index].name},
                        {"path", host},
-                       {"uri", UriOfHostPath(host)}});
+                       {"uri", UriOf(host)}});
     }
     return {{"units", std::move(units)}, {"missing", walk.missing}};
   }
@@ -121,7 +128,7 @@ json TSession::ExecuteCommand(const json& params, const TCancelToken& cancel) {
     steps.push_back({{"text", host + ":" + std::to_string(line) + ":" +
                                   std::to_string(column) + ": " + unit.name +
                                   " uses " + entry.name},
-                     {"uri", UriOfHostPath(host)},
+                     {"uri", UriOf(host)},
                      {"range", ToJson(range)}});
   }
   return {{"unit", name}, {"steps", std::move(steps)}};

@@ -1,5 +1,7 @@
 // The session's project: finding it, walking it, and publishing what the
 // walk found.
+#include <utility>
+
 #include "lsp/protocol.h"
 #include "lsp/session.h"
 #include "lsp/uri.h"
@@ -68,9 +70,10 @@ bool TSession::EnsureWalked(const TCancelToken& cancel, bool show_progress) {
   std::string failure;
   bool walked;
   {
+    // The first walk reads everything: it shows progress at once.
     TWorkProgress progress(
         server_, show_progress && Capable({"window", "workDoneProgress"}),
-        "Indexing", cancel);
+        /*at_once=*/!project_->walked(), "Indexing", cancel);
     walked = project_->Refresh(
         cancel,
         [&progress](size_t read, size_t known) { progress.Units(read, known); },
@@ -84,9 +87,10 @@ bool TSession::EnsureWalked(const TCancelToken& cancel, bool show_progress) {
   last_failure_.clear();
   walked_at_ = std::chrono::steady_clock::now();
   if (facts_generation_ != project_->generation()) {
-    facts_ = ProjectFacts(*project_);
+    const std::map<std::string, TFileFacts> before =
+        std::exchange(facts_, ProjectFacts(*project_));
     facts_generation_ = project_->generation();
-    Publish();
+    Publish(before);
   }
   return true;
 }
@@ -108,10 +112,20 @@ json TSession::RangeOf(const TLineIndex& lines, const TFactPlace& place) {
                           lines.Position(lines.LineEnd(line), encoding_)});
 }
 
-void TSession::Publish() {
+void TSession::Publish(const std::map<std::string, TFileFacts>& before) {
   std::map<std::string, std::string> now;  // URI -> diagnostics sent
   for (const auto& [host, file] : facts_) {
     if (file.problems.empty()) continue;
+    const std::string uri = UriOf(host);
+    // The same problems in a file the editor does not hold: the same
+    // diagnostics, without reading the file again.
+    auto old = before.find(host);
+    auto sent = diagnosed_.find(uri);
+    if (old != before.end() && old->second.problems == file.problems &&
+        sent != diagnosed_.end() && documents_.all().count(uri) == 0) {
+      now.emplace(uri, sent->second);
+      continue;
+    }
     const std::string text = TextOf(host);
     const TLineIndex lines(text);
     json diagnostics = json::array();
@@ -121,14 +135,12 @@ void TSession::Publish() {
                              {"source", "tarnwick"},
                              {"message", problem.message}});
     }
-    const std::string uri = UriOfHostPath(host);
-    std::string sent = diagnostics.dump();
-    auto before = diagnosed_.find(uri);
-    if (before == diagnosed_.end() || before->second != sent) {
+    std::string dumped = diagnostics.dump();
+    if (sent == diagnosed_.end() || sent->second != dumped) {
       server_.Notify("textDocument/publishDiagnostics",
                      {{"uri", uri}, {"diagnostics", std::move(diagnostics)}});
     }
-    now.emplace(uri, std::move(sent));
+    now.emplace(uri, std::move(dumped));
   }
   for (const auto& [uri, sent] : diagnosed_) {
     if (now.count(uri) == 0) {

@@ -1,8 +1,10 @@
 // Work-done progress that the server starts itself (LSP's
 // window/workDoneProgress/create, then $/progress begin, reports, end),
-// for indexing: "Indexing 120/276 units". Reports come at most every
-// 100 ms, so a fast walk does not flood the client; the end always comes,
-// also when the work is cancelled or fails.
+// for indexing: "Indexing 120/276 units". Work that may be quick (a walk
+// after an edit, which reads only what changed) shows progress only once
+// it has taken half a second, so that typing does not make the editor
+// flicker; reports come at most every 100 ms; the end always comes, also
+// when the work is cancelled or fails.
 //
 // Does nothing when the client does not take progress or refuses the
 // token. Lives for one piece of work on the worker thread.
@@ -21,8 +23,9 @@ namespace tarnwick {
 
 class TWorkProgress {
  public:
-  // Asks the client for a token when `supported`, and begins.
-  TWorkProgress(TLanguageServer& server, bool supported,
+  // With `supported`, asks the client for a token and begins: at once
+  // when `at_once`, else with the first report after half a second.
+  TWorkProgress(TLanguageServer& server, bool supported, bool at_once,
                 const std::string& title, const TCancelToken& cancel);
   ~TWorkProgress();
   TWorkProgress(const TWorkProgress&) = delete;
@@ -33,9 +36,15 @@ class TWorkProgress {
   void End(const std::string& message = "");
 
  private:
+  void Begin();
   void Send(json value);
 
   TLanguageServer& server_;
+  bool supported_;
+  std::string title_;
+  const TCancelToken& cancel_;
+  std::chrono::steady_clock::time_point started_;
+  bool begun_ = false;
   json token_;  // null when there is no progress to send
   bool ended_ = false;
   std::chrono::steady_clock::time_point last_report_;
