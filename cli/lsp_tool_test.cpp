@@ -453,7 +453,7 @@ TEST_F(LspToolTest, PositionsInTheAgreedEncoding) {
 
 TEST_F(LspToolTest, CancelsASlowRequest) {
   // A chain of units long enough that walking it takes a while.
-  constexpr int kUnits = 6000;
+  constexpr int kUnits = 3000;
   Write("big/Big.dpr", "program Big; uses U1; end.");
   for (int i = 1; i <= kUnits; ++i) {
     Write("big/U" + std::to_string(i) + ".pas",

@@ -13,6 +13,20 @@ namespace {
 // No disk has this device: an open document's stamp never equals a file's.
 constexpr uint64_t kOverlayDevice = std::numeric_limits<uint64_t>::max();
 
+// The last component of a Windows path, upper-cased, without the dots
+// and blanks that tidying drops from its end; "" when tidying could make
+// it another one ("..", ".").
+std::string NameKey(std::string_view path) {
+  const size_t cut = path.find_last_of("\\/");
+  std::string_view name =
+      cut == std::string_view::npos ? path : path.substr(cut + 1);
+  if (cut == std::string_view::npos && name.size() >= 2 && name[1] == ':')
+    name.remove_prefix(2);
+  while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+    name.remove_suffix(1);
+  return UpperCase(name);
+}
+
 }  // namespace
 
 class TOverlayProbe : public TFileProbe {
@@ -31,7 +45,12 @@ class TOverlayProbe : public TFileProbe {
 };
 
 std::string TOverlayFileSystem::Tidy(std::string_view windows_path) {
-  const TWinPath current = NormalizeWinPath(base_.GetCurrentDir(), TWinPath{});
+  // An absolute path needs no current directory (asking costs a call).
+  const bool absolute = windows_path.size() >= 3 && windows_path[1] == ':' &&
+                        (windows_path[2] == '\\' || windows_path[2] == '/');
+  const TWinPath current =
+      absolute ? TWinPath{}
+               : NormalizeWinPath(base_.GetCurrentDir(), TWinPath{});
   return NormalizeWinPath(windows_path, current).ToString();
 }
 
@@ -45,6 +64,7 @@ void TOverlayFileSystem::Put(std::string_view windows_path, std::string text) {
   if (entry == nullptr) {
     same.push_back(TEntry{path, base_.ToHostPath(path), "", TStamp{}});
     entry = &same.back();
+    ++names_[NameKey(path)];
   }
   entry->text = std::move(text);
   ++serial_;
@@ -58,13 +78,19 @@ void TOverlayFileSystem::Remove(std::string_view windows_path) {
   const std::string path = Tidy(windows_path);
   auto it = entries_.find(UpperCase(path));
   if (it == entries_.end()) return;
-  std::erase_if(it->second, [&](const TEntry& e) { return e.path == path; });
+  if (std::erase_if(it->second,
+                    [&](const TEntry& e) { return e.path == path; }) != 0) {
+    auto name = names_.find(NameKey(path));
+    if (--name->second == 0) names_.erase(name);
+  }
   if (it->second.empty()) entries_.erase(it);
 }
 
 TOverlayFileSystem::TEntry* TOverlayFileSystem::Find(
     std::string_view windows_path, TFileProbe* probe) {
   if (entries_.empty()) return nullptr;
+  const std::string name = NameKey(windows_path);
+  if (!name.empty() && names_.count(name) == 0) return nullptr;
   const std::string path = Tidy(windows_path);
   auto it = entries_.find(UpperCase(path));
   if (it == entries_.end()) return nullptr;

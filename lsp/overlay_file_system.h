@@ -81,6 +81,9 @@ class TOverlayFileSystem : public TFileSystem {
 
   TFileSystem& base_;
   std::map<std::string, std::vector<TEntry>> entries_;  // by upper case
+  // The upper-cased file names of the entries, with how many have each:
+  // most lookups (a walk probing for every unit) end here.
+  std::map<std::string, int> names_;
   int64_t serial_ = 0;
 };
 
