@@ -32,6 +32,15 @@ class TRecordingSource : public TIncludeSource {
   std::string HostPath(const std::string& path) override {
     return finder_.HostPath(path);
   }
+  // The finder keeps the search paths a unit sets for itself.
+  void AddUnitPath(const std::string& unit_file,
+                   std::string_view value) override {
+    finder_.AddUnitPath(unit_file, value);
+  }
+  void AddIncludePath(const std::string& unit_file,
+                      std::string_view value) override {
+    finder_.AddIncludePath(unit_file, value);
+  }
   void Included(const TIncludeDirective& directive) override {
     scan_->includes.push_back(directive);
   }
