@@ -116,8 +116,8 @@ class TLspClient {
     return Response(Send(method, std::move(params)));
   }
 
-  // The first notification of `method` received after `after` of them
-  // (0: the first ever) for which `match` holds, or null.
+  // The first notification of `method` received for which `match` holds
+  // (waiting for it), or null when none came in time.
   json Notification(const std::string& method,
                     const std::function<bool(const json&)>& match = {}) {
     json found;
