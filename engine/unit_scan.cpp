@@ -1,5 +1,9 @@
 #include "engine/unit_scan.h"
 
+#include <cerrno>
+
+#include "engine/source_limits.h"
+
 namespace tarnwick {
 
 namespace {
@@ -14,7 +18,8 @@ class TRecordingSource : public TIncludeSource {
   bool ReadStamped(const std::string& path, std::string* contents) {
     if (!stamped_) return finder_.ReadFile(path, contents);
     TFileSystem::TStamp stamp;
-    if (finder_.file_system().ReadFileIfChanged(path, &stamp, contents) !=
+    if (finder_.file_system().ReadFileUpTo(path, kMaxSourceSize, &stamp,
+                                           contents) !=
         TFileSystem::TReadResult::kRead) {
       return false;
     }
@@ -63,7 +68,10 @@ TUnitScan ScanUnit(TUnitFinder& finder, const std::string& path,
   scan.path = path;
   TRecordingSource source(finder, &scan, stamped);
   std::string contents;
-  if (!source.ReadStamped(path, &contents)) return scan;
+  if (!source.ReadStamped(path, &contents)) {
+    scan.read_error = errno;
+    return scan;
+  }
   scan.read = true;
   TPreprocessor reader(
       path, std::move(contents), global, dialect, &source,
@@ -81,7 +89,7 @@ bool ScanStillHolds(TFileSystem& fs, const TUnitScan& scan) {
   std::string contents;
   for (const auto& [path, stamp] : scan.files) {
     TFileSystem::TStamp now = stamp;
-    if (fs.ReadFileIfChanged(path, &now, &contents) !=
+    if (fs.ReadFileUpTo(path, kMaxSourceSize, &now, &contents) !=
         TFileSystem::TReadResult::kUnchanged) {
       return false;
     }

@@ -38,8 +38,9 @@ struct TSkippedRange {
 };
 
 struct TUnitScan {
-  std::string path;   // the unit file, as the finder gave it
-  bool read = false;  // false: the file could not be read, and that is all
+  std::string path;    // the unit file, as the finder gave it
+  bool read = false;   // false: the file could not be read, and that is all
+  int read_error = 0;  // the errno of the failed read
   TUsesClauses clauses;
   std::vector<TIncludeDirective> includes;
   std::vector<TSkippedRange> skipped;

@@ -1,6 +1,7 @@
 #include "lsp/overlay_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include "platform/path_mapper.h"
@@ -159,6 +160,23 @@ TFileSystem::TReadResult TOverlayFileSystem::ReadFileIfChanged(
     return TReadResult::kRead;
   }
   return base_.ReadFileIfChanged(windows_path, stamp, contents);
+}
+
+TFileSystem::TReadResult TOverlayFileSystem::ReadFileUpTo(
+    std::string_view windows_path, int64_t max_size, TStamp* stamp,
+    std::string* contents) {
+  if (const TEntry* entry = Find(windows_path)) {
+    if (static_cast<int64_t>(entry->text.size()) > max_size) {
+      contents->clear();
+      errno = EFBIG;
+      return TReadResult::kFailed;
+    }
+    if (*stamp == entry->stamp) return TReadResult::kUnchanged;
+    *contents = entry->text;
+    *stamp = entry->stamp;
+    return TReadResult::kRead;
+  }
+  return base_.ReadFileUpTo(windows_path, max_size, stamp, contents);
 }
 
 void TOverlayFileSystem::WillRead(std::string_view windows_path) {

@@ -42,6 +42,8 @@ class TOverlayFileSystem : public TFileSystem {
   bool ReadFile(std::string_view windows_path, std::string* contents) override;
   TReadResult ReadFileIfChanged(std::string_view windows_path, TStamp* stamp,
                                 std::string* contents) override;
+  TReadResult ReadFileUpTo(std::string_view windows_path, int64_t max_size,
+                           TStamp* stamp, std::string* contents) override;
   void WillRead(std::string_view windows_path) override;
   bool WriteFile(std::string_view windows_path,
                  std::string_view contents) override;

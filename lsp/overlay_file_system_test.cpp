@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,6 +110,15 @@ TEST(OverlayFileSystem, AnEditChangesTheStamp) {
   fs.Put("Z:\\p\\Main.pas", "disk");
   EXPECT_EQ(fs.ReadFileIfChanged("Z:\\p\\Main.pas", &stamp, &text), R::kRead);
   EXPECT_NE(stamp, first);
+
+  // An open text over the limit is refused as a file would be.
+  fs.Put("Z:\\p\\Main.pas", "0123456789");
+  TFileSystem::TStamp fresh;
+  errno = 0;
+  EXPECT_EQ(fs.ReadFileUpTo("Z:\\p\\Main.pas", 9, &fresh, &text), R::kFailed);
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_EQ(fs.ReadFileUpTo("Z:\\p\\Main.pas", 10, &fresh, &text), R::kRead);
+  EXPECT_EQ(text, "0123456789");
 
   fs.Remove("Z:\\p\\Main.pas");
   EXPECT_EQ(fs.ReadFileIfChanged("Z:\\p\\Main.pas", &stamp, &text), R::kRead);
