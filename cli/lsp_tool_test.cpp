@@ -336,6 +336,11 @@ TEST_F(LspToolTest, AnEditIsSeenByTheNextQuery) {
                  {{"settings", {{"tarnwick", {{"defines", {"DEBUG"}}}}}}});
   EXPECT_EQ(UnitNames(Command(*client, "tarnwick.units")),
             (std::vector<std::string>{"APP", "DEBUGLOG"}));
+  // Another tool's section changes nothing here.
+  client->Notify("workspace/didChangeConfiguration",
+                 {{"settings", {{"editor", {{"tabSize", 2}}}}}});
+  EXPECT_EQ(UnitNames(Command(*client, "tarnwick.units")),
+            (std::vector<std::string>{"APP", "DEBUGLOG"}));
   // Closed, the file on disk counts again.
   client->Notify("textDocument/didClose",
                  {{"textDocument", {{"uri", Uri("app/App.dpr")}}}});

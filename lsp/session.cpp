@@ -17,14 +17,19 @@ std::string FolderOfUri(const json& uri) {
   return HostPathOfUri(uri.get<std::string>()).value_or("");
 }
 
-// The client's own settings inside a configuration object: under
-// "tarnwick" when it is there, else the object itself.
-const json& OwnSettings(const json& settings) {
-  if (settings.is_object()) {
-    auto it = settings.find("tarnwick");
-    if (it != settings.end() && it->is_object()) return *it;
+// The server's own settings inside a configuration object: under
+// "tarnwick", or the object itself when it holds the server's keys; null
+// when it is about something else (a client may send every section it
+// knows).
+json OwnSettings(const json& settings) {
+  if (!settings.is_object()) return nullptr;
+  auto it = settings.find("tarnwick");
+  if (it != settings.end()) return *it;
+  for (const char* key :
+       {"project", "defines", "undefines", "target", "buildMode"}) {
+    if (settings.contains(key)) return settings;
   }
-  return settings;
+  return nullptr;
 }
 
 }  // namespace
@@ -206,7 +211,7 @@ void TSession::DidClose(const json& params) {
 
 void TSession::DidChangeConfiguration(const json& params) {
   if (!params.is_object() || !params.contains("settings")) return;
-  const json& settings = OwnSettings(params["settings"]);
+  const json settings = OwnSettings(params["settings"]);
   // Clients that only pull their settings send null here.
   if (!settings.is_object()) return;
   std::vector<std::string> problems;
