@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/find_command.h"
+#include "cli/lsp_command.h"
 #include "cli/replace_command.h"
 #include "cli/units_command.h"
 #include "cli/usage.h"
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
   if (command == "find") return tarnwick::RunFindCommand(args);
   if (command == "replace") return tarnwick::RunReplaceCommand(args);
   if (command == "why") return tarnwick::RunWhyCommand(args);
+  if (command == "lsp") return tarnwick::RunLspCommand(args);
   return tarnwick::UsageError("unknown command " + command);
 }

@@ -139,6 +139,21 @@ Commands:
 
   Put -- before a TEXT that starts with "-".
 
+  lsp [--stdio]
+      Run the language server (LSP 3.17) for editors on stdin and stdout.
+      It answers from exact mode's reading of the project, with the
+      editor's unsaved text in place of the saved files: missing units and
+      include files, interface cycles and the preprocessor's warnings as
+      diagnostics, links and go-to-definition on uses entries and {$I}
+      names, inactive {$IFDEF} code, and the commands tarnwick.units,
+      tarnwick.why and tarnwick.graph. The project is the initialization
+      option "project", else the nearest .lpi, .dproj, .lpr or .dpr above
+      the workspace folder or the first file opened; symbols and the
+      target come from the options "defines", "undefines" and "target"
+      and from PROJECT.tarnwick beside the project. --stdio is accepted
+      and changes nothing. Exit status: 0 after shutdown and exit, 1
+      otherwise, 2 on bad usage.
+
   help, --help, -h
       Print this text.
 

@@ -31,8 +31,7 @@ std::string UnitNameOf(const std::string& path) {
 
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
-                      TExactFailure* failure,
-                      const TWalkOptions& walk_options) {
+                      TExactFailure* failure, const TWalkOptions& walk) {
   using TKind = TExactFailure::TKind;
   *project = TExactProject{};
   project->project_file = request.project;
@@ -81,7 +80,7 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   for (const std::string& unit : project->config.roots)
     roots.push_back({unit, UnitNameOf(unit)});
   project->walk = WalkProject(*project->finder, roots, defines,
-                              project->target.dialect, warn, walk_options);
+                              project->target.dialect, warn, walk);
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);
   std::sort(project->sorted.begin(), project->sorted.end(),

@@ -31,13 +31,13 @@ TWalkResult WalkProject(TUnitFinder& finder,
   // Folders and the current directory are read once for the whole walk:
   // nothing in it runs the message pump.
   TSteadyRun steady;
-  TFileSystem& fs = finder.file_system();
   TWalkResult result;
   // Every name looked up, as used and as found, and whether it was found.
   std::unordered_map<std::string, bool> seen;
   std::deque<size_t> queue;
   std::set<std::string> missing;
   size_t next_root = 0;
+  size_t read = 0;
   // The next root nothing has named yet, as a unit of its own.
   auto take_root = [&] {
     while (next_root < roots.size()) {
@@ -88,7 +88,6 @@ TWalkResult WalkProject(TUnitFinder& finder,
     queue.push_back(result.units.size() - 1);
   };
 
-  std::vector<std::pair<size_t, size_t>> non_code;
   while (!queue.empty() || next_root < roots.size()) {
     if (queue.empty()) {
       take_root();
@@ -98,42 +97,61 @@ TWalkResult WalkProject(TUnitFinder& finder,
     queue.pop_front();
     const std::string path = result.units[index].path;
     finder.StartUnit(path);
-    TReadUnit read;
-    read.index = index;
-    TUsesClauses clauses;
+    TUnitScan scan;
+    bool out_of_memory = false;
     try {
-      std::string contents;
-      if (fs.ReadFileUpTo(path, kMaxSourceSize, &read.stamp, &contents) !=
-          TFileSystem::TReadResult::kRead) {
-        const int error = errno;
-        if (warn) warn(finder.HostPath(path), 1, UnreadableUnitWarning(error));
-        continue;
-      }
-      TPreprocessor source(path, std::move(contents), global, dialect, &finder,
-                           warn);
-      source.AllowSkimming(!options.non_code);
-      clauses = ReadUsesClauses(source);
-      // The rest is read for its faults only: every one is reported.
-      source.ReadToEnd();
-      if (options.on_read) {
-        if (options.non_code) {
-          non_code = source.NonCodeRanges();
-          read.non_code = &non_code;
+      if (options.scan) {
+        scan = options.scan(path);
+      } else {
+        TScanTextHook hook;
+        hook.non_code = options.non_code;
+        if (options.on_read) {
+          hook.on_text =
+              [&](std::string_view text, const TFileSystem::TStamp& stamp,
+                  const std::vector<std::pair<size_t, size_t>>* non_code) {
+                TReadUnit unit;
+                unit.index = index;
+                unit.host_path = finder.HostPath(path);
+                unit.text = text;
+                unit.stamp = stamp;
+                unit.non_code = non_code;
+                options.on_read(result, unit);
+              };
         }
-        read.host_path = finder.HostPath(path);
-        read.text = source.UnitText();
-        options.on_read(result, read);
+        scan = ScanUnit(finder, path, global, dialect, false, &hook);
       }
     } catch (const std::bad_alloc&) {
       // What this unit took is free again: the walk goes on without it.
-      if (warn) warn(finder.HostPath(path), 1, kOutOfMemoryWarning);
-      continue;
+      out_of_memory = true;
     }
+    // The unit's own search paths, also when its scan was kept from an
+    // earlier walk, for the units it names.
+    finder.StartUnit(path);
+    for (const TLocalPath& local : scan.local_paths) {
+      if (local.unit_path) {
+        finder.AddUnitPath(local.unit_file, local.value);
+      } else {
+        finder.AddIncludePath(local.unit_file, local.value);
+      }
+    }
+    if (warn) {
+      if (out_of_memory) {
+        warn(finder.HostPath(path), 1, kOutOfMemoryWarning);
+      } else if (!scan.read) {
+        warn(finder.HostPath(path), 1, UnreadableUnitWarning(scan.read_error));
+      }
+      // The rest of the unit was read for its faults: every one is told.
+      for (const TScanWarning& w : scan.warnings)
+        warn(w.host_path, w.line, w.text);
+    }
+    TUsesClauses& clauses = scan.clauses;
     for (const TUsesEntry& e : clauses.interface_uses) visit(e);
     for (const TUsesEntry& e : clauses.implementation_uses) visit(e);
     result.units[index].interface_uses = std::move(clauses.interface_uses);
     result.units[index].implementation_uses =
         std::move(clauses.implementation_uses);
+    ++read;
+    if (options.progress) options.progress(read, result.units.size());
   }
   result.missing.assign(missing.begin(), missing.end());
   std::sort(result.compiled.begin(), result.compiled.end(),

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/unit_finder.h"
+#include "engine/unit_scan.h"
 #include "pascal/preprocessor.h"
 #include "pascal/targets.h"
 #include "pascal/uses_clauses.h"
@@ -70,11 +71,19 @@ struct TReadUnit {
 };
 
 struct TWalkOptions {
-  // Called with each unit file right after the walk read it.
+  // Called with each unit file right after the walk read it (not for a
+  // scan that `scan` answered from what it kept).
   std::function<void(const TWalkResult& walk, const TReadUnit& read)> on_read;
   // Whether on_read needs the non-code ranges: each unit is then read
   // token by token, with no skimming.
   bool non_code = false;
+  // Reads one unit file, instead of ScanUnit: a cache may answer for a
+  // file it has read before.
+  std::function<TUnitScan(const std::string& path)> scan;
+  // Told after each unit file read: how many are read and how many units
+  // are known so far. May throw to stop the walk, which keeps no state of
+  // its own beyond the call.
+  std::function<void(size_t read, size_t known)> progress;
 };
 
 // Walks from `project_file`, whose unit name is `root_name`, with the

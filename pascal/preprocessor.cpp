@@ -193,6 +193,13 @@ TToken TPreprocessor::Next() {
     DrainIssues();
     const bool in_unit = frames_.size() == 1;
     if (token.kind == TTokenKind::kEnd) {
+      if (!Active() && skipped_frame_ == frames_.size()) {
+        includes_->Skipped(frame.path, skipped_from_, token.end);
+        // The skipping goes on in the file below, after the directive
+        // that included this one.
+        skipped_frame_ = frames_.size() - 1;
+        skipped_from_ = frame.directive_end;
+      }
       if (in_unit) {
         if (!Active()) AddNonCode(inactive_begin_, token.end);
         // Past a Ctrl-Z the text is not read.
@@ -275,10 +282,18 @@ void TPreprocessor::SetActive(bool was_active, const TToken& token) {
   const bool now_active = Active();
   if (was_active == now_active) return;
   const bool in_unit = frames_.size() == 1;
+  // A macro's body is no file: what it skips is not told.
+  const bool in_file = !frames_.back()->macro;
   if (!now_active) {
     inactive_begin_ = in_unit ? token.begin : unit_pos_;
+    skipped_frame_ = in_file ? frames_.size() : 0;
+    skipped_from_ = token.end;
   } else {
     AddNonCode(inactive_begin_, in_unit ? token.end : unit_pos_);
+    if (in_file && skipped_frame_ == frames_.size() &&
+        token.begin > skipped_from_) {
+      includes_->Skipped(frames_.back()->path, skipped_from_, token.begin);
+    }
   }
 }
 

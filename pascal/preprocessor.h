@@ -37,6 +37,17 @@
 
 namespace tarnwick {
 
+// One include directive of active code, as the preprocessor met it.
+struct TIncludeDirective {
+  std::string includer;  // the file holding the directive, as read
+  int line = 0;
+  // Byte offsets of the file name as written, in `includer`.
+  size_t name_begin = 0;
+  size_t name_end = 0;
+  std::string name;   // as written, without quotes
+  std::string found;  // the file it names, or "" when there is none
+};
+
 // Where included files come from.
 class TIncludeSource {
  public:
@@ -75,6 +86,17 @@ class TIncludeSource {
   // the -Fi paths.
   virtual void AddIncludePath(const std::string& /*unit_file*/,
                               std::string_view /*value*/) {}
+
+  // What a reader that shows the source (a language server) wants to know
+  // besides; nothing by default. Each include directive of active code in
+  // a file (not in a macro's body), found or not, in the order met:
+  virtual void Included(const TIncludeDirective& /*directive*/) {}
+  // Each stretch [begin, end) of the file `path` that conditional
+  // compilation skips, from the end of the directive that turned the code
+  // off to the start of the one that turned it on again (or the file's
+  // end).
+  virtual void Skipped(const std::string& /*path*/, size_t /*begin*/,
+                       size_t /*end*/) {}
 };
 
 class TPreprocessor {
@@ -223,6 +245,10 @@ class TPreprocessor {
   std::vector<std::pair<size_t, size_t>> non_code_;
   size_t unit_pos_ = 0;        // end of the last unit-file token read
   size_t inactive_begin_ = 0;  // where the unit file's skipped text began
+  // Where the skipped text began for TIncludeSource::Skipped: the file
+  // (its frame's depth) and the offset in it.
+  size_t skipped_frame_ = 0;
+  size_t skipped_from_ = 0;
   bool done_ = false;
   bool skim_allowed_ = true;
   bool skim_ = false;           // ReadToEnd: code is not wanted any more

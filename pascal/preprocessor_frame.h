@@ -22,7 +22,8 @@ struct TPreprocessor::TFrame {
   std::string path;
   std::string host_path;
   std::string contents;
-  TLexer lexer;  // reads `contents`, so a frame never moves
+  TLexer lexer;              // reads `contents`, so a frame never moves
+  size_t directive_end = 0;  // of the directive that included the file
   // A macro's body: where the macro's name stood in the file below.
   bool macro = false;
   size_t use_begin = 0;

@@ -32,6 +32,13 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
   }
   if (repeated_includes_ > kMaxRepeatedIncludes) return;  // said already
   std::string path = includes_->FindInclude(frames_.back()->path, name);
+  if (!frames_.back()->macro) {
+    const char* text = frames_.back()->contents.data();
+    includes_->Included(TIncludeDirective{
+        frames_.back()->path, line, static_cast<size_t>(name.data() - text),
+        static_cast<size_t>(name.data() + name.size() - text),
+        std::string(name), path});
+  }
   if (path.empty()) {
     Warn(line, "include file not found: " + std::string(name));
     return;
@@ -58,6 +65,7 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
     return;
   }
   PushFile(std::move(path), std::move(contents), line);
+  frames_.back()->directive_end = token.end;
 }
 
 void TPreprocessor::IncludeText(const TToken& token,

@@ -69,6 +69,7 @@ void ReadClause(TPreprocessor& source, std::vector<TUsesEntry>* entries) {
     entry.begin = t.begin;
     entry.end = t.end;
     entry.written = std::string(t.text);
+    entry.in_unit_file = source.InUnitFile();
     entry.name = UpperAscii(t.text);
     t = source.Next();
     while (IsSymbol(t, '.')) {

@@ -22,6 +22,9 @@ struct TUsesEntry {
   // last), in the file the name came from.
   size_t begin = 0;
   size_t end = 0;
+  // False when the name came from an include file rather than from the
+  // file read: its offsets are then in that include file.
+  bool in_unit_file = true;
 };
 
 struct TUsesClauses {
