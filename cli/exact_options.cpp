@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cli/project_units.h"
+#include "cli/usage.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 
@@ -12,7 +13,9 @@ namespace tarnwick {
 namespace {
 
 bool TakesValue(const std::string& option) {
-  return option == "--define" || option == "--undefine" || option == "--target";
+  return option == "--define" || option == "--undefine" ||
+         option == "--target" || option == "--build-mode" ||
+         option == "--lazarus-dir";
 }
 
 }  // namespace
@@ -60,6 +63,15 @@ bool ParseExactOptions(const std::vector<std::string>& args,
         options->target = value;
         continue;
       }
+      if (option == "--build-mode" || option == "--lazarus-dir") {
+        if (value.empty()) {
+          *error = option + " needs a value";
+          return false;
+        }
+        (option == "--build-mode" ? options->build_mode
+                                  : options->lazarus_dir) = value;
+        continue;
+      }
       std::string name = value;
       std::string macro;
       if (option == "--define") {
@@ -90,7 +102,8 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
                             const std::string& text) {
   if (!seen_.emplace(host_path, line, text).second) return;
   ++count_;
-  std::string record = host_path + ":" + std::to_string(line) + ": warning: ";
+  std::string record =
+      LinePath(host_path) + ":" + std::to_string(line) + ": warning: ";
   // One line, whatever a name in the text holds.
   for (char c : text) record += c == '\n' || c == '\r' ? ' ' : c;
   record += '\n';
@@ -98,15 +111,19 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
 }
 
 TExactProject OpenExactProjectFor(const TExactOptions& options,
-                                  TWarningPrinter* warnings) {
+                                  TWarningPrinter* warnings,
+                                  const TWalkOptions& walk_options) {
   TExactRequest request;
   request.project = ProjectFileArgument(options.words.at(0));
   request.target = options.target;
   request.symbols = options.symbols;
+  request.choices.build_mode = options.build_mode;
+  if (!options.lazarus_dir.empty())
+    request.choices.lazarus_dir = ProjectFileArgument(options.lazarus_dir);
   TExactProject project;
   TExactFailure failure;
   if (OpenExactProject(FileSystem(), request, warnings->Sink(), &project,
-                       &failure)) {
+                       &failure, walk_options)) {
     return project;
   }
   switch (failure.kind) {

@@ -22,11 +22,15 @@ struct TExactOptions {
   // --define NAME[=VALUE] and --undefine NAME, in command-line order.
   std::vector<TSymbolChange> symbols;
   std::string target;
+  // --build-mode NAME and --lazarus-dir DIR, for Lazarus projects.
+  std::string build_mode;
+  std::string lazarus_dir;
   bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
 };
 
 // Splits `args` like ParseArguments, and takes the value of --define,
-// --undefine and --target (next word, or after "="). False with `*error`
+// --undefine, --target, --build-mode and --lazarus-dir (next word, or after
+// "="). False with `*error`
 // for an unknown option or a missing value.
 bool ParseExactOptions(const std::vector<std::string>& args,
                        const std::vector<std::string>& known_flags,
@@ -55,11 +59,12 @@ class TWarningPrinter {
 };
 
 // Opens PROJECT (options.words[0]) through the engine on the process's
-// file system and walks it. Throws EFOpenError when the project file
-// cannot be read, std::invalid_argument for a bad target, and
+// file system and walks it, with `walk_options`. Throws EFOpenError when the
+// project file cannot be read, std::invalid_argument for a bad target, and
 // std::runtime_error with the engine's reason for any other failure.
 TExactProject OpenExactProjectFor(const TExactOptions& options,
-                                  TWarningPrinter* warnings);
+                                  TWarningPrinter* warnings,
+                                  const TWalkOptions& walk_options = {});
 
 }  // namespace tarnwick
 

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "cli/find_command.h"
+#include "cli/lsp_command.h"
 #include "cli/replace_command.h"
 #include "cli/units_command.h"
 #include "cli/usage.h"
+#include "cli/why_command.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -25,5 +27,7 @@ int main(int argc, char** argv) {
   if (command == "units") return tarnwick::RunUnitsCommand(args);
   if (command == "find") return tarnwick::RunFindCommand(args);
   if (command == "replace") return tarnwick::RunReplaceCommand(args);
+  if (command == "why") return tarnwick::RunWhyCommand(args);
+  if (command == "lsp") return tarnwick::RunLspCommand(args);
   return tarnwick::UsageError("unknown command " + command);
 }

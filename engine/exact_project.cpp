@@ -18,11 +18,20 @@ std::string RootUnitOf(const std::string& main_source) {
   return UpperAscii(file);
 }
 
+// A unit file's name without its extension, upper case: dotted unit names
+// keep their dots.
+std::string UnitNameOf(const std::string& path) {
+  std::string_view file = FileNameOf(path);
+  size_t dot = file.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
+  return UpperAscii(file);
+}
+
 }  // namespace
 
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
-                      TExactFailure* failure) {
+                      TExactFailure* failure, const TWalkOptions& walk) {
   using TKind = TExactFailure::TKind;
   *project = TExactProject{};
   project->project_file = request.project;
@@ -64,10 +73,14 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   const std::string& main = project->config.main_source;
   // Relative paths and the compiler's working folder mean the project's
   // folder, as in an IDE that has opened the project.
-  project->finder = std::make_unique<TUnitFinder>(fs, project->config,
-                                                  FolderOf(request.project));
-  project->walk = WalkProject(*project->finder, main, RootUnitOf(main), defines,
-                              project->target.dialect, warn);
+  project->finder = std::make_unique<TUnitFinder>(
+      fs, project->config, FolderOf(request.project),
+      LookupRulesOf(project->target.name));
+  std::vector<TWalkRoot> roots = {{main, RootUnitOf(main)}};
+  for (const std::string& unit : project->config.roots)
+    roots.push_back({unit, UnitNameOf(unit)});
+  project->walk = WalkProject(*project->finder, roots, defines,
+                              project->target.dialect, warn, walk);
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);
   std::sort(project->sorted.begin(), project->sorted.end(),

@@ -1,24 +1,33 @@
 // The exact-mode views: the project settings file, the graph and cycles
-// read back, and the units pane and the uses graph (drawn by the real
+// read back, the units pane and the uses graph (drawn by the real
 // Graphviz) as a scripted language server answers them, with the project's
-// settings sent at the start and again when they change.
+// settings sent at the start and again when they change, and both on the
+// demo project with the real `tarnwick lsp`.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "ide/editor_tabs.h"
 #include "ide/exact_settings.h"
@@ -29,6 +38,7 @@
 #include "ide/messages_pane.h"
 #include "ide/source_editor.h"
 #include "ide/testing/window_on_fake_server.h"
+#include "ide/tool_job.h"
 #include "ide/uses_graph.h"
 #include "ide/uses_graph_pane.h"
 #include "ide/uses_graph_view.h"
@@ -40,9 +50,15 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 QString Host(const fs::path& path) {
   return QString::fromStdString(path.string());
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(ExactSettings, ReadsWhatItKnowsAndSkipsTheRest) {
@@ -109,6 +125,55 @@ TEST(ExactSettings, AFolderThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(error.startsWith("Cannot create file " + file));
 }
 
+// The settings file is the IDE's own, as the unit cache is the add-in's:
+// a link in its place is replaced, so a project cannot make Settings
+// overwrite the file it points to.
+TEST(ExactSettings, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
+  TTempDriveC drive;
+  const fs::path outside = drive.Root() / "outside.txt";
+  std::ofstream(outside) << "precious\n";
+  const fs::path file = drive.Root() / "P.tarnwick";
+  fs::create_symlink(outside, file);
+  TExactSettings settings;
+  settings.defines = {"DEBUG"};
+  QString error;
+  ASSERT_TRUE(settings.Save(Host(file), &error)) << error.toStdString();
+  EXPECT_EQ(ReadBytes(outside), "precious\n");
+  EXPECT_FALSE(fs::is_symlink(file));
+  TExactSettings back;
+  ASSERT_TRUE(back.Load(Host(file), &error));
+  EXPECT_EQ(back, settings);
+}
+
+// A FIFO in the file's place is refused at once: reading it must not wait
+// for a writer, as that would hold the window. A writer that comes after
+// a while stands in for the time-out a hang would meet, so a fault fails
+// this test instead of hanging it.
+TEST(ExactSettings, AFifoInItsPlaceIsRefusedAtOnce) {
+  TTempDriveC drive;
+  const fs::path file = drive.Root() / "P.tarnwick";
+  ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    while (!done && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(100ms);
+      const int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);  // a reader was waiting: let it go
+    }
+  });
+  TExactSettings settings;
+  QString error;
+  const bool loaded = settings.Load(Host(file), &error);
+  done = true;
+  writer.join();
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(error, "Cannot read " + Host(file) + ": not a regular file");
+  EXPECT_FALSE(settings.Save(Host(file), &error));
+  EXPECT_TRUE(error.startsWith("Cannot create file " + Host(file)))
+      << error.toStdString();
+}
+
 TEST(ExactSettingsDialog, EditsDefinesOneALineAndTheTarget) {
   TExactSettings settings;
   settings.defines = {"A", "B=2"};
@@ -158,6 +223,77 @@ TEST(UsesGraph, ReadsTheToolsGraphAndCycles) {
       dot.contains("\"Q\" -> \"MAIN\" [style=dashed, color=red, penwidth=2];"));
   EXPECT_TRUE(dot.contains("\"MAIN\" -> \"MAIN\";"));
   EXPECT_TRUE(dot.contains("tooltip=\"/p/a \\\"q\\\\.pas\""));
+}
+
+// What the tool writes for a path with a line break, read back exactly:
+// DOT's escapes in the graph, C's in quotes at the start of a warning.
+TEST(ToolLines, PathsComeBackAsTheToolWroteThem) {
+  TUsesGraph graph;
+  ASSERT_TRUE(
+      ParseUsesDot("digraph uses {\n"
+                   "  \"A\" [tooltip=\"/p/a\\nb\\r\\\\n/A.pas\"];\n"
+                   "}\n",
+                   &graph));
+  ASSERT_EQ(graph.units.size(), 1u);
+  EXPECT_EQ(graph.units[0].path, "/p/a\nb\r\\n/A.pas");
+  // Back to dot as DOT again, one line per unit.
+  EXPECT_TRUE(ToDot(graph, {}).contains("tooltip=\"/p/a\\nb\\r\\\\n/A.pas\""));
+
+  struct TCase {
+    const char* label;
+    QString line;
+    bool ok;
+    QString path;
+    int line_number;
+  };
+  const TCase cases[] = {
+      {"plain", "/p/A.pas:3: warning: x", true, "/p/A.pas", 3},
+      {"a colon in the path", "/p/x:1/A.pas:12: warning: x", true,
+       "/p/x:1/A.pas", 12},
+      {"quoted with a line break", "\"/p/a\\nb/A.pas\":4: warning: x", true,
+       "/p/a\nb/A.pas", 4},
+      {"quoted with C's other escapes",
+       "\"/p/\\\"q\\\\\\t\\001\\177\u00e9/A.pas\":5: warning: x", true,
+       "/p/\"q\\\t\x01\x7f\u00e9/A.pas", 5},
+      {"a quote that does not close", "\"/p/A.pas:3: warning: x", false, "", 0},
+      {"no line", "\"/p/A.pas\": warning: x", false, "", 0},
+      {"no place", "Program stopped.", false, "", 0},
+  };
+  for (const TCase& c : cases) {
+    const std::optional<TPlace> place = ParsePlace(c.line);
+    ASSERT_EQ(place.has_value(), c.ok) << c.label;
+    if (!place) continue;
+    EXPECT_EQ(place->path, c.path) << c.label;
+    EXPECT_EQ(place->line, c.line_number) << c.label;
+  }
+}
+
+// The real tool on a project whose folder's name holds a line break: the
+// IDE reads the unit's path from the graph and from a warning as it is.
+TEST(ToolLines, AFolderWithALineBreakWithTheRealTool) {
+  TTempDriveC drive;
+  const fs::path folder = drive.Root() / "a\nb";
+  fs::create_directories(folder);
+  std::ofstream(folder / "P.dpr") << "program P; uses U; begin end.";
+  std::ofstream(folder / "U.pas") << "unit U; {$ENDIF} interface end.";
+  const QString project = Host(folder / "P.dpr");
+  const QString unit = Host(folder / "U.pas");
+  QProcess graph_run;
+  graph_run.start(TARNWICK_PROGRAM, {"units", "--exact", "--target",
+                                     "fpc-linux-x86_64", "--graph", project});
+  ASSERT_TRUE(graph_run.waitForFinished(30000));
+  TUsesGraph graph;
+  ASSERT_TRUE(ParseUsesDot(graph_run.readAllStandardOutput(), &graph));
+  ASSERT_EQ(graph.units.size(), 2u);
+  EXPECT_EQ(graph.units[1].name, "U");
+  EXPECT_EQ(graph.units[1].path, unit);
+  const QStringList errors =
+      QString::fromUtf8(graph_run.readAllStandardError()).split('\n');
+  ASSERT_FALSE(errors.isEmpty());
+  const std::optional<TPlace> place = ParsePlace(errors[0]);
+  ASSERT_TRUE(place.has_value()) << errors[0].toStdString();
+  EXPECT_EQ(place->path, unit);
+  EXPECT_EQ(place->line, 1);
 }
 
 TEST(UsesGraph, ReadsTheServersAnswer) {
@@ -340,6 +476,128 @@ TEST_F(ExactViews, AServerThatFailsACommandIsSaid) {
   EXPECT_EQ(Window().UsesGraph().Status(),
             "The language server gave no graph.");
   EXPECT_TRUE(Window().UsesGraph().View().Empty());
+}
+
+// Above kMaxDrawnUnits dot is not started: the graph is offered as a DOT
+// file, and its cycles go to the messages.
+TEST_F(ExactViews, AGraphTooLargeForDotIsOfferedAsAFile) {
+  QByteArray graph = "digraph uses {\n";
+  for (int i = 0; i <= 1500; ++i) {
+    graph += QString("  \"U%1\" [tooltip=\"/p/U%1.pas\"];\n").arg(i).toUtf8();
+  }
+  graph += "  \"U1\" -> \"U2\";\n  \"U2\" -> \"U1\";\n}\n";
+  const fs::path root = ide_.drive.Root();
+  const fs::path dot = root / "fake-dot";
+  std::ofstream(dot) << "#!/bin/sh\ntouch " << (root / "dot-ran") << "\n";
+  chmod(dot.c_str(), 0755);
+  TUsesGraphPane pane;
+  QStringList messages;
+  pane.OnMessage = [&](const QString& line) { messages << line; };
+  pane.Begin("Asking...");
+  ASSERT_TRUE(pane.Draw(graph, {{"U1", "U2"}}, Host(dot)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 20000));
+  EXPECT_EQ(pane.Status(),
+            "Too large for dot to draw here (at most 1500 units): the graph "
+            "of 1501 unit(s), 1 cycle(s) (listed in Messages); save it as a "
+            "DOT file to draw it elsewhere.");
+  EXPECT_FALSE(fs::exists(root / "dot-ran"));
+  EXPECT_EQ(messages, QStringList({"U1 -> U2 -> U1"}));
+  EXPECT_FALSE(pane.SaveButton().isHidden());
+  const QString file = Host(root / "uses.dot");
+  QString error;
+  ASSERT_TRUE(pane.SaveDot(file, &error)) << error.toStdString();
+  const std::string saved = ReadBytes(root / "uses.dot");
+  EXPECT_NE(saved.find("\"U1500\" [id=\"unit1500\""), std::string::npos);
+  EXPECT_NE(saved.find("\"U1\" -> \"U2\" [color=red, penwidth=2];"),
+            std::string::npos);
+}
+
+// The limits a job's program runs under: its address space, set in the
+// child, and a time after which it is stopped.
+TEST(ToolJob, RunsItsProgramUnderLimits) {
+  struct TCase {
+    const char* label;
+    qint64 address_space;
+    int time_out_ms;
+    QStringList arguments;
+    bool ran;
+    QString said;  // the output, or the failure
+  };
+  const TCase cases[] = {
+      {"no limits", 0, 0, {"-c", "echo fine"}, true, "fine\n"},
+      {"address space",
+       qint64{256} << 20,
+       0,
+       {"-c", "ulimit -v"},
+       true,
+       "262144\n"},
+      {"time",
+       0,
+       300,
+       {"-c", "exec sleep 30"},
+       false,
+       "sh took longer than 0.3 s and was stopped."},
+  };
+  for (const TCase& c : cases) {
+    TToolJob job(nullptr);
+    job.SetLimits(c.address_space, c.time_out_ms);
+    std::optional<TJobResult> result;
+    job.OnDone = [&](const TJobResult& r) { result = r; };
+    job.Start("/bin/sh", c.arguments, QDir::tempPath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000))
+        << c.label;
+    EXPECT_EQ(result->ran, c.ran) << c.label;
+    EXPECT_EQ(c.ran ? QString::fromUtf8(result->output) : result->failure,
+              c.said)
+        << c.label;
+  }
+}
+
+// The demo project with the real `tarnwick lsp`: the units it lists are
+// the command line's exact units; the graph's picture goes to the build's
+// artifacts and the README.
+TEST(ExactViewsScreenshotTest, DemoProject) {
+  TTempDriveC drive;
+  fs::copy(TARNWICK_EXAMPLES_DIR, drive.Root() / "examples",
+           fs::copy_options::recursive);
+  const QString project = Host(drive.Root() / "examples" / "demo" / "DEMO.DPR");
+  QProcess tool;
+  tool.start(TARNWICK_PROGRAM, {"units", "--exact", project});
+  ASSERT_TRUE(tool.waitForFinished(30000));
+  ASSERT_EQ(tool.exitCode(), 0);
+  const QStringList names = QString::fromUtf8(tool.readAllStandardOutput())
+                                .split('\n', Qt::SkipEmptyParts);
+
+  TIdeMainWindow window;
+  window.SetTarnwickProgram(TARNWICK_PROGRAM);
+  ASSERT_TRUE(window.OpenProject(project));
+  window.resize(1200, 800);
+  window.show();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window.Language().Usable(); }, 30000));
+  window.ListExactUnits();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !window.ExactUnits().Running(); }, 30000));
+  QStringList listed;
+  for (int i = 0; i < window.ExactUnits().List().count(); ++i) {
+    listed << window.ExactUnits().List().item(i)->text();
+  }
+  EXPECT_EQ(listed, names);
+
+  if (QStandardPaths::findExecutable("dot").isEmpty()) {
+    GTEST_SKIP() << "Graphviz is not installed (scripts/setup.sh installs it)";
+  }
+  window.ShowUsesGraph();
+  TUsesGraphPane& pane = window.UsesGraph();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 30000));
+  ASSERT_FALSE(pane.View().Empty()) << pane.Status().toStdString();
+  // Every unit is drawn where a click finds it.
+  for (int i = 0; i < names.size(); ++i) {
+    const QRectF rect = pane.View().UnitRect(i);
+    EXPECT_FALSE(rect.isEmpty()) << i;
+    EXPECT_EQ(pane.View().UnitAt(rect.center()), i);
+  }
+  SaveScreenshot(window.grab().toImage(), "ide-uses-graph.png");
 }
 
 }  // namespace

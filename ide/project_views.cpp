@@ -191,8 +191,9 @@ void TIdeMainWindow::ShowUsesGraph() {
     ReportError(kNoGraphviz);
     return;
   }
-  uses_graph_->Begin("Asking for the uses graph of " + project_.BaseName() +
-                     "...");
+  uses_graph_->Begin(
+      "Asking for the uses graph of " + project_.BaseName() + "...",
+      project_.Folder());
   graph_request_ = language_->Request(
       "workspace/executeCommand",
       QJsonObject{{"command", "tarnwick.graph"}, {"arguments", QJsonArray()}},

@@ -1,8 +1,11 @@
 #include "ide/uses_graph_pane.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -45,13 +48,27 @@ bool ReadGraphResult(const QJsonValue& result, QByteArray* dot,
 }
 
 TUsesGraphPane::TUsesGraphPane(QWidget* parent)
-    : QWidget(parent), bar_(new TRunBar()), view_(new TUsesGraphView()) {
+    : QWidget(parent),
+      bar_(new TRunBar()),
+      save_(new QPushButton("Save as DOT File...")),
+      view_(new TUsesGraphView()) {
   setObjectName("UsesGraph");
+  save_->setObjectName("SaveDot");
+  save_->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(bar_);
+  layout->addWidget(save_, 0, Qt::AlignLeft);
   layout->addWidget(view_);
   bar_->OnCancel = [this] { Cancel(); };
+  connect(save_, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getSaveFileName(
+        this, "Save the Uses Graph", QDir(folder_).filePath("uses.dot"),
+        "Graphviz DOT (*.dot *.gv)");
+    QString error;
+    if (!file.isEmpty() && !SaveDot(file, &error) && OnMessage)
+      OnMessage(error);
+  });
   view_->OnOpen = [this](const QString& path) {
     if (OnOpen) OnOpen(path);
   };
@@ -77,11 +94,38 @@ void TUsesGraphPane::End(const QString& text) {
   if (OnFinished) OnFinished();
 }
 
-void TUsesGraphPane::Begin(const QString& status) {
+bool TUsesGraphPane::SaveDot(const QString& file, QString* error) const {
+  const QByteArray dot = ToDot(graph_, cycles_);
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly) || out.write(dot) != dot.size() ||
+      !out.commit()) {
+    *error = "Cannot create file " + file + ": " + out.errorString();
+    return false;
+  }
+  return true;
+}
+
+void TUsesGraphPane::Undrawn(const QString& why) {
+  save_->show();
+  for (const QStringList& cycle : cycles_) {
+    if (OnMessage) OnMessage(cycle.join(" -> ") + " -> " + cycle.first());
+  }
+  End(QString("%1 %2 unit(s), %3 cycle(s)%4; save it as a DOT file to draw "
+              "it elsewhere.")
+          .arg(why)
+          .arg(graph_.units.size())
+          .arg(cycles_.size())
+          .arg(cycles_.isEmpty() ? "" : " (listed in Messages)"));
+}
+
+void TUsesGraphPane::Begin(const QString& status, const QString& folder) {
   if (job_) job_->Cancel();
   view_->Clear();
+  save_->hide();
+  graph_ = TUsesGraph();
   cycles_.clear();
   svg_.clear();
+  folder_ = folder;
   asking_ = true;
   bar_->Started(status);
 }
@@ -106,8 +150,15 @@ bool TUsesGraphPane::Draw(const QByteArray& graph_dot,
     return true;
   }
   cycles_ = cycles;
+  if (graph_.units.size() > kMaxDrawnUnits) {
+    Undrawn(QString("Too large for dot to draw here (at most %1 units): the "
+                    "graph of")
+                .arg(kMaxDrawnUnits));
+    return true;
+  }
   auto* job = new TToolJob(this);
   job_ = job;
+  job->SetLimits(kDotAddressSpace, kDotTimeOutMs);
   job->OnErrorLine = [this](const QString& line) {
     if (OnMessage) OnMessage(line);
   };
@@ -117,13 +168,14 @@ bool TUsesGraphPane::Draw(const QByteArray& graph_dot,
     if (job_ != job) return;
     if (!result.ran) {
       if (OnMessage) OnMessage(result.failure);
-      End(result.failure);
+      Undrawn(result.failure + " The graph of");
       return;
     }
     svg_ = result.output;
     if (result.exit_code != 0 || !view_->Show(svg_, graph_)) {
-      End(QString("dot could not draw the graph (status %1); see Messages.")
-              .arg(result.exit_code));
+      Undrawn(QString("dot could not draw the graph (status %1; see "
+                      "Messages). The graph of")
+                  .arg(result.exit_code));
       return;
     }
     End(QString("%1 unit(s), %2 cycle(s)%3. Click a unit to open it.")

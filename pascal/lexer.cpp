@@ -1,9 +1,12 @@
 #include "pascal/lexer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+
+#include "pascal/modes.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -31,13 +34,40 @@ bool SameWord(std::string_view a, std::string_view b) {
 }
 
 int TLexer::LineAt(size_t pos) {
+  const char* p = text_.data() + counted_;
+  const char* stop = text_.data() + pos;
+  int lines = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: each LF adds one to its lane's byte counter
+  // (a match is all ones, minus one), and the counters are summed before
+  // any can overflow.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (stop - p >= 16) {
+    __m128i counts = _mm_setzero_si128();
+    for (int i = 0; i < 255 && stop - p >= 16; ++i, p += 16) {
+      const __m128i chunk =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    lines += _mm_cvtsi128_si32(sums) +
+             _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+  // Tokens lie close together, so most calls end here: the last few bytes
+  // in one block too, when the text goes on far enough to load it.
+  if (p < stop && text_.data() + text_.size() - p >= 16) {
+    const unsigned in_range = (1u << (stop - p)) - 1;
+    const unsigned hits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+    lines += std::popcount(hits & in_range);
+    p = stop;
+  }
+#endif
   // Eight bytes at a time: a byte equal to LF becomes zero under the xor,
   // and the classic zero-byte test marks it in its top bit.
   constexpr uint64_t kLf = 0x0A0A0A0A0A0A0A0AULL;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  const char* p = text_.data() + counted_;
-  const char* stop = text_.data() + pos;
-  int lines = 0;
   while (stop - p >= 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
@@ -82,11 +112,35 @@ void TLexer::Issue(int line, const char* text) {
 void TLexer::SkipBlanks() {
   const size_t size = text_.size();
   const char* data = text_.data();
-  while (pos_ < size) {
-    unsigned char c = static_cast<unsigned char>(data[pos_]);
-    if (c > ' ' || c == '\0') break;
-    ++pos_;
-  }
+  // Control bytes count as blanks; fpc reads a NUL as one too.
+  while (pos_ < size && static_cast<unsigned char>(data[pos_]) <= ' ') ++pos_;
+}
+
+bool TLexer::SkipByteOrderMark() {
+  if (pos_ != 0 || text_.substr(0, 3) != "\xEF\xBB\xBF") return false;
+  pos_ = 3;
+  return true;
+}
+
+bool TLexer::CaretCharAt(size_t caret) const {
+  // The token before the caret decides, as in fpc's scanner: after an
+  // identifier, nil, operator, ")", "]" or "^" it is the pointer symbol.
+  // A ":" stands for the declarations, where fpc reads a type.
+  size_t at = caret;
+  while (at > 0 && static_cast<unsigned char>(text_[at - 1]) <= ' ') --at;
+  if (at == 0) return true;
+  const unsigned char before = static_cast<unsigned char>(text_[at - 1]);
+  if (before == ')' || before == ']' || before == '^' || before == ':' ||
+      before == '}')
+    return false;
+  if (!IsIdentByte(before)) return true;
+  size_t start = at - 1;
+  while (start > 0 && IsIdentByte(static_cast<unsigned char>(text_[start - 1])))
+    --start;
+  if (text_[start] >= '0' && text_[start] <= '9') return true;  // a number
+  const std::string_view word = text_.substr(start, at - start);
+  return IsKeyword(word, modeswitches_) && !SameWord(word, "nil") &&
+         !SameWord(word, "operator");
 }
 
 void TLexer::SkipToSpecial() {
@@ -104,23 +158,39 @@ void TLexer::SkipToSpecial() {
   const size_t word_size = skim_word_.size();
   const unsigned char word_lower =
       word_size ? static_cast<unsigned char>(skim_word_[0] | 0x20) : 0;
+  [[maybe_unused]] const unsigned char word_second =
+      word_size >= 2 ? static_cast<unsigned char>(skim_word_[1] | 0x20) : 0;
   while (pos_ < size) {
 #ifdef __SSE2__
     // Sixteen bytes at a time past text that holds none of the bytes
-    // that matter here.
-    if (size - pos_ >= 16) {
+    // that matter here. A "(" or "/" only matters before "*" or "/", and
+    // the word only where its first two letters stand: code is full of
+    // calls, divisions and those letters.
+    if (size - pos_ >= 17) {
       const __m128i chunk =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos_));
+      const __m128i after =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos_ + 1));
       __m128i hits = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('{')),
-                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('('))),
-          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('/')),
+          _mm_or_si128(
+              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('{')),
+              _mm_and_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('(')),
+                            _mm_cmpeq_epi8(after, _mm_set1_epi8('*')))),
+          _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('/')),
+                                     _mm_cmpeq_epi8(after, _mm_set1_epi8('/'))),
                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\''))));
       if (word_size != 0) {
-        const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
-        hits = _mm_or_si128(
-            hits, _mm_cmpeq_epi8(folded,
-                                 _mm_set1_epi8(static_cast<char>(word_lower))));
+        const __m128i case_bit = _mm_set1_epi8(0x20);
+        __m128i word =
+            _mm_cmpeq_epi8(_mm_or_si128(chunk, case_bit),
+                           _mm_set1_epi8(static_cast<char>(word_lower)));
+        if (word_size >= 2) {
+          word = _mm_and_si128(
+              word,
+              _mm_cmpeq_epi8(_mm_or_si128(after, case_bit),
+                             _mm_set1_epi8(static_cast<char>(word_second))));
+        }
+        hits = _mm_or_si128(hits, word);
       }
       const int mask = _mm_movemask_epi8(hits);
       if (mask == 0) {
@@ -133,7 +203,13 @@ void TLexer::SkipToSpecial() {
     const unsigned char c = static_cast<unsigned char>(data[pos_]);
     if (kSpecial.is[c]) {
       const char next = pos_ + 1 < size ? data[pos_ + 1] : '\0';
-      if ((c != '(' || next == '*') && (c != '/' || next == '/')) return;
+      if ((c != '(' || next == '*') && (c != '/' || next == '/')) {
+        // "^{" may be a character constant, not a comment; rare enough to
+        // look back for only here.
+        if (!caret_strings_ || pos_ == 0 || data[pos_ - 1] != '^' ||
+            !CaretCharAt(pos_ - 1))
+          return;
+      }
     } else if ((c | 0x20) == word_lower && word_size != 0 &&
                (pos_ == 0 ||
                 !IsIdentByte(static_cast<unsigned char>(data[pos_ - 1]))) &&
@@ -210,8 +286,11 @@ bool TLexer::QuotedRun() {
         ++pos_;
         while (std::isxdigit(static_cast<unsigned char>(Peek()))) ++pos_;
       } else {
+        if (Peek() == '&' || Peek() == '%') ++pos_;
         while (Peek() >= '0' && Peek() <= '9') ++pos_;
       }
+    } else if (caret_strings_ && Peek() == '^' && pos_ + 1 < text_.size()) {
+      pos_ += 2;  // 'a'^M: a caret and the character it names
     } else {
       return true;
     }
@@ -259,7 +338,10 @@ TToken TLexer::Next() {
     size_t eol = FindEither('\r', '\n', pos_);
     pos_ = eol == std::string_view::npos ? text_.size() : eol;
     token.kind = TTokenKind::kComment;
-  } else if (c == '\'' || c == '#') {
+  } else if (c == '\'' || c == '#' ||
+             (c == '^' && caret_char_ && caret_strings_ &&
+              pos_ + 1 < text_.size())) {
+    if (c == '^') pos_ += 2;
     if (!QuotedRun()) Issue(token.line, "unterminated string");
     token.kind = TTokenKind::kString;
   } else if (IsIdentByte(c) && !(c >= '0' && c <= '9')) {

@@ -1,5 +1,6 @@
 #include "platform/disk_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -271,13 +272,21 @@ TWriteResult ReplaceFile(const std::string& target, std::string_view contents,
 }
 
 // The whole of an open regular file; false on a read error.
-bool ReadAll(int fd, off_t size, std::string* contents) {
+// Reads at most `max_size` bytes: a file longer than that (one that grew
+// since fstat gave `size`) fails with EFBIG.
+bool ReadAll(int fd, off_t size, int64_t max_size, std::string* contents) {
+  const size_t most = static_cast<size_t>(max_size) + 1;
   // One byte more than expected, so that the usual read ends short at the
   // end of the file and needs no second call to see it.
-  contents->resize(static_cast<size_t>(size) + 1);
+  contents->resize(std::min(static_cast<size_t>(size) + 1, most));
   size_t got = 0;
   for (;;) {
-    if (got == contents->size()) contents->resize(contents->size() * 2);
+    if (got == most) {
+      errno = EFBIG;
+      return false;
+    }
+    if (got == contents->size())
+      contents->resize(std::min(contents->size() * 2, most));
     ssize_t n = read(fd, contents->data() + got, contents->size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -421,9 +430,48 @@ class TDiskFileSystem::Impl {
            cache_.IsFile(*dir, std::string_view(text).substr(slash + 1));
   }
 
+  // The folder's listing, from the cache as a new probe would find it.
+  bool ListFolder(std::string_view windows_path,
+                  std::vector<TFolderEntry>* entries) {
+    using TKind = TFolderEntry::TKind;
+    entries->clear();
+    TWinPath path = Absolute(windows_path);
+    const std::string* root = Root(path.drive);
+    if (!root || HasNul(path)) return false;
+    SyncUnlessSteady();
+    key_.assign(1, path.drive);
+    key_ += ':';
+    for (const std::string& part : path.parts) {
+      key_ += '\\';
+      key_ += part;
+    }
+    TDirCache::TDir* dir = cache_.FindDir(key_, *root, path.parts);
+    std::vector<TDirCache::TEntry> found;
+    if (!dir || !cache_.List(dir, &found)) return false;
+    entries->reserve(found.size());
+    for (TDirCache::TEntry& entry : found) {
+      TKind kind = TKind::kOther;
+      unsigned char type = entry.type;
+      if (type == DT_LNK || type == DT_UNKNOWN) {
+        // What a link names counts, as for every other call.
+        struct stat st;
+        std::string host = JoinHostPath(cache_.HostPath(dir), entry.name);
+        type = stat(host.c_str(), &st) != 0 ? DT_UNKNOWN
+               : S_ISREG(st.st_mode)        ? DT_REG
+               : S_ISDIR(st.st_mode)        ? DT_DIR
+                                            : DT_UNKNOWN;
+      }
+      if (type == DT_REG) kind = TKind::kFile;
+      if (type == DT_DIR) kind = TKind::kFolder;
+      entries->push_back({std::move(entry.name), kind});
+    }
+    return true;
+  }
+
   TFileSystem::TReadResult ReadFileIfChanged(std::string_view windows_path,
                                              TFileSystem::TStamp* stamp,
-                                             std::string* contents) {
+                                             std::string* contents,
+                                             int64_t max_size = INT64_MAX - 1) {
     using TReadResult = TFileSystem::TReadResult;
     // A failure leaves errno telling why, for the messages of the tool.
     errno = 0;
@@ -440,11 +488,13 @@ class TDiskFileSystem::Impl {
       error = errno;
     } else if (!S_ISREG(st.st_mode)) {
       error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else if (st.st_size > max_size) {
+      error = EFBIG;
     } else {
       TFileSystem::TStamp now = StampOf(st);
       if (now == *stamp) {
         result = TReadResult::kUnchanged;
-      } else if (ReadAll(fd, st.st_size, contents)) {
+      } else if (ReadAll(fd, st.st_size, max_size, contents)) {
         *stamp = now;
         result = TReadResult::kRead;
       } else {
@@ -615,6 +665,11 @@ std::unique_ptr<TFileProbe> TDiskFileSystem::NewProbe() {
   return impl_->NewProbe();
 }
 
+bool TDiskFileSystem::ListFolder(std::string_view windows_path,
+                                 std::vector<TFolderEntry>* entries) {
+  return impl_->ListFolder(windows_path, entries);
+}
+
 bool TDiskFileSystem::ReadFile(std::string_view windows_path,
                                std::string* contents) {
   TStamp fresh;
@@ -625,6 +680,23 @@ bool TDiskFileSystem::ReadFile(std::string_view windows_path,
 TFileSystem::TReadResult TDiskFileSystem::ReadFileIfChanged(
     std::string_view windows_path, TStamp* stamp, std::string* contents) {
   return impl_->ReadFileIfChanged(windows_path, stamp, contents);
+}
+
+TFileSystem::TReadResult TDiskFileSystem::ReadFileUpTo(
+    std::string_view windows_path, int64_t max_size, TStamp* stamp,
+    std::string* contents) {
+  return impl_->ReadFileIfChanged(windows_path, stamp, contents,
+                                  std::max<int64_t>(max_size, 0));
+}
+
+std::string TDiskFileSystem::RealPath(std::string_view windows_path) {
+  const std::string host = impl_->ToHostPath(windows_path);
+  if (host.empty()) return std::string(windows_path);
+  char* real = realpath(host.c_str(), nullptr);
+  if (!real) return impl_->FromHostPath(host);
+  std::string result = impl_->FromHostPath(real);
+  free(real);
+  return result;
 }
 
 void TDiskFileSystem::WillRead(std::string_view windows_path) {

@@ -34,6 +34,17 @@ class TFileProbe {
   virtual std::string CurrentDir() const = 0;
 };
 
+// One name in a folder, spelled as the folder holds it.
+struct TFolderEntry {
+  enum class TKind {
+    kFile,    // a regular file, or a symbolic link to one
+    kFolder,  // a folder, or a symbolic link to one
+    kOther,   // anything else: a device, a FIFO, a dangling link
+  };
+  std::string name;
+  TKind kind = TKind::kOther;
+};
+
 class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
@@ -42,6 +53,16 @@ class TFileSystem {
   bool FileExists(std::string_view windows_path) {
     return NewProbe()->IsFile(windows_path);
   }
+
+  // Lists the folder `windows_path` into `*entries` (replacing what they
+  // held), in no particular order: the names as spelled there, so that a
+  // caller can tell names that match exactly from those that match only
+  // ignoring case. The folder's own components match ignoring case, as in
+  // every other call. Sees the changes a new probe would see. False when
+  // there is no such folder or it cannot be listed, and by default: a file
+  // system that cannot list leaves its callers to ask by name.
+  virtual bool ListFolder(std::string_view windows_path,
+                          std::vector<TFolderEntry>* entries);
 
   // Reads the whole file into `contents`. False when it cannot be opened or
   // read (missing, a directory, no permission); `contents` is then empty.
@@ -64,6 +85,15 @@ class TFileSystem {
   virtual TReadResult ReadFileIfChanged(std::string_view windows_path,
                                         TStamp* stamp,
                                         std::string* contents) = 0;
+
+  // ReadFileIfChanged for a file of at most `max_size` bytes. A larger one
+  // is kFailed with errno EFBIG and costs no memory: its size is known
+  // before anything is read, and a file that grows meanwhile is cut off
+  // one byte past the limit. This default reads the file first and checks
+  // after, which suits file systems held in memory anyway.
+  virtual TReadResult ReadFileUpTo(std::string_view windows_path,
+                                   int64_t max_size, TStamp* stamp,
+                                   std::string* contents);
 
   // Tells the system that the file will be read soon, so that it can start
   // reading it from the disk meanwhile. Only a hint: nothing happens when
@@ -119,6 +149,14 @@ class TFileSystem {
                                     TPreparedWrite* prepared);
   virtual std::vector<TWriteResult> CommitWrites(
       const std::vector<TPreparedWrite>& prepared);
+
+  // The path of what `windows_path` names once every symbolic link on the
+  // way is followed: where a write to it lands. A path that does not exist
+  // gives itself, as the host spells it. This default, for file systems
+  // without links, gives the path as it is.
+  virtual std::string RealPath(std::string_view windows_path) {
+    return std::string(windows_path);
+  }
 
   // The process's current directory in Windows form ("Z:\home\me").
   virtual std::string GetCurrentDir() = 0;

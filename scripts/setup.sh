@@ -8,9 +8,12 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   libgtest-dev googletest python3
+  nlohmann-json3-dev
   qt6-base-dev fonts-dejavu-core
   xvfb xdotool openbox x11-utils
   fpc fpc-source-3.2.2
+  libpugixml-dev
+  lazarus-ide-2.2 lcl-2.2
   qt6-svg-dev graphviz
   bash-completion
   "$@"

@@ -1,9 +1,9 @@
 // Test helper: a file system that passes every call on to another one,
-// counting the reads and the writes, and failing the writes of one file
-// when asked to, as a full disk does (whoever runs the test). Every call is
-// passed on, the write variants too, so the wrapped system's own handling
-// of links and prepared writes still runs. Tests derive from it to step in
-// at one call. The wrapped file system must outlive it.
+// counting the listings, the reads and the writes, and failing the writes
+// of one file when asked to, as a full disk does (whoever runs the test).
+// Every call is passed on, the write variants too, so the wrapped system's
+// own handling of links and prepared writes still runs. Tests derive from it to
+// step in at one call. The wrapped file system must outlive it.
 #ifndef TARNWICK_PLATFORM_TESTING_FILE_SYSTEM_WRAPPER_H_
 #define TARNWICK_PLATFORM_TESTING_FILE_SYSTEM_WRAPPER_H_
 
@@ -30,6 +30,11 @@ class TFileSystemWrapper : public TFileSystem {
   std::unique_ptr<TFileProbe> NewProbe() override {
     return wrapped_.NewProbe();
   }
+  bool ListFolder(std::string_view path,
+                  std::vector<TFolderEntry>* entries) override {
+    ++listings;
+    return wrapped_.ListFolder(path, entries);
+  }
   bool ReadFile(std::string_view path, std::string* contents) override {
     ++reads;
     return wrapped_.ReadFile(path, contents);
@@ -38,6 +43,11 @@ class TFileSystemWrapper : public TFileSystem {
                                 std::string* contents) override {
     ++reads;
     return wrapped_.ReadFileIfChanged(path, stamp, contents);
+  }
+  TReadResult ReadFileUpTo(std::string_view path, int64_t max_size,
+                           TStamp* stamp, std::string* contents) override {
+    ++reads;
+    return wrapped_.ReadFileUpTo(path, max_size, stamp, contents);
   }
   void WillRead(std::string_view path) override { wrapped_.WillRead(path); }
   bool WriteFile(std::string_view path, std::string_view contents) override {
@@ -73,9 +83,13 @@ class TFileSystemWrapper : public TFileSystem {
   std::string ToHostPath(std::string_view path) override {
     return wrapped_.ToHostPath(path);
   }
+  std::string RealPath(std::string_view path) override {
+    return wrapped_.RealPath(path);
+  }
 
   int reads = 0;
   int writes = 0;
+  int listings = 0;
 
  private:
   static TWriteResult Full() {
