@@ -465,8 +465,8 @@ TEST(CodeViewsScreenshot, InactiveCode) {
                           "  Application.ShowHint := True;\r\n"
                           "{$ENDIF}\r\n");
   ide.Write(program, text.toStdString());
-  const int first = static_cast<int>(
-      text.left(text.indexOf("{$IFDEF TRACE}")).count('\n'));
+  const int first =
+      static_cast<int>(text.left(text.indexOf("{$IFDEF TRACE}")).count('\n'));
   const QJsonObject regions{
       {"textDocument", QJsonObject{{"uri", ide.Uri(program)}}},
       {"regions", QJsonArray{Range(first + 1, 0, first + 2, 29)}}};
