@@ -117,7 +117,7 @@ void TCodeActions::Renamed(const QJsonValue& result, const QString& from,
     return;
   }
   TEditPreviewDialog preview(
-      plan, "Rename",
+      plan, "Preview: Rename",
       "Rename " + from + " to " + to + ": " +
           Plural(plan.Chosen(), "change", "changes") + " in " +
           Plural(static_cast<int>(plan.Files().size()), "file", "files") +

@@ -122,8 +122,8 @@ void TIdeMainWindow::WireEditor(TSourceEditor& editor) {
     };
     static const TEntry kEntries[] = {
         {"Find &Declaration", "F12", &TIdeMainWindow::DefinitionAt},
-        {"Find &References", "Shift+F12", &TIdeMainWindow::ReferencesAt},
-        {"Re&name...", "F2", &TIdeMainWindow::RenameAt},
+        {"Find R&eferences", "Shift+F12", &TIdeMainWindow::ReferencesAt},
+        {"Rena&me...", "F2", &TIdeMainWindow::RenameAt},
         {"&Quick Fix...", "Ctrl+.", &TIdeMainWindow::QuickFixAt},
     };
     for (const TEntry& entry : kEntries) {

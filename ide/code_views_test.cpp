@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QHelpEvent>
 #include <QJsonArray>
 #include <QMenu>
@@ -32,7 +31,6 @@
 #include "ide/source_editor.h"
 #include "ide/testing/window_on_fake_server.h"
 #include "ui/testing/modal_script.h"
-#include "ui/testing/screenshot.h"
 
 namespace tarnwick {
 namespace {
@@ -442,45 +440,6 @@ TEST_F(CodeViews, ADyingServerIsSaidOnceTheEditorGoesOnAndReopeningStartsOne) {
   ASSERT_TRUE(Window().OpenProject(ide_.Path("P.dpr")));
   ASSERT_TRUE(ide_.Ready());
   EXPECT_EQ(ide_.server.Of("initialize").size(), started + 1);
-}
-
-// The README's picture of greyed code: the demo's program file with a
-// branch for a symbol the project does not define.
-TEST(CodeViewsScreenshot, InactiveCode) {
-  TWindowOnFakeServer ide;
-  std::filesystem::copy(TARNWICK_EXAMPLES_DIR, ide.drive.Root() / "examples",
-                        std::filesystem::copy_options::recursive);
-  const std::string program = "examples/demo/DEMO.DPR";
-  QFile file(ide.Path(program));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  QString text = QString::fromUtf8(file.readAll());
-  file.close();
-  const QString begin = "begin\r\n";
-  ASSERT_TRUE(text.contains(begin));
-  text.replace(begin, begin +
-                          "{$IFDEF TRACE}\r\n"
-                          "  Log('Starting ' + ParamStr(0));\r\n"
-                          "  Log('Options: ' + CmdLine);\r\n"
-                          "{$ELSE}\r\n"
-                          "  Application.ShowHint := True;\r\n"
-                          "{$ENDIF}\r\n");
-  ide.Write(program, text.toStdString());
-  const int first =
-      static_cast<int>(text.left(text.indexOf("{$IFDEF TRACE}")).count('\n'));
-  const QJsonObject regions{
-      {"textDocument", QJsonObject{{"uri", ide.Uri(program)}}},
-      {"regions", QJsonArray{Range(first + 1, 0, first + 2, 29)}}};
-  ASSERT_TRUE(ide.Open(
-      ide.Path(program),
-      QJsonObject{{"textDocument/didOpen",
-                   Once(Notify("textDocument/inactiveRegions", regions))}}));
-  TSourceEditor* editor = ide.window.Tabs().Current();
-  ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return InactiveSpans(*editor, first + 1) == 1; }, kWaitMs));
-  editor->PlaceCursor(first + 5, 3);
-  QApplication::processEvents();
-  SaveScreenshot(ide.window.grab().toImage(), "ide-inactive-code.png");
 }
 
 }  // namespace

@@ -21,6 +21,24 @@ QString FileKey(const QString& host_path) {
 
 constexpr char kStale[] = "The text changed before the answer came.";
 
+// The capability that says a server answers a method, and what the user is
+// told when it does not.
+struct TProvider {
+  const char* method;
+  const char* capability;
+  const char* words;
+};
+constexpr TProvider kProviders[] = {
+    {"textDocument/definition", "definitionProvider", "go to declarations"},
+    {"textDocument/references", "referencesProvider", "find references"},
+    {"textDocument/hover", "hoverProvider", "show declarations"},
+    {"textDocument/prepareRename", "renameProvider", "rename"},
+    {"textDocument/rename", "renameProvider", "rename"},
+    {"textDocument/codeAction", "codeActionProvider", "offer quick fixes"},
+    {"textDocument/documentSymbol", "documentSymbolProvider",
+     "list declarations"},
+};
+
 }  // namespace
 
 const char kNoLanguageServer[] =
@@ -205,6 +223,15 @@ int TLanguageService::RequestAbout(TSourceEditor& editor, int position,
   if (!Usable() || !sync_->IsOpen(editor)) {
     if (failed) failed(kNoLanguageServer);
     return -1;
+  }
+  for (const TProvider& provider : kProviders) {
+    if (method == provider.method && !client_->Supports(provider.capability)) {
+      if (failed) {
+        failed(
+            QString("The language server cannot %1 yet.").arg(provider.words));
+      }
+      return -1;
+    }
   }
   sync_->Flush(editor);
   params["textDocument"] = QJsonObject{{"uri", sync_->Uri(editor)}};

@@ -68,7 +68,8 @@ class TLanguageService : public QObject {
   // A request about `editor`: params gain its textDocument (and with
   // `position` >= 0, the protocol position of that document position).
   // `done` gets the result only while the editor holds the text it was
-  // about; `failed` gets an error or "no server" (never a stale answer).
+  // about; `failed` gets an error, "no server", or that the server does
+  // not offer the method (its capabilities), and is told of a stale answer.
   // Returns the id, for Cancel.
   int RequestAbout(TSourceEditor& editor, int position, const QString& method,
                    QJsonObject params, TResultHandler done,

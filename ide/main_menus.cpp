@@ -121,9 +121,9 @@ void TIdeMainWindow::BuildMenus() {
   search->addSeparator();
   search->addAction("Find &Declaration", QKeySequence("F12"), this,
                     &TIdeMainWindow::GoToDefinition);
-  search->addAction("Find Re&ferences", QKeySequence("Shift+F12"), this,
+  search->addAction("Find R&eferences", QKeySequence("Shift+F12"), this,
                     &TIdeMainWindow::FindReferences);
-  search->addAction("Re&name...", QKeySequence("F2"), this,
+  search->addAction("Rena&me...", QKeySequence("F2"), this,
                     &TIdeMainWindow::RenameSymbol);
   search->addSeparator();
   search->addAction("&Go to Line Number...", QKeySequence("Ctrl+G"), this,

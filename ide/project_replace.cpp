@@ -113,7 +113,7 @@ void TIdeMainWindow::ReplaceInProject(const QString& text,
           }
         }
         TEditPreviewDialog preview(
-            plan, "Replace in Project",
+            plan, "Preview: Replace in Project",
             "Replace \"" + text + "\" with \"" + replacement +
                 "\": " + Plural(plan.Chosen(), "occurrence", "occurrences") +
                 " in " + Plural(plan.Files().size(), "file", "files") +

@@ -2,8 +2,7 @@
 // occurrence with a check box, Replace Selected changes the chosen ones
 // (in an open editor as one undo step, in the other files on disk), an
 // empty replacement is asked about first, and an editor typed in since the
-// search stops it all. Pictures of the preview and of a rename's for the
-// README.
+// search stops it all. A picture of a rename's preview for the README.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -148,15 +147,13 @@ TEST_F(ReplaceInProject, AnEditorTypedInSinceTheSearchStopsIt) {
             "program P;\nuses A;\nbegin\n{}  Total := 0;\nend.\n");
 }
 
-// The README's pictures of a preview: Replace in Project and a rename, on
-// the demo project.
-TEST(EditPreviewScreenshot, ReplaceInProjectAndRename) {
+// The README's picture of a rename's preview, on the demo project (the
+// end-to-end test takes Replace in Project's with the real server).
+TEST(EditPreviewScreenshot, Rename) {
   TWindowOnFakeServer ide;
   fs::copy(TARNWICK_EXAMPLES_DIR, ide.drive.Root() / "examples",
            fs::copy_options::recursive);
   const std::string demo = "examples/demo/";
-  QJsonArray found;
-  QJsonArray rename_edits;
   QJsonObject changes;
   for (const char* name : {"Contacts.pas", "EditDlg.pas", "Main.pas"}) {
     QFile file(ide.Path(demo + name));
@@ -167,7 +164,6 @@ TEST(EditPreviewScreenshot, ReplaceInProjectAndRename) {
       const qsizetype at = lines[i].indexOf("TContactList");
       if (at < 0) continue;
       const int from = static_cast<int>(at);
-      found << Place(ide.Uri(demo + name), i, from, from + 12);
       // A rename leaves the comments.
       if (lines[i].trimmed().startsWith('{')) continue;
       edits << QJsonObject{{"range", Place({}, i, from, from + 12)["range"]},
@@ -177,8 +173,7 @@ TEST(EditPreviewScreenshot, ReplaceInProjectAndRename) {
   }
   ASSERT_TRUE(ide.Open(
       ide.Path(demo + "DEMO.DPR"),
-      QJsonObject{{kFind, QJsonArray{QJsonObject{{"result", found}}}},
-                  {"textDocument/rename",
+      QJsonObject{{"textDocument/rename",
                    QJsonArray{QJsonObject{
                        {"result", QJsonObject{{"changes", changes}}}}}}}));
   TIdeMainWindow& window = ide.window;
@@ -189,19 +184,6 @@ TEST(EditPreviewScreenshot, ReplaceInProjectAndRename) {
       SaveScreenshot(dialog.grab().toImage(), file);
     };
   };
-  {
-    TModalScript script;
-    script.Do([](QWidget& dialog) {
-      auto* tree = dialog.findChild<QTreeWidget*>("EditPreviewTree");
-      if (tree)
-        tree->topLevelItem(0)->child(0)->setCheckState(0, Qt::Unchecked);
-    });
-    script.Do(picture("ide-replace-in-project.png"));
-    script.Answer("Cancel");
-    window.ReplaceInProject("TContactList", "TAddressList", true);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return script.Remaining() == 0; }, kWaitMs));
-  }
   ASSERT_TRUE(window.OpenFile(ide.Path(demo + "Contacts.pas")));
   TSourceEditor* editor = window.Tabs().Current();
   ASSERT_NE(editor, nullptr);

@@ -42,10 +42,18 @@ class TWindowOnFakeServer {
   // The URI the IDE gives the file `name` of the drive's folder.
   QString Uri(const std::string& name) const { return UriOfPath(Path(name)); }
 
-  // Scripts the server (see TFakeServer) and opens the project.
+  // Scripts the server (see TFakeServer) and opens the project. The server
+  // offers every feature the IDE asks for, and `capabilities` besides.
   bool Open(const QString& project, const QJsonObject& on,
             const QJsonObject& capabilities = {}) {
-    server.Write(on, capabilities);
+    QJsonObject offered{
+        {"definitionProvider", true}, {"referencesProvider", true},
+        {"hoverProvider", true},      {"renameProvider", true},
+        {"codeActionProvider", true}, {"documentSymbolProvider", true}};
+    for (auto it = capabilities.begin(); it != capabilities.end(); ++it) {
+      offered[it.key()] = it.value();
+    }
+    server.Write(on, offered);
     window.SetLanguageServer(TFakeServer::Program(), server.Arguments());
     window.show();
     return window.OpenProject(project) && Ready();
