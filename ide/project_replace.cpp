@@ -43,6 +43,8 @@ void TIdeMainWindow::ReplaceInProjectCommand() {
   dialog.setObjectName("ReplaceInProjectDialog");
   auto* find = new QLineEdit(find_text_);
   find->setObjectName("FindText");
+  // The last text offered, ready to be typed over.
+  find->selectAll();
   auto* replace = new QLineEdit(replace_text_);
   replace->setObjectName("ReplaceText");
   auto* match_case = new QCheckBox("&Match case");
