@@ -171,6 +171,37 @@ TEST_F(CodeViews, InactiveCodeIsGreyAndFollowsTheSettings) {
   EXPECT_FALSE(BandOnLine(*editor_, 4));
 }
 
+TEST_F(CodeViews, TheServersProgressShowsInTheStatusBarUntilItEnds) {
+  auto progress = [](const QJsonObject& value) {
+    return QJsonObject{
+        {"method", "$/progress"},
+        {"params", QJsonObject{{"token", "walk"}, {"value", value}}}};
+  };
+  ASSERT_TRUE(Open(QJsonObject{
+      {"initialized",
+       Once(QJsonObject{
+           {"request", QJsonArray{QJsonObject{
+                           {"method", "window/workDoneProgress/create"},
+                           {"params", QJsonObject{{"token", "walk"}}}}}},
+           {"notify",
+            QJsonArray{progress({{"kind", "begin"}, {"title", "Indexing"}}),
+                       progress({{"kind", "report"},
+                                 {"message", "Indexing 3/13 units"},
+                                 {"percentage", 23}})}}})},
+      {"textDocument/didChange",
+       Once(Notify("$/progress",
+                   QJsonObject{{"token", "walk"},
+                               {"value", QJsonObject{{"kind", "end"}}}}))}}));
+  QStatusBar* bar = Window().statusBar();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return bar->currentMessage() == "Indexing 3/13 units (23%)"; },
+      kWaitMs))
+      << bar->currentMessage().toStdString();
+  QTest::keyClicks(editor_, "x");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->currentMessage().isEmpty(); },
+                              kWaitMs));
+}
+
 TEST_F(CodeViews, F12AndCtrlClickGoToTheDeclarationInAnotherUnit) {
   const QJsonObject place{{"uri", ide_.Uri("A.pas")},
                           {"range", Range(0, 5, 6)}};
@@ -428,9 +459,12 @@ TEST_F(CodeViews, ADyingServerIsSaidOnceTheEditorGoesOnAndReopeningStartsOne) {
   QTest::keyClicks(editor_, "yz");
   QTest::qWait(300);
   const QString messages = Window().Messages().Text();
-  EXPECT_EQ(messages.count("The language server stopped"), 1)
+  EXPECT_EQ(messages.count("The editor goes on without it"), 1)
       << messages.toStdString();
-  EXPECT_TRUE(messages.contains("ended with status 3"))
+  EXPECT_TRUE(
+      messages.contains("The language server ended with status 3. "
+                        "The editor goes on without it; reopen the "
+                        "project to start it again."))
       << messages.toStdString();
   EXPECT_TRUE(editor_->toPlainText().startsWith("xyz"));
   Window().GoToDefinition();

@@ -136,7 +136,7 @@ void TLanguageService::ChangeSettings(const TExactSettings& settings) {
 }
 
 void TLanguageService::Failed(const QString& reason) {
-  QString text = "The language server stopped: " + reason;
+  QString text = reason;
   if (!last_error_line_.isEmpty()) text += " (" + last_error_line_ + ")";
   text +=
       " The editor goes on without it; reopen the project to start it "
@@ -210,9 +210,15 @@ void TLanguageService::Progress(const QJsonObject& params) {
     return;
   }
   if (!progress_.contains(token)) return;
-  QString text = progress_.value(token);
+  // "Indexing" and "Indexing 120/276 units" say it once.
+  const QString title = progress_.value(token);
   const QString message = value.value("message").toString();
-  if (!message.isEmpty()) text += (text.isEmpty() ? "" : ": ") + message;
+  QString text = message.startsWith(title) ? message
+                 : message.isEmpty()       ? title
+                                           : title + ": " + message;
+  if (value.contains("percentage")) {
+    text += QString(" (%1%)").arg(value.value("percentage").toInt());
+  }
   if (OnStatus) OnStatus(text);
 }
 
