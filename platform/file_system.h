@@ -120,6 +120,18 @@ class TFileSystem {
   virtual std::vector<TWriteResult> CommitWrites(
       const std::vector<TPreparedWrite>& prepared);
 
+  // True when `windows_path` names an existing folder (a symbolic link to
+  // one counts). By default no folder is known.
+  virtual bool FolderExists(std::string_view /*windows_path*/) { return false; }
+  // The names of the folders directly inside `windows_path` ("." and ".."
+  // left out, links to folders counted), in the order the host lists them.
+  // False when it is not a folder that can be listed; by default none can.
+  virtual bool ListFolders(std::string_view /*windows_path*/,
+                           std::vector<std::string>* names) {
+    names->clear();
+    return false;
+  }
+
   // The process's current directory in Windows form ("Z:\home\me").
   virtual std::string GetCurrentDir() = 0;
   // Makes `windows_path` the current directory. Throws EInOutError with the

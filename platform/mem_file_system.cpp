@@ -83,6 +83,31 @@ bool TMemFileSystem::IsDir(const TWinPath& path) const {
   return dir != dirs_.end() && starts_with_prefix(*dir);
 }
 
+bool TMemFileSystem::FolderExists(std::string_view windows_path) {
+  return IsDir(NormalizeWinPath(windows_path, current_dir_));
+}
+
+bool TMemFileSystem::ListFolders(std::string_view windows_path,
+                                 std::vector<std::string>* names) {
+  names->clear();
+  TWinPath path = NormalizeWinPath(windows_path, current_dir_);
+  if (!IsDir(path)) return false;
+  std::string prefix = KeyOf(path);
+  if (prefix.back() != '\\') prefix += '\\';
+  std::set<std::string> found;
+  // A folder below shows as its first component after the prefix.
+  auto note = [&](const std::string& key, bool is_file) {
+    if (key.compare(0, prefix.size(), prefix) != 0) return;
+    size_t slash = key.find('\\', prefix.size());
+    if (slash == std::string::npos && is_file) return;
+    found.insert(key.substr(prefix.size(), slash - prefix.size()));
+  };
+  for (const auto& [key, contents] : files_) note(key, true);
+  for (const std::string& key : dirs_) note(key, false);
+  names->assign(found.begin(), found.end());
+  return true;
+}
+
 std::unique_ptr<TFileProbe> TMemFileSystem::NewProbe() {
   return std::make_unique<TMemProbe>(*this, GetCurrentDir());
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/path_mapper.h"
@@ -35,6 +36,10 @@ class TMemFileSystem : public TFileSystem {
                                 std::string* contents) override;
   bool WriteFile(std::string_view windows_path,
                  std::string_view contents) override;
+  bool FolderExists(std::string_view windows_path) override;
+  // Names come upper-cased, in byte order: the fake keeps no spelling.
+  bool ListFolders(std::string_view windows_path,
+                   std::vector<std::string>* names) override;
   std::string GetCurrentDir() override { return current_dir_.ToString(); }
   void SetCurrentDir(std::string_view windows_path) override;
   std::string FromHostPath(std::string_view host_path) override;
