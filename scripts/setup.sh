@@ -13,6 +13,7 @@ packages=(
   fpc fpc-source-3.2.2
   qt6-svg-dev graphviz
   bash-completion
+  libpugixml-dev
   "$@"
 )
 
