@@ -28,18 +28,43 @@ Commands:
       path (Z:\home\me\App.dpr, C:\Work\App.dpr).
 
   units --exact [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
+        [--config NAME] [--platform NAME] [FPC-OPTION]...
         [--missing | --paths | --graph | --cycles] [--strict] PROJECT
       Exact mode: the units the compilers would compile, found by reading
       the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
       files, X in 'path'). Names are upper-cased identifiers sorted by
-      their bytes. Looks in the project folder, the .DOF SearchPath (split
-      at ";", entries trimmed) and the current directory, as .pas, .pp,
-      .dpr, ignoring letter case. Never reads or writes the .USC cache.
+      their bytes. Looks in the project folder, the unit path and the
+      current directory, as .pas, .pp, .dpr, ignoring letter case. Never
+      reads or writes the .USC cache.
+      PROJECT is a main file (.dpr, .lpr, .pas, .pp), whose settings come
+      from the Delphi project (.dproj) beside it, else from its .DOF
+      (SearchPath, split at ";", entries trimmed); or a .dproj itself.
+      Settings apply in the compilers' order: fpc.cfg (fpc targets only;
+      the first of ./fpc.cfg, ~/.fpc.cfg, $PPC_CONFIG_PATH/fpc.cfg or else
+      the compiler's ../etc/fpc.cfg, /etc/fpc.cfg), then the project file,
+      then the command line. Later settings win; unit folders combine as
+      fpc combines them.
         --define NAME[=VALUE], --undefine NAME
-                   change the conditional symbols of every unit
+                   the same as -dNAME[:=VALUE] and -uNAME
         --target T fpc (the installed compiler's symbols, asked and cached;
                    the default when fpc is on the PATH), fpc-linux-x86_64
                    (built in; the default otherwise) or delphi-win32
+        --config NAME, --platform NAME
+                   the configuration (Debug, Release) and platform (Win32,
+                   Win64) of a .dproj; its own defaults otherwise
+        FPC-OPTION fpc's options, before or after PROJECT, taken as fpc
+                   takes them; relative folders from the current folder:
+                   -FuDIRS, -FiDIRS  unit and include folders (";"
+                       between them, "*" for each subfolder)
+                   -FNSCOPES  unit scope names (System;Vcl)
+                   -dNAME[:=VALUE], -uNAME  define, undefine a symbol
+                   -MMODE, -S2, -Sd, -So  the language mode; -Sm macros
+                   -TOS, -PCPU  the target: its predefined symbols and
+                       fpc.cfg's $fpcos, $fpccpu
+                   -n  read no fpc.cfg
+                   @FILE  more options from FILE, read as fpc reads it
+                   A Delphi IDE's library path is kept in the Windows
+                   registry: give it with -Fu.
         --missing  the names that were not found instead
         --paths    the units' files instead
         --graph    the uses graph in Graphviz DOT (implementation uses
@@ -49,7 +74,8 @@ Commands:
         --strict   exit status 1 when a warning was given
       Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
       on. Exit status: 0 the walk finished, 1 the project file cannot be
-      read (or --strict and a warning), 2 bad usage.
+      read, a project or options file is malformed (or --strict and a
+      warning), 2 bad usage.
 
   find PROJECT TEXT [--match-case] [--no-cache]
       Print every occurrence of TEXT in the saved files of the project's
@@ -85,12 +111,13 @@ Commands:
   replace --exact [--word] [--code] PROJECT FIND REPLACE [--all] [--dry-run]
           [--break-links]
       The same in exact mode's units, with every occurrence in a line.
-      They take --define, --undefine and --target as units --exact does;
-      replace --exact writes as replace does.
+      They take --define, --undefine, --target, --config, --platform and
+      the FPC-OPTIONs as units --exact does; replace --exact writes as
+      replace does.
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
 
-  Put -- before a TEXT that starts with "-".
+  Put -- before a TEXT that starts with "-", or with "@" in exact mode.
 
   help, --help, -h
       Print this text.

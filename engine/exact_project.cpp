@@ -1,6 +1,8 @@
 #include "engine/exact_project.h"
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "pascal/lexer.h"
 #include "project/paths.h"
@@ -18,6 +20,37 @@ std::string RootUnitOf(const std::string& main_source) {
   return UpperAscii(file);
 }
 
+// What the project part needs to know of the target's compiler.
+TCompilerInfo CompilerInfoOf(TFileSystem& fs, const TTarget& target) {
+  TCompilerInfo info;
+  info.fpc = target.IsFreePascal();
+  info.os = target.os;
+  info.cpu = target.cpu;
+  info.version = target.version;
+  info.full_version = target.full_version;
+  info.date = target.date;
+  info.subarch = target.subarch;
+  info.abi = target.abi;
+  if (!target.compiler_folder.empty())
+    info.compiler_dir = fs.FromHostPath(target.compiler_folder);
+  for (const auto& [name, value] : target.defines.All())
+    info.symbols.push_back(name);
+  return info;
+}
+
+// The options that change how sources are read from the start: the mode
+// (-M) and the letter switches (-Sh, -Cr).
+void ApplyReadingOptions(const TProjectConfig& config, TDialect* dialect) {
+  if (dialect->free_pascal && !config.mode.empty()) {
+    // Only fpc's own modes nest comments.
+    dialect->nested_comments = config.mode == "FPC" ||
+                               config.mode == "OBJFPC" ||
+                               config.mode == "DEFAULT";
+  }
+  for (const auto& [letter, on] : config.switches)
+    dialect->switches[letter] = on;
+}
+
 }  // namespace
 
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
@@ -26,25 +59,50 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   using TKind = TExactFailure::TKind;
   *project = TExactProject{};
   project->project_file = request.project;
-  std::string error;
-  if (!MakeTarget(request.target, &project->target, &error)) {
-    *failure = {TKind::kBadTarget, error};
-    return false;
-  }
-  std::string detail;
-  switch (ReadProjectSettings(fs, request.project, request.choices,
-                              &project->config, warn, &detail)) {
-    case TProjectReadStatus::kRead:
+  // The target decides how the settings are read (fpc.cfg, its macros),
+  // and the settings may choose another target (-T, -P, a Lazarus
+  // project's TargetOS): read again for the target chosen, until the two
+  // agree. Only the last reading's warnings are given.
+  TTargetChoice choice;
+  std::vector<std::tuple<std::string, int, std::string>> warnings;
+  for (int round = 0;; ++round) {
+    std::string error, target_warning;
+    if (!MakeTarget(request.target, choice, &project->target, &error,
+                    &target_warning)) {
+      *failure = {TKind::kBadTarget, error};
+      return false;
+    }
+    warnings.clear();
+    if (!target_warning.empty()) warnings.emplace_back("", 0, target_warning);
+    TProjectChoices choices = request.choices;
+    choices.compiler = CompilerInfoOf(fs, project->target);
+    project->config = TProjectConfig{};
+    std::string detail;
+    const TProjectReadStatus status = ReadProjectSettings(
+        fs, request.project, choices, &project->config,
+        [&](const std::string& path, int line, const std::string& text) {
+          warnings.emplace_back(path, line, text);
+        },
+        &detail);
+    if (status != TProjectReadStatus::kRead) {
+      for (const auto& [path, line, text] : warnings) {
+        if (warn) warn(path, line, text);
+      }
+      *failure = {
+          status == TProjectReadStatus::kUnreadable  ? TKind::kUnreadableProject
+          : status == TProjectReadStatus::kMalformed ? TKind::kMalformedProject
+                                                     : TKind::kNoMainSource,
+          detail};
+      return false;
+    }
+    const TTargetChoice wanted{project->config.target_os,
+                               project->config.target_cpu};
+    if (!project->target.IsFreePascal() || wanted == choice || round >= 2)
       break;
-    case TProjectReadStatus::kUnreadable:
-      *failure = {TKind::kUnreadableProject, detail};
-      return false;
-    case TProjectReadStatus::kMalformed:
-      *failure = {TKind::kMalformedProject, detail};
-      return false;
-    case TProjectReadStatus::kNoMainSource:
-      *failure = {TKind::kNoMainSource, detail};
-      return false;
+    choice = wanted;
+  }
+  for (const auto& [path, line, text] : warnings) {
+    if (warn) warn(path, line, text);
   }
   TDefines& defines = project->target.defines;
   for (const TSymbolChange& change : project->config.symbols) {
@@ -61,13 +119,19 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
       defines.Undefine(change.name);
     }
   }
+  ApplyReadingOptions(project->config, &project->target.dialect);
   const std::string& main = project->config.main_source;
   // Relative paths and the compiler's working folder mean the project's
   // folder, as in an IDE that has opened the project.
-  project->finder = std::make_unique<TUnitFinder>(fs, project->config,
-                                                  FolderOf(request.project));
-  project->walk = WalkProject(*project->finder, main, RootUnitOf(main), defines,
-                              project->target.dialect, warn);
+  const std::string project_dir = main.empty()
+                                      ? AbsolutePath(".", request.project)
+                                      : FolderOf(request.project);
+  project->finder =
+      std::make_unique<TUnitFinder>(fs, project->config, project_dir);
+  if (!main.empty()) {
+    project->walk = WalkProject(*project->finder, main, RootUnitOf(main),
+                                defines, project->target.dialect, warn);
+  }
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);
   std::sort(project->sorted.begin(), project->sorted.end(),

@@ -125,7 +125,7 @@ std::string CacheName(const std::vector<std::string>& target_options) {
   std::string name = "fpc-target";
   for (const std::string& option : target_options) {
     name += '-';
-    for (char c : option) {
+    for (char c : option.substr(option.rfind('-') == 0 ? 1 : 0)) {
       if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
             (c >= '0' && c <= '9') || c == '_' || c == '-')) {
         return "";
