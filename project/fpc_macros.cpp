@@ -21,45 +21,56 @@ size_t FindIgnoringCase(std::string_view text, std::string_view pattern) {
                           : static_cast<size_t>(it - text.begin());
 }
 
-}  // namespace
-
-void ReplaceIgnoringCase(std::string_view pattern, std::string_view value,
-                         std::string* text) {
+// fpc's Replace, spending one of `*budget` per replacement: the budget is
+// shared by all the replacements of one text, so that the work stays
+// bounded however the values name each other.
+void Replace(std::string_view pattern, std::string_view value,
+             std::string* text, int* budget) {
   if (pattern.empty()) return;
   size_t last = std::string::npos;
-  for (int round = 0; round < kMaxReplacements; ++round) {
+  while (*budget > 0) {
     size_t at = FindIgnoringCase(*text, pattern);
     if (at == std::string::npos || at == last) return;
     if (text->size() - pattern.size() + value.size() > kMaxTextSize) return;
     text->replace(at, pattern.size(), value);
     last = at;
+    --*budget;
   }
+}
+
+}  // namespace
+
+void ReplaceIgnoringCase(std::string_view pattern, std::string_view value,
+                         std::string* text) {
+  int budget = kMaxReplacements;
+  Replace(pattern, value, text, &budget);
 }
 
 void ReplaceFpcMacros(const TCompilerInfo& compiler, const TEnvironment& env,
                       std::string* text) {
   if (text->find('$') == std::string::npos) return;
-  ReplaceIgnoringCase("$FPCVERSION", compiler.version, text);
-  ReplaceIgnoringCase("$FPCFULLVERSION", compiler.full_version, text);
-  ReplaceIgnoringCase("$FPCDATE", compiler.date, text);
-  ReplaceIgnoringCase("$FPCCPU", compiler.cpu, text);
-  ReplaceIgnoringCase("$FPCOS", compiler.os, text);
-  ReplaceIgnoringCase("$FPCTARGET", compiler.Target(), text);
-  ReplaceIgnoringCase("$FPCSUBARCH", compiler.subarch, text);
-  ReplaceIgnoringCase("$FPCABI", compiler.abi, text);
-  ReplaceIgnoringCase("$FPCMEMORYMODEL", "flat", text);
+  int budget = kMaxReplacements;
+  Replace("$FPCVERSION", compiler.version, text, &budget);
+  Replace("$FPCFULLVERSION", compiler.full_version, text, &budget);
+  Replace("$FPCDATE", compiler.date, text, &budget);
+  Replace("$FPCCPU", compiler.cpu, text, &budget);
+  Replace("$FPCOS", compiler.os, text, &budget);
+  Replace("$FPCTARGET", compiler.Target(), text, &budget);
+  Replace("$FPCSUBARCH", compiler.subarch, text, &budget);
+  Replace("$FPCABI", compiler.abi, text, &budget);
+  Replace("$FPCMEMORYMODEL", "flat", text, &budget);
   if (!env) return;
   // $NAME$: each round starts again at the first "$" of the text.
   size_t dollar = text->find('$');
-  for (int round = 0; dollar != std::string::npos && round < kMaxReplacements;
-       ++round) {
+  while (dollar != std::string::npos && budget > 0) {
     size_t close = text->find('$', dollar + 1);
     if (close == std::string::npos) return;
     const std::string name = text->substr(dollar + 1, close - dollar - 1);
     std::optional<std::string> value;
     if (!name.empty()) value = env(name);
     if (!value) return;
-    ReplaceIgnoringCase("$" + name + "$", *value, text);
+    Replace("$" + name + "$", *value, text, &budget);
+    --budget;
     dollar = text->find('$');
   }
 }

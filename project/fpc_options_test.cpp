@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/mem_file_system.h"
+#include "project/fpc_macros.h"
 
 namespace tarnwick {
 namespace {
@@ -322,6 +323,35 @@ TEST(FpcOptions, IncludesCfgDirsMacrosAndTheEnvironment) {
   EXPECT_EQ(read.config.read_from,
             (Strings{"/p/fpc.cfg", "/etc/fpc.d/x86_64-linux/extra.cfg",
                      "/home/me/mine.cfg"}));
+}
+
+TEST(FpcMacros, ReplacedAsFpcReplacesThem) {
+  struct Case {
+    const char* text;
+    std::string want;
+  } cases[] = {
+      {"$fpcversion/$FPCVERSION/$FpcTarget", "3.2.2/3.2.2/x86_64-linux"},
+      {"$fpcfullversion $fpcos $fpccpu $fpcsubarch $fpcabi $fpcmemorymodel",
+       "3.2.2+dfsg-20 linux x86_64 athlon64 default flat"},
+      // fpc printed "/root x=$NOSUCH$ /root" for "$HOME$ x=$NOSUCH$ $HOME$".
+      {"$HOME$ x=$NOSUCH$ $HOME$", "/home/me x=$NOSUCH$ /home/me"},
+      {"x=$NOSUCH$ $HOME$", "x=$NOSUCH$ $HOME$"},
+      {"$$ and $", "$$ and $"},
+  };
+  TEnvironment env = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "HOME") return "/home/me";
+    if (name == "LOOP") return "x$LOOP$";
+    return std::nullopt;
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    ReplaceFpcMacros(LinuxCompiler(), env, &text);
+    EXPECT_EQ(text, c.want) << c.text;
+  }
+  // fpc replaces this forever; here the work ends.
+  std::string loop = "$LOOP$";
+  ReplaceFpcMacros(LinuxCompiler(), env, &loop);
+  EXPECT_LT(loop.size(), 64u * 1024u + 8u);
 }
 
 TEST(FpcOptions, MalformedOptionsFilesStopWithFileAndLine) {
