@@ -169,7 +169,8 @@ TEST_F(ExactOptionsToolTest, BadSettingsAndBadUsage) {
        "tarnwick: options file cannot be read: nosuch.cfg\n"},
       {"a .dproj that is not XML", nullptr, "<Project>\n<x>\n</Project>",
        "../p/App.dpr", 1,
-       "tarnwick: " + Host("p/App.dproj") + ":3: Start-end tags mismatch\n"},
+       "tarnwick: " + Host("p/App.dproj") +
+           ":3: not well-formed XML: Start-end tags mismatch\n"},
       {"a .dproj whose main source is missing", nullptr,
        "<Project><PropertyGroup><MainSource>Gone.dpr</MainSource>"
        "</PropertyGroup></Project>",

@@ -30,6 +30,8 @@ class TDiskFileSystem : public TFileSystem {
   static std::unique_ptr<TDiskFileSystem> FromEnvironment();
 
   std::unique_ptr<TFileProbe> NewProbe() override;
+  bool ListFolder(std::string_view windows_path,
+                  std::vector<TFolderEntry>* entries) override;
   bool ReadFile(std::string_view windows_path, std::string* contents) override;
   TReadResult ReadFileIfChanged(std::string_view windows_path, TStamp* stamp,
                                 std::string* contents) override;
@@ -48,8 +50,8 @@ class TDiskFileSystem : public TFileSystem {
   // Straight from the host, not through the listing cache: these serve
   // the reading of options, a few calls per run.
   bool FolderExists(std::string_view windows_path) override;
-  bool ListFolders(std::string_view windows_path,
-                   std::vector<std::string>* names) override;
+  bool ListSubfolders(std::string_view windows_path,
+                      std::vector<std::string>* names) override;
   std::string GetCurrentDir() override;
   void SetCurrentDir(std::string_view windows_path) override;
   std::string FromHostPath(std::string_view host_path) override;

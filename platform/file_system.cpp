@@ -26,6 +26,12 @@ TFileSystem& FileSystem() {
   return *Current();
 }
 
+bool TFileSystem::ListFolder(std::string_view,
+                             std::vector<TFolderEntry>* entries) {
+  entries->clear();
+  return false;
+}
+
 TFileSystem::TWriteResult TFileSystem::WriteFileWith(
     std::string_view windows_path, std::string_view contents,
     const TWriteOptions&) {
@@ -44,6 +50,23 @@ TFileSystem::TWriteResult TFileSystem::PrepareWrite(
 std::vector<TFileSystem::TWriteResult> TFileSystem::CommitWrites(
     const std::vector<TPreparedWrite>& prepared) {
   return std::vector<TWriteResult>(prepared.size());
+}
+
+bool TFileSystem::FolderExists(std::string_view windows_path) {
+  std::vector<TFolderEntry> entries;
+  return ListFolder(windows_path, &entries);
+}
+
+bool TFileSystem::ListSubfolders(std::string_view windows_path,
+                                 std::vector<std::string>* names) {
+  names->clear();
+  std::vector<TFolderEntry> entries;
+  if (!ListFolder(windows_path, &entries)) return false;
+  for (TFolderEntry& entry : entries) {
+    if (entry.kind == TFolderEntry::TKind::kFolder)
+      names->push_back(std::move(entry.name));
+  }
+  return true;
 }
 
 TScopedFileSystem::TScopedFileSystem(TFileSystem* fs) : previous_(Current()) {

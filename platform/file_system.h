@@ -34,6 +34,17 @@ class TFileProbe {
   virtual std::string CurrentDir() const = 0;
 };
 
+// One name in a folder, spelled as the folder holds it.
+struct TFolderEntry {
+  enum class TKind {
+    kFile,    // a regular file, or a symbolic link to one
+    kFolder,  // a folder, or a symbolic link to one
+    kOther,   // anything else: a device, a FIFO, a dangling link
+  };
+  std::string name;
+  TKind kind = TKind::kOther;
+};
+
 class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
@@ -42,6 +53,16 @@ class TFileSystem {
   bool FileExists(std::string_view windows_path) {
     return NewProbe()->IsFile(windows_path);
   }
+
+  // Lists the folder `windows_path` into `*entries` (replacing what they
+  // held), in no particular order: the names as spelled there, so that a
+  // caller can tell names that match exactly from those that match only
+  // ignoring case. The folder's own components match ignoring case, as in
+  // every other call. Sees the changes a new probe would see. False when
+  // there is no such folder or it cannot be listed, and by default: a file
+  // system that cannot list leaves its callers to ask by name.
+  virtual bool ListFolder(std::string_view windows_path,
+                          std::vector<TFolderEntry>* entries);
 
   // Reads the whole file into `contents`. False when it cannot be opened or
   // read (missing, a directory, no permission); `contents` is then empty.
@@ -121,16 +142,14 @@ class TFileSystem {
       const std::vector<TPreparedWrite>& prepared);
 
   // True when `windows_path` names an existing folder (a symbolic link to
-  // one counts). By default no folder is known.
-  virtual bool FolderExists(std::string_view /*windows_path*/) { return false; }
-  // The names of the folders directly inside `windows_path` ("." and ".."
-  // left out, links to folders counted), in the order the host lists them.
-  // False when it is not a folder that can be listed; by default none can.
-  virtual bool ListFolders(std::string_view /*windows_path*/,
-                           std::vector<std::string>* names) {
-    names->clear();
-    return false;
-  }
+  // one counts). By default: when ListFolder can list it.
+  virtual bool FolderExists(std::string_view windows_path);
+  // The names of the folders directly inside `windows_path` (links to
+  // folders counted), as spelled there and in the order the host lists
+  // them, which a "*" in fpc's search paths follows. By default
+  // ListFolder's folders in its order. False when it cannot be listed.
+  virtual bool ListSubfolders(std::string_view windows_path,
+                              std::vector<std::string>* names);
 
   // The process's current directory in Windows form ("Z:\home\me").
   virtual std::string GetCurrentDir() = 0;

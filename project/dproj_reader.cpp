@@ -8,6 +8,7 @@
 #include "project/dof_reader.h"
 #include "project/msbuild_condition.h"
 #include "project/paths.h"
+#include "project/xml_document.h"
 
 namespace tarnwick {
 
@@ -25,27 +26,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return Upper(a) == Upper(b);
 }
 
-// The 1-based line of byte `offset` in `text`.
-int LineAt(const std::string& text, ptrdiff_t offset) {
-  if (offset < 0) return 0;
-  size_t end = std::min(static_cast<size_t>(offset), text.size());
-  return 1 +
-         static_cast<int>(std::count(text.begin(), text.begin() + end, '\n'));
-}
-
-// Parses `text` as XML without a document type: entities other than the
-// five predefined ones and character references are left as they are,
-// and nothing outside the text is read.
-bool LoadXml(const std::string& text, pugi::xml_document* doc, int* line,
-             std::string* error) {
-  pugi::xml_parse_result result = doc->load_buffer(
-      text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
-  if (result) return true;
-  *line = LineAt(text, result.offset);
-  *error = result.description();
-  return false;
-}
-
 std::string Join(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& name : names) {
@@ -59,12 +39,12 @@ std::string Join(const std::vector<std::string>& names) {
 class TDprojEvaluator {
  public:
   TDprojEvaluator(TFileSystem& fs, const std::string& path,
-                  const std::string& text, const std::string& host,
-                  const TProjectChoices& choices, const TWarningSink& warn)
+                  const TXmlDocument& document, const TProjectChoices& choices,
+                  const TWarningSink& warn)
       : fs_(fs),
         path_(path),
-        text_(text),
-        host_(host),
+        document_(document),
+        host_(document.host_path()),
         folder_(FolderOf(path)),
         env_(choices.environment ? choices.environment : ProcessEnvironment()),
         warn_(warn) {
@@ -86,7 +66,7 @@ class TDprojEvaluator {
   }
 
   int LineOf(const pugi::xml_node& node) const {
-    return LineAt(text_, node.offset_debug());
+    return document_.LineOf(node);
   }
 
   void Warn(int line, const std::string& text) {
@@ -201,7 +181,7 @@ class TDprojEvaluator {
 
   TFileSystem& fs_;
   const std::string& path_;
-  const std::string& text_;
+  const TXmlDocument& document_;
   const std::string& host_;
   std::string folder_;
   TEnvironment env_;
@@ -264,29 +244,26 @@ TProjectReadStatus ReadDelphiProject(TFileSystem& fs, const std::string& dproj,
                                      TProjectConfig* config,
                                      const TWarningSink& warn,
                                      std::string* detail) {
-  std::string host = fs.ToHostPath(dproj);
-  if (host.empty()) host = dproj;
-  std::string text;
-  if (!fs.ReadFile(dproj, &text)) {
-    *detail = dproj;
-    return TProjectReadStatus::kUnreadable;
+  TXmlDocument document;
+  switch (document.Load(fs, dproj)) {
+    case TXmlDocument::TStatus::kRead:
+      break;
+    case TXmlDocument::TStatus::kUnreadable:
+      *detail = dproj;
+      return TProjectReadStatus::kUnreadable;
+    case TXmlDocument::TStatus::kMalformed:
+      *detail = document.error();
+      return TProjectReadStatus::kMalformed;
   }
+  const std::string& host = document.host_path();
   config->read_from.push_back(host);
-  pugi::xml_document doc;
-  int line = 0;
-  std::string error;
-  if (!LoadXml(text, &doc, &line, &error)) {
-    *detail = host + ":" + std::to_string(line) + ": " + error;
-    return TProjectReadStatus::kMalformed;
-  }
-  const pugi::xml_node project = doc.document_element();
+  const pugi::xml_node project = document.Root();
   if (std::string_view(project.name()) != "Project") {
-    *detail = host + ":" +
-              std::to_string(LineAt(text, project.offset_debug())) +
+    *detail = host + ":" + std::to_string(document.LineOf(project)) +
               ": not an MSBuild project (no <Project> element)";
     return TProjectReadStatus::kMalformed;
   }
-  TDprojEvaluator evaluator(fs, dproj, text, host, choices, warn);
+  TDprojEvaluator evaluator(fs, dproj, document, choices, warn);
   evaluator.Evaluate(project);
   const int project_line = evaluator.LineOf(project);
   CheckChoice("configuration", choices.config, ConfigurationsOf(project),

@@ -200,7 +200,7 @@ TEST(DprojReader, BadFilesAndMissingMainSources) {
   } cases[] = {
       {"not well formed", "<Project>\n<PropertyGroup>\n</Project>\n", true,
        TProjectReadStatus::kMalformed,
-       "/p/App.dproj:3: Start-end tags mismatch"},
+       "/p/App.dproj:3: not well-formed XML: Start-end tags mismatch"},
       {"not MSBuild", "<?xml version=\"1.0\"?>\n<CONFIG/>\n", true,
        TProjectReadStatus::kMalformed,
        "/p/App.dproj:2: not an MSBuild project (no <Project> element)"},

@@ -500,7 +500,7 @@ void TFpcOptions::AddPath(std::string value, bool add_first,
       std::string prefix = path.substr(0, cut == std::string::npos ? 0 : cut);
       std::string suffix = path.substr(star + 1);
       std::vector<std::string> names;
-      if (fs_.ListFolders(prefix, &names)) {
+      if (fs_.ListSubfolders(prefix, &names)) {
         for (const std::string& name : names) {
           std::string candidate = AbsolutePath(name + suffix, prefix);
           if ((suffix.empty() || fs_.FolderExists(candidate)) &&

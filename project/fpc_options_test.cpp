@@ -74,11 +74,13 @@ TEST(FpcOptions, SearchPathsCombineAsFpcCombinesThem) {
     Strings command_line;
     Strings units;
   } cases[] = {
+      // "*": each subfolder with an rtl in front, as listed (x1, x2, x3 here;
+      // fpc's own listing was x2, x3, x1 and it gave x1 before x3).
       {"a configuration file's paths go in front of the ones before them; "
        "the command line's keep their order, ahead of all",
        "-Fua\n-Fub;c\n#IFDEF FOO\n-Fuh\n#ENDIF\n-Fuw/*/rtl\n",
        {"-Fud", "-Fue;f", "@more.cfg", "-dFOO"},
-       Folders({"d", "e", "f", "g", "w\\X3\\rtl", "w\\X1\\rtl", "h", "b", "c",
+       Folders({"d", "e", "f", "g", "w\\x3\\rtl", "w\\x1\\rtl", "h", "b", "c",
                 "a"})},
       {"missing folders are dropped",
        "-Fua;nosuch\n-Fugone\n",
