@@ -1,0 +1,123 @@
+#include "engine/exact_project.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/mem_file_system.h"
+
+namespace tarnwick {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct TOpened {
+  bool ok = false;
+  TExactProject project;
+  TExactFailure failure;
+  std::string warnings;
+};
+
+TOpened Open(TMemFileSystem& fs, const std::string& project,
+             const Strings& options,
+             const std::string& target = "fpc-linux-x86_64") {
+  TOpened opened;
+  TExactRequest request;
+  request.project = project;
+  request.target = target;
+  request.choices.compiler_options = options;
+  request.choices.environment = [](const std::string&) { return std::nullopt; };
+  opened.ok = OpenExactProject(
+      fs, request,
+      [&](const std::string& path, int line, const std::string& text) {
+        opened.warnings +=
+            path + ":" + std::to_string(line) + ": " + text + "\n";
+      },
+      &opened.project, &opened.failure);
+  return opened;
+}
+
+Strings UnitNames(const TExactProject& project) {
+  Strings names;
+  for (size_t i : project.sorted) names.push_back(project.walk.units[i].name);
+  return names;
+}
+
+TEST(ExactProject, TheTargetFollowsTheSettingsAndTheyAreReadForIt) {
+  TMemFileSystem fs;
+  fs.AddFile("Z:\\p\\App.dpr",
+             "program App; uses {$IFDEF WIN64} Win, {$ENDIF} Common; "
+             "begin end.");
+  fs.AddFile("Z:\\p\\fpc.cfg", "-Fu$fpcos\nnot an option\n");
+  fs.AddFile("Z:\\p\\win64\\Common.pas",
+             "unit Common; interface implementation end.");
+  fs.AddFile("Z:\\p\\linux\\Common.pas",
+             "unit Common; interface implementation end.");
+  fs.AddFile("Z:\\p\\Win.pas", "unit Win; interface implementation end.");
+
+  TOpened linux = Open(fs, "Z:\\p\\App.dpr", {});
+  ASSERT_TRUE(linux.ok) << linux.failure.detail;
+  EXPECT_EQ(linux.project.target.os, "linux");
+  EXPECT_EQ(linux.project.config.unit_path, Strings{"Z:\\p\\linux"});
+  EXPECT_EQ(UnitNames(linux.project), (Strings{"APP", "COMMON"}));
+
+  TOpened win = Open(fs, "Z:\\p\\App.dpr", {"-Twin64"});
+  ASSERT_TRUE(win.ok) << win.failure.detail;
+  EXPECT_EQ(win.project.target.os, "win64");
+  EXPECT_TRUE(win.project.target.defines.IsDefined("WIN64"));
+  EXPECT_FALSE(win.project.target.defines.IsDefined("LINUX"));
+  // fpc.cfg's $fpcos is the chosen target's, not the compiler's own.
+  EXPECT_EQ(win.project.config.unit_path, Strings{"Z:\\p\\win64"});
+  EXPECT_EQ(UnitNames(win.project), (Strings{"APP", "COMMON", "WIN"}));
+  // Read twice, told once.
+  EXPECT_EQ(win.warnings, "/p/fpc.cfg:2: illegal parameter: not an option\n");
+
+  // Delphi has no -T: its target stays.
+  TOpened delphi = Open(fs, "Z:\\p\\App.dpr", {"-Twin64"}, "delphi-win32");
+  ASSERT_TRUE(delphi.ok);
+  EXPECT_EQ(delphi.project.target.os, "win32");
+}
+
+TEST(ExactProject, ModeAndSwitchesSetHowSourcesAreRead) {
+  struct Case {
+    const char* label;
+    Strings options;
+    bool nested;
+    bool range_checks;
+  } cases[] = {
+      {"fpc's default mode nests comments", {}, true, false},
+      {"delphi does not", {"-Mdelphi"}, false, false},
+      {"the last mode wins", {"-Mdelphi", "-Mobjfpc"}, true, false},
+      {"-Cr: {$R+}", {"-Cr"}, true, true},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs;
+    fs.AddFile("Z:\\p\\App.dpr", "program App; begin end.");
+    TOpened opened = Open(fs, "Z:\\p\\App.dpr", c.options);
+    ASSERT_TRUE(opened.ok) << c.label;
+    const TDialect& dialect = opened.project.target.dialect;
+    EXPECT_EQ(dialect.nested_comments, c.nested) << c.label;
+    EXPECT_EQ(dialect.switches.at('R'), c.range_checks) << c.label;
+  }
+}
+
+TEST(ExactProject, AFolderHasTheSettingsOfTheOptionsAlone) {
+  TMemFileSystem fs;
+  fs.AddDir("Z:\\src\\lib");
+  fs.AddFile("Z:\\src\\fpc.cfg", "-dFROM_CFG\n");
+  TOpened opened = Open(fs, "Z:\\src", {"-Fulib"});
+  ASSERT_TRUE(opened.ok) << opened.failure.detail;
+  EXPECT_EQ(opened.project.config.main_source, "");
+  EXPECT_EQ(opened.project.config.unit_path, Strings{"Z:\\src\\lib"});
+  EXPECT_TRUE(opened.project.target.defines.IsDefined("FROM_CFG"));
+  EXPECT_TRUE(opened.project.walk.units.empty());
+  EXPECT_EQ(opened.project.finder->project_dir(), "Z:\\src");
+
+  // A malformed fpc.cfg stops the opening, naming its place.
+  fs.AddFile("Z:\\src\\fpc.cfg", "#ELSE\n");
+  opened = Open(fs, "Z:\\src", {});
+  EXPECT_FALSE(opened.ok);
+  EXPECT_EQ(opened.failure.kind, TExactFailure::TKind::kMalformedProject);
+  EXPECT_EQ(opened.failure.detail, "/src/fpc.cfg:1: #ELSE without #IFDEF");
+}
+
+}  // namespace
+}  // namespace tarnwick
