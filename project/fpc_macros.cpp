@@ -1,6 +1,7 @@
 #include "project/fpc_macros.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarnwick {
 
@@ -24,14 +25,18 @@ size_t FindIgnoringCase(std::string_view text, std::string_view pattern) {
 // fpc's Replace, spending one of `*budget` per replacement: the budget is
 // shared by all the replacements of one text, so that the work stays
 // bounded however the values name each other.
-void Replace(std::string_view pattern, std::string_view value,
+// False when a bound stopped it.
+bool Replace(std::string_view pattern, std::string_view value,
              std::string* text, int* budget) {
-  if (pattern.empty()) return;
+  if (pattern.empty()) return true;
   size_t last = std::string::npos;
-  while (*budget > 0) {
+  while (true) {
     size_t at = FindIgnoringCase(*text, pattern);
-    if (at == std::string::npos || at == last) return;
-    if (text->size() - pattern.size() + value.size() > kMaxTextSize) return;
+    if (at == std::string::npos || at == last) return true;
+    if (*budget <= 0 ||
+        text->size() - pattern.size() + value.size() > kMaxTextSize) {
+      return false;
+    }
     text->replace(at, pattern.size(), value);
     last = at;
     --*budget;
@@ -46,33 +51,39 @@ void ReplaceIgnoringCase(std::string_view pattern, std::string_view value,
   Replace(pattern, value, text, &budget);
 }
 
-void ReplaceFpcMacros(const TCompilerInfo& compiler, const TEnvironment& env,
+bool ReplaceFpcMacros(const TCompilerInfo& compiler, const TEnvironment& env,
                       std::string* text) {
-  if (text->find('$') == std::string::npos) return;
+  if (text->find('$') == std::string::npos) return true;
   int budget = kMaxReplacements;
-  Replace("$FPCVERSION", compiler.version, text, &budget);
-  Replace("$FPCFULLVERSION", compiler.full_version, text, &budget);
-  Replace("$FPCDATE", compiler.date, text, &budget);
-  Replace("$FPCCPU", compiler.cpu, text, &budget);
-  Replace("$FPCOS", compiler.os, text, &budget);
-  Replace("$FPCTARGET", compiler.Target(), text, &budget);
-  Replace("$FPCSUBARCH", compiler.subarch, text, &budget);
-  Replace("$FPCABI", compiler.abi, text, &budget);
-  Replace("$FPCMEMORYMODEL", "flat", text, &budget);
-  if (!env) return;
+  const std::pair<const char*, std::string> fixed[] = {
+      {"$FPCVERSION", compiler.version},
+      {"$FPCFULLVERSION", compiler.full_version},
+      {"$FPCDATE", compiler.date},
+      {"$FPCCPU", compiler.cpu},
+      {"$FPCOS", compiler.os},
+      {"$FPCTARGET", compiler.Target()},
+      {"$FPCSUBARCH", compiler.subarch},
+      {"$FPCABI", compiler.abi},
+      {"$FPCMEMORYMODEL", "flat"},
+  };
+  for (const auto& [pattern, value] : fixed) {
+    if (!Replace(pattern, value, text, &budget)) return false;
+  }
+  if (!env) return true;
   // $NAME$: each round starts again at the first "$" of the text.
   size_t dollar = text->find('$');
-  while (dollar != std::string::npos && budget > 0) {
+  while (dollar != std::string::npos) {
     size_t close = text->find('$', dollar + 1);
-    if (close == std::string::npos) return;
+    if (close == std::string::npos) return true;
     const std::string name = text->substr(dollar + 1, close - dollar - 1);
     std::optional<std::string> value;
     if (!name.empty()) value = env(name);
-    if (!value) return;
-    Replace("$" + name + "$", *value, text, &budget);
-    --budget;
+    if (!value) return true;
+    if (budget-- <= 0 || !Replace("$" + name + "$", *value, text, &budget))
+      return false;
     dollar = text->find('$');
   }
+  return true;
 }
 
 }  // namespace tarnwick

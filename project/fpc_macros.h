@@ -16,8 +16,8 @@ namespace tarnwick {
 // environment variable that is not set ends the replacing of variables,
 // leaving it and those after it as they stand. Values that would make fpc
 // replace forever (a variable whose value names itself) are replaced a
-// bounded number of times.
-void ReplaceFpcMacros(const TCompilerInfo& compiler, const TEnvironment& env,
+// bounded number of times, and then the result is false.
+bool ReplaceFpcMacros(const TCompilerInfo& compiler, const TEnvironment& env,
                       std::string* text);
 
 // Replaces each occurrence of `pattern` (matched ignoring ASCII letter

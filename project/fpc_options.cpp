@@ -218,7 +218,7 @@ void TFpcOptions::Interpret(std::string_view option, bool from_command_line,
         return;
       }
       std::string value(more.substr(1));
-      ReplaceFpcMacros(compiler_, env_, &value);
+      ExpandMacros(&value, where, line);
       switch (more[0]) {
         case 'u':
           AddPath(value, !from_command_line, base_dir,
@@ -513,6 +513,14 @@ void TFpcOptions::AddPath(std::string value, bool add_first,
       add(path);
     }
     if (last) break;
+  }
+}
+
+void TFpcOptions::ExpandMacros(std::string* text, const std::string& where,
+                               int line) {
+  const std::string before = *text;
+  if (!ReplaceFpcMacros(compiler_, env_, text)) {
+    Warn(where, line, "macros name themselves, left part replaced: " + before);
   }
 }
 

@@ -114,6 +114,8 @@ class TFpcOptions {
   // fpc's TSearchPathList.AddPath.
   void AddPath(std::string value, bool add_first, const std::string& base_dir,
                std::vector<std::string>* list);
+  // fpc's DefaultReplacements, with a warning where fpc would loop.
+  void ExpandMacros(std::string* text, const std::string& where, int line);
   // A path of an option made absolute (host paths and "~" included).
   std::string ExpandPath(std::string_view path, const std::string& base_dir);
   void Warn(const std::string& where, int line, const std::string& text);

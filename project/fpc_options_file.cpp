@@ -177,7 +177,7 @@ void TFpcOptions::InterpretFileText(const std::string& text,
       } else if (directive == "INCLUDE" || directive == "CFGDIR") {
         // fpc drops the one character after the word, and no more.
         std::string value(rest.substr(std::min<size_t>(1, rest.size())));
-        ReplaceFpcMacros(compiler_, env_, &value);
+        ExpandMacros(&value, host, number);
         if (directive == "INCLUDE") {
           ReadOptionsFile(value, base_dir, host, number);
         } else {
