@@ -33,8 +33,9 @@ TCompilerInfo CompilerInfoOf(TFileSystem& fs, const TTarget& target) {
   info.abi = target.abi;
   if (!target.compiler_folder.empty())
     info.compiler_dir = fs.FromHostPath(target.compiler_folder);
-  for (const auto& [name, value] : target.defines.All())
-    info.symbols.push_back(name);
+  for (const auto& [name, value] : target.defines.All()) {
+    if (!target.late_symbols.count(name)) info.symbols.push_back(name);
+  }
   return info;
 }
 
@@ -105,12 +106,20 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
     if (warn) warn(path, line, text);
   }
   TDefines& defines = project->target.defines;
+  const TDefines predefined = defines;
   for (const TSymbolChange& change : project->config.symbols) {
     if (change.define) {
       defines.Define(change.name, change.value);
     } else {
       defines.Undefine(change.name);
     }
+  }
+  // What fpc defines after the options wins over them; the link type only
+  // when the options chose none.
+  for (const std::string& symbol : project->target.late_symbols) {
+    if (project->config.link_type_chosen && symbol.starts_with("FPC_LINK_"))
+      continue;
+    defines.Define(symbol, *predefined.Value(symbol));
   }
   for (const TSymbolChange& change : request.symbols) {
     if (change.define) {

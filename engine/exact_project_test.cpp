@@ -76,6 +76,39 @@ TEST(ExactProject, TheTargetFollowsTheSettingsAndTheyAreReadForIt) {
   EXPECT_EQ(delphi.project.target.os, "win32");
 }
 
+TEST(ExactProject, SymbolsFpcDefinesLateAreBeyondTheOptions) {
+  // fpc printed "1 2 4 5" for -uENDIAN_LITTLE -uFPC_LINK_STATIC -uLINUX
+  // -uCPUX86_HAS_CMOV -uFPC_VERSION: only LINUX went.
+  struct Case {
+    const char* label;
+    Strings options;
+    Strings defined, undefined;
+  } cases[] = {
+      {"-u of late symbols does nothing",
+       {"-uENDIAN_LITTLE", "-uFPC_LINK_STATIC", "-uLINUX", "-uCPUX86_HAS_CMOV",
+        "-uFPC_VERSION"},
+       {"ENDIAN_LITTLE", "FPC_LINK_STATIC", "CPUX86_HAS_CMOV", "FPC_VERSION"},
+       {"LINUX", "SEEN_LATE"}},
+      {"a link type chosen stands",
+       {"-XX"},
+       {"FPC_LINK_SMART"},
+       {"FPC_LINK_STATIC"}},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs;
+    fs.AddFile("Z:\\p\\App.dpr", "program App; begin end.");
+    fs.AddFile("Z:\\p\\fpc.cfg", "#IFDEF ENDIAN_LITTLE\n-dSEEN_LATE\n#ENDIF\n");
+    TOpened opened = Open(fs, "Z:\\p\\App.dpr", c.options);
+    ASSERT_TRUE(opened.ok) << c.label;
+    for (const std::string& name : c.defined)
+      EXPECT_TRUE(opened.project.target.defines.IsDefined(name))
+          << c.label << ": " << name;
+    for (const std::string& name : c.undefined)
+      EXPECT_FALSE(opened.project.target.defines.IsDefined(name))
+          << c.label << ": " << name;
+  }
+}
+
 TEST(ExactProject, ModeAndSwitchesSetHowSourcesAreRead) {
   struct Case {
     const char* label;

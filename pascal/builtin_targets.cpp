@@ -117,6 +117,18 @@ constexpr TOsRow kSystems[] = {
      "FPC_HAS_INDIRECT_ENTRY_INFORMATION HASUNIX LINUX UNIX"},
 };
 
+// What fpc defines only after reading its options, on each system ("fpc
+// -va" with an options file: these come after its lines).
+constexpr const char* kLateSymbols =
+    "CPUX86_HAS_CMOV CPUX86_HAS_SSE2 CPUX86_HAS_SSEUNIT ENDIAN_LITTLE "
+    "ENDIAN_BIG FPC_BIG_ENDIAN FPC_FULLVERSION "
+    "FPC_HAS_INDIRECT_ENTRY_INFORMATION FPC_HAS_INDIRECT_VAR_ACCESS "
+    "FPC_HAS_INTERNAL_BSF FPC_HAS_INTERNAL_BSR FPC_HAS_TYPE_DOUBLE "
+    "FPC_HAS_TYPE_EXTENDED FPC_HAS_TYPE_SINGLE FPC_LINK_STATIC "
+    "FPC_LITTLE_ENDIAN FPC_PATCH FPC_RELEASE FPC_STACKALIGNMENT "
+    "FPC_USE_TLS_DIRECTORY FPC_USE_WIN64_SEH FPC_VERSION "
+    "FPC_WIDESTRING_EQUAL_UNICODESTRING MAC_OS_X_VERSION_MIN_REQUIRED";
+
 // The processor symbols of x86_64, and those of the others, from the
 // options of fpc's sources (def_cpu_macros).
 constexpr const char* kX8664Symbols =
@@ -217,6 +229,14 @@ bool BuiltinFpcTarget(std::string_view os, std::string_view cpu,
     target->defines.Define("CPU" + Upper(cpu));
     target->defines.Define("FPC_CROSSCOMPILING");
     target->defines.Define("FPC_CPUCROSSCOMPILING");
+  }
+  std::string_view late = kLateSymbols;
+  while (!late.empty()) {
+    size_t blank = late.find(' ');
+    std::string symbol(late.substr(0, blank));
+    if (target->defines.IsDefined(symbol)) target->late_symbols.insert(symbol);
+    late.remove_prefix(blank == std::string_view::npos ? late.size()
+                                                       : blank + 1);
   }
   return exact;
 }

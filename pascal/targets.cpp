@@ -128,6 +128,16 @@ bool MakeTarget(std::string_view name, const TTargetChoice& choice_given,
       target->name = "fpc";
       ApplyFpcMacroLines(output, &target->defines);
       ApplyProbeLines(output, target);
+      // The probe's lines come while fpc reads its options: what is
+      // defined after them is defined late.
+      size_t probe = output.find("\ntarnwick-target ");
+      if (probe != std::string::npos) {
+        TDefines early;
+        ApplyFpcMacroLines(std::string_view(output).substr(0, probe), &early);
+        for (const auto& [symbol, value] : target->defines.All()) {
+          if (!early.IsDefined(symbol)) target->late_symbols.insert(symbol);
+        }
+      }
       target->dialect = FreePascalDialect();
       return true;
     }

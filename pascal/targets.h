@@ -16,6 +16,7 @@
 #ifndef TARNWICK_PASCAL_TARGETS_H_
 #define TARNWICK_PASCAL_TARGETS_H_
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ struct TTarget {
   // The host folder of the compiler proper, where fpc looks for its ../etc
   // (fpc.cfg); "" when unknown.
   std::string compiler_folder;
+  // The symbols of `defines` that fpc defines only after reading its
+  // options (ENDIAN_LITTLE, FPC_VERSION, FPC_LINK_STATIC...): fpc.cfg's
+  // #IFDEF does not see them, and -u does not take them away.
+  std::set<std::string> late_symbols;
 
   bool IsFreePascal() const { return dialect.free_pascal; }
 };

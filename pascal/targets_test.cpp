@@ -108,6 +108,8 @@ TEST(TargetsTest, BuiltInSetsFollowTheChosenTarget) {
     EXPECT_EQ(target.cpu, c.cpu) << c.label;
     EXPECT_EQ(!warning.empty(), c.warned) << c.label << ": " << warning;
     EXPECT_EQ(target.version, "3.2.2") << c.label;
+    EXPECT_TRUE(target.late_symbols.count("FPC_VERSION")) << c.label;
+    EXPECT_FALSE(target.late_symbols.count("FPC")) << c.label;
   }
   TTarget delphi;
   std::string error, warning;
@@ -177,6 +179,7 @@ TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
                      << "echo 'tarnwick-target os=win64'\n"
                      << "echo 'tarnwick-target cpu=x86_64'\n"
                      << "echo 'tarnwick-target fullversion=3.2.2+dfsg-20'\n"
+                     << "echo '[0.0] Macro defined: ENDIAN_LITTLE'\n"
                      << "echo '[0.0] Using executable path: /opt/fpc/bin/'\n";
   std::string warning;
   ASSERT_TRUE(MakeTarget("fpc", {"win64", ""}, &target, &error, &warning));
@@ -186,6 +189,7 @@ TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
   EXPECT_EQ(target.os, "win64");
   EXPECT_EQ(target.full_version, "3.2.2+dfsg-20");
   EXPECT_EQ(target.compiler_folder, "/opt/fpc/bin");
+  EXPECT_EQ(target.late_symbols, std::set<std::string>{"ENDIAN_LITTLE"});
   EXPECT_EQ(runs(), 3);
   {
     std::ifstream in(dir / "runs");

@@ -32,7 +32,8 @@ struct TCompilerInfo {
   // The folder of the compiler proper (ppcx64), absolute Windows form;
   // fpc.cfg is looked for in its ../etc. "" when unknown.
   std::string compiler_dir;
-  // The symbols defined before any option, upper case.
+  // The symbols the compiler defines before it reads fpc.cfg, upper case
+  // (fpc defines some only afterwards; those are not here).
   std::vector<std::string> symbols;
 
   // "x86_64-linux" ($FPCTARGET).

@@ -145,6 +145,11 @@ void TFpcOptions::FirstPass() {
     }
     if (!error_.empty()) return;
   }
+  // fpc defines its own symbols again before it reads fpc.cfg, undoing
+  // the first pass's -u of any of them.
+  for (const std::string& name : compiler_.symbols) {
+    if (!defined_.count(Upper(name))) defined_[Upper(name)] = "";
+  }
   pass_ = TPass::kConfig;
 }
 
@@ -182,6 +187,7 @@ void TFpcOptions::Finish(TProjectConfig* config) {
                                mode_switches_.begin(), mode_switches_.end());
   if (macros_) config->macros = *macros_;
   for (const auto& [letter, on] : switches_) config->switches[letter] = on;
+  if (link_type_chosen_) config->link_type_chosen = true;
   const std::string& os = command_os_.empty() ? config_os_ : command_os_;
   if (!os.empty()) config->target_os = os;
   if (!cpu_.empty()) config->target_cpu = cpu_;
@@ -418,6 +424,7 @@ void TFpcOptions::ApplySwitchLetters(char option, std::string_view letters,
                                : c == 'D' ? kinds[1]
                                           : kinds[2];
           SetSymbol(chosen, true);
+          link_type_chosen_ = true;
           for (const char* other : kinds) {
             if (other != chosen) SetSymbol(other, false);
           }

@@ -153,6 +153,7 @@ class TFpcOptions {
   std::vector<std::string> mode_switches_;
   std::optional<bool> macros_;
   std::map<char, bool> switches_;
+  bool link_type_chosen_ = false;
   std::string command_os_, config_os_, cpu_;
   std::vector<std::string> open_files_;  // the options files being read
   std::vector<std::string> files_read_;

@@ -155,6 +155,14 @@ TEST(FpcOptions, TheLaterSettingWinsForSymbolsModeAndMacros) {
        "",
        false},
       {"a predefined symbol undefined", "", {"-uLinux"}, {}, "", false},
+      // fpc wrote "linux-seen" for -uLINUX: it defines its own again
+      // before reading fpc.cfg.
+      {"fpc.cfg still sees a predefined symbol the command line takes away",
+       "#IFDEF LINUX\n-dSEEN\n#ENDIF\n",
+       {"-uLINUX"},
+       {"SEEN"},
+       "",
+       false},
       {"#IFNDEF, #ELSE and nesting",
        "#IFNDEF BAR\n#IFDEF LINUX\n-dQUX\n#ELSE\n-dNO\n#ENDIF\n#ELSE\n-dNO\n"
        "#ENDIF\n",

@@ -44,6 +44,9 @@ struct TProjectConfig {
   // Letter switches the options set ({$H+} from -Sh, {$R+} from -Cr), for
   // {$IFOPT}.
   std::map<char, bool> switches;
+  // The options chose how to link (-XS, -XD, -XX): fpc then leaves its own
+  // FPC_LINK_STATIC out.
+  bool link_type_chosen = false;
   // The target (-T, -P): "" for the compiler's own.
   std::string target_os;
   std::string target_cpu;
