@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pascal/lexer.h"
+#include "pascal/modes.h"
 #include "project/paths.h"
 
 namespace tarnwick {
@@ -39,15 +40,24 @@ TCompilerInfo CompilerInfoOf(TFileSystem& fs, const TTarget& target) {
   return info;
 }
 
-// The options that change how sources are read from the start: the mode
-// (-M) and the letter switches (-Sh, -Cr).
-void ApplyReadingOptions(const TProjectConfig& config, TDialect* dialect) {
-  if (dialect->free_pascal && !config.mode.empty()) {
-    // Only fpc's own modes nest comments.
-    dialect->nested_comments = config.mode == "FPC" ||
-                               config.mode == "OBJFPC" ||
-                               config.mode == "DEFAULT";
+// The options that change how fpc reads sources from the start: the mode
+// (-M, -S2, -Sd, -So) with its symbol, the mode switches (-M<switch>,
+// -Sx), macros (-Sm) and the letter switches (-Sh, -Cr).
+void ApplyReadingOptions(const TProjectConfig& config, TDialect* dialect,
+                         TDefines* defines, const TWarningSink& warn) {
+  if (!dialect->free_pascal) return;
+  if (!config.mode.empty()) SetCompilerMode(config.mode, dialect, defines);
+  for (const std::string& option : config.mode_switches) {
+    std::string name = option;
+    bool on = true;
+    if (!name.empty() && (name.back() == '-' || name.back() == '+')) {
+      on = name.back() == '+';
+      name.pop_back();
+    }
+    if (!SetModeSwitch(name, on, dialect, defines) && warn)
+      warn("", 0, "illegal parameter: -M" + option);
   }
+  dialect->macros = config.macros;
   for (const auto& [letter, on] : config.switches)
     dialect->switches[letter] = on;
 }
@@ -128,7 +138,8 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
       defines.Undefine(change.name);
     }
   }
-  ApplyReadingOptions(project->config, &project->target.dialect);
+  ApplyReadingOptions(project->config, &project->target.dialect, &defines,
+                      warn);
   const std::string& main = project->config.main_source;
   // Relative paths and the compiler's working folder mean the project's
   // folder, as in an IDE that has opened the project.

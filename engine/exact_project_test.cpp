@@ -113,13 +113,61 @@ TEST(ExactProject, ModeAndSwitchesSetHowSourcesAreRead) {
   struct Case {
     const char* label;
     Strings options;
+    std::string mode;
     bool nested;
+    const char* symbol;  // the mode's, or nullptr
+    bool macros;
     bool range_checks;
+    std::string warnings;
   } cases[] = {
-      {"fpc's default mode nests comments", {}, true, false},
-      {"delphi does not", {"-Mdelphi"}, false, false},
-      {"the last mode wins", {"-Mdelphi", "-Mobjfpc"}, true, false},
-      {"-Cr: {$R+}", {"-Cr"}, true, true},
+      {"fpc's default mode nests comments",
+       {},
+       "FPC",
+       true,
+       nullptr,
+       false,
+       false,
+       ""},
+      {"delphi does not",
+       {"-Mdelphi"},
+       "DELPHI",
+       false,
+       "FPC_DELPHI",
+       false,
+       false,
+       ""},
+      {"the last mode wins",
+       {"-Mdelphi", "-Mobjfpc"},
+       "OBJFPC",
+       true,
+       "FPC_OBJFPC",
+       false,
+       false,
+       ""},
+      {"-Sm: macros; -Cr: {$R+}",
+       {"-Sm", "-Cr"},
+       "FPC",
+       true,
+       nullptr,
+       true,
+       true,
+       ""},
+      {"a mode switch",
+       {"-Mtp", "-MNestedComments"},
+       "TP",
+       true,
+       "FPC_TP",
+       false,
+       false,
+       ""},
+      {"no such mode switch",
+       {"-MNoSuch"},
+       "FPC",
+       true,
+       nullptr,
+       false,
+       false,
+       ":0: illegal parameter: -MNOSUCH\n"},
   };
   for (const Case& c : cases) {
     TMemFileSystem fs;
@@ -127,8 +175,16 @@ TEST(ExactProject, ModeAndSwitchesSetHowSourcesAreRead) {
     TOpened opened = Open(fs, "Z:\\p\\App.dpr", c.options);
     ASSERT_TRUE(opened.ok) << c.label;
     const TDialect& dialect = opened.project.target.dialect;
+    EXPECT_EQ(dialect.mode, c.mode) << c.label;
     EXPECT_EQ(dialect.nested_comments, c.nested) << c.label;
-    EXPECT_EQ(dialect.switches.at('R'), c.range_checks) << c.label;
+    EXPECT_EQ(dialect.macros, c.macros) << c.label;
+    EXPECT_EQ(dialect.switches.count('R') && dialect.switches.at('R'),
+              c.range_checks)
+        << c.label;
+    if (c.symbol != nullptr) {
+      EXPECT_TRUE(opened.project.target.defines.IsDefined(c.symbol)) << c.label;
+    }
+    EXPECT_EQ(opened.warnings, c.warnings) << c.label;
   }
 }
 

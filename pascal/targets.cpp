@@ -5,6 +5,7 @@
 
 #include "pascal/builtin_targets.h"
 #include "pascal/fpc_probe.h"
+#include "pascal/modes.h"
 
 namespace tarnwick {
 
@@ -15,15 +16,20 @@ constexpr const char* kDelphiWin32[] = {"VER100", "WIN32", "CPU386",
 
 TDialect FreePascalDialect() {
   TDialect d;
-  d.free_pascal = true;
-  d.nested_comments = true;  // the default mode, fpc, nests "{ }"
-  d.switches = {{'I', true},  {'B', false}, {'C', false}, {'Q', false},
-                {'R', false}, {'S', false}, {'T', false}, {'X', true}};
+  // fpc starts in its own mode, which nests "{ }"; its defaults hold G+,
+  // I+, J+, X+ and Z+ (four-byte enumerations), as {$IFOPT} shows.
+  SetCompilerMode("FPC", &d, nullptr);
+  for (char c : {'G', 'I', 'J', 'X', 'Z'}) d.switches[c] = true;
   return d;
 }
 
 TDialect DelphiDialect() {
   TDialect d;
+  // Delphi's keywords, without fpc's rules.
+  SetCompilerMode("DELPHI", &d, nullptr);
+  d.free_pascal = false;
+  d.nested_comments = false;
+  d.mode.clear();
   d.switches = {{'A', true},  {'B', false}, {'C', true},  {'D', true},
                 {'H', true},  {'I', true},  {'J', true},  {'L', true},
                 {'O', true},  {'P', true},  {'Q', false}, {'R', false},
@@ -139,6 +145,18 @@ bool MakeTarget(std::string_view name, const TTargetChoice& choice_given,
         }
       }
       target->dialect = FreePascalDialect();
+      // A configuration file's -M shows in the compiler's macros.
+      const TDefines& d = target->defines;
+      const char* mode =
+          d.IsDefined("FPC_DELPHI")
+              ? (d.IsDefined("FPC_UNICODESTRINGS") ? "DELPHIUNICODE" : "DELPHI")
+          : d.IsDefined("FPC_OBJFPC")         ? "OBJFPC"
+          : d.IsDefined("FPC_TP")             ? "TP"
+          : d.IsDefined("FPC_MACPAS")         ? "MACPAS"
+          : d.IsDefined("FPC_ISO")            ? "ISO"
+          : d.IsDefined("FPC_EXTENDEDPASCAL") ? "EXTENDEDPASCAL"
+                                              : nullptr;
+      if (mode != nullptr) SetCompilerMode(mode, &target->dialect, nullptr);
       return true;
     }
     if (name == "fpc" && options.empty()) {

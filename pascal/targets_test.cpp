@@ -170,6 +170,12 @@ TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
   EXPECT_FALSE(target.defines.IsDefined("FIRST"));
   EXPECT_EQ(runs(), 2);
 
+  // A mode from the compiler's configuration shows in its macros.
+  write_fpc("FPC_OBJFPC");
+  ASSERT_TRUE(MakeTarget("fpc", &target, &error)) << error;
+  EXPECT_EQ(target.dialect.mode, "OBJFPC");
+  EXPECT_TRUE(target.dialect.nested_comments);
+
   // Each target is asked once, with no configuration file, and the values
   // of its macros come along.
   std::ofstream(fpc) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '"
@@ -190,7 +196,7 @@ TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
   EXPECT_EQ(target.full_version, "3.2.2+dfsg-20");
   EXPECT_EQ(target.compiler_folder, "/opt/fpc/bin");
   EXPECT_EQ(target.late_symbols, std::set<std::string>{"ENDIAN_LITTLE"});
-  EXPECT_EQ(runs(), 3);
+  EXPECT_EQ(runs(), 4);
   {
     std::ifstream in(dir / "runs");
     std::string last;
