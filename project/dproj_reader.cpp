@@ -60,6 +60,15 @@ class TDprojEvaluator {
     Walk(project, 0);
   }
 
+  // Tells what could not be evaluated in the value of `property`, one of
+  // those this reader uses: a project holds many others ($(BDS) in an
+  // icon's path) that do not matter here.
+  void WarnAbout(const std::string& property) {
+    auto it = unknowns_.find(Upper(property));
+    if (it == unknowns_.end()) return;
+    for (const auto& [line, text] : it->second) Warn(line, text);
+  }
+
   const std::string* Find(std::string_view name) const {
     auto it = properties_.find(Upper(name));
     return it == properties_.end() ? nullptr : &it->second;
@@ -70,7 +79,7 @@ class TDprojEvaluator {
   }
 
   void Warn(int line, const std::string& text) {
-    if (warn_) warn_(host_, line, text);
+    if (warn_ && warned_.insert({line, text}).second) warn_(host_, line, text);
   }
 
  private:
@@ -107,9 +116,13 @@ class TDprojEvaluator {
           if (property.type() != pugi::node_element || !Holds(property))
             continue;
           const std::string key = Upper(property.name());
+          pending_.clear();
           std::string value =
               ExpandMsBuild(property.text().get(), Scope(LineOf(property)));
-          if (!globals_.count(key)) properties_[key] = std::move(value);
+          if (!globals_.count(key)) {
+            properties_[key] = std::move(value);
+            unknowns_[key] = pending_;
+          }
         }
       } else if (name == "Choose") {
         for (const pugi::xml_node& option : child.children()) {
@@ -130,8 +143,12 @@ class TDprojEvaluator {
     if (!condition) return true;
     bool value = false;
     std::string error;
-    if (!EvaluateMsBuildCondition(condition.value(), Scope(LineOf(node)),
-                                  &value, &error)) {
+    pending_.clear();
+    const bool evaluated = EvaluateMsBuildCondition(
+        condition.value(), Scope(LineOf(node)), &value, &error);
+    // A condition decides what is read: what it could not see is told.
+    for (const auto& [line, text] : pending_) Warn(line, text);
+    if (!evaluated) {
       Warn(LineOf(node), "condition cannot be evaluated, taken as false: " +
                              std::string(condition.value()) + " (" + error +
                              ")");
@@ -149,13 +166,21 @@ class TDprojEvaluator {
       const std::string full = AbsolutePath(path, folder_);
       return fs_.FileExists(full) || fs_.FolderExists(full);
     };
-    scope.warn = [this, line](const std::string& text) { Warn(line, text); };
+    scope.warn = [this, line](const std::string& text) {
+      pending_.emplace_back(line, text);
+    };
     return scope;
   }
 
   std::optional<std::string> Lookup(const std::string& name, int line) {
     const std::string key = Upper(name);
-    if (const std::string* value = Find(key)) return *value;
+    if (const std::string* value = Find(key)) {
+      // A value made from unknown macros passes them on.
+      auto it = unknowns_.find(key);
+      if (it != unknowns_.end())
+        pending_.insert(pending_.end(), it->second.begin(), it->second.end());
+      return *value;
+    }
     const std::string_view file = FileNameOf(path_);
     const size_t dot = file.rfind('.');
     const std::string base(file.substr(0, dot));
@@ -173,9 +198,8 @@ class TDprojEvaluator {
     };
     if (auto it = reserved.find(key); it != reserved.end()) return it->second;
     if (std::optional<std::string> value = env_(name)) return value;
-    if (!defined_anywhere_.count(key) && warned_.insert({key, line}).second) {
-      Warn(line, "unknown macro $(" + name + ")");
-    }
+    if (!defined_anywhere_.count(key))
+      pending_.emplace_back(line, "unknown macro $(" + name + ")");
     return std::nullopt;
   }
 
@@ -189,7 +213,11 @@ class TDprojEvaluator {
   std::map<std::string, std::string> properties_;  // by upper-case name
   std::set<std::string> globals_;
   std::set<std::string> defined_anywhere_;
-  std::set<std::pair<std::string, int>> warned_;
+  // What could not be evaluated, as warnings (line, text): met in the
+  // expression at hand, and for each property's value.
+  std::vector<std::pair<int, std::string>> pending_;
+  std::map<std::string, std::vector<std::pair<int, std::string>>> unknowns_;
+  std::set<std::pair<int, std::string>> warned_;
 };
 
 // The values of one kind of item ("BuildConfiguration") or of the
@@ -265,6 +293,9 @@ TProjectReadStatus ReadDelphiProject(TFileSystem& fs, const std::string& dproj,
   }
   TDprojEvaluator evaluator(fs, dproj, document, choices, warn);
   evaluator.Evaluate(project);
+  for (const char* used : {"MainSource", "DCC_UnitSearchPath",
+                           "DCC_IncludePath", "DCC_Define", "DCC_Namespace"})
+    evaluator.WarnAbout(used);
   const int project_line = evaluator.LineOf(project);
   CheckChoice("configuration", choices.config, ConfigurationsOf(project),
               project_line, &evaluator);

@@ -160,29 +160,33 @@ TEST(DprojReader, ConfigurationsAndPlatformsAsMsBuildEvaluatesThem) {
 TEST(DprojReader, WhatCannotBeFoundIsAWarningAndReadingGoesOn) {
   TMemFileSystem fs;
   fs.AddFile("Z:\\p\\App.dpr", "program App; begin end.");
-  fs.AddFile("Z:\\p\\App.dproj",
-             "<Project>\n"
-             "  <PropertyGroup>\n"
-             "    <Config Condition=\"'$(Config)'==''\">Debug</Config>\n"
-             "    <DCC_UnitSearchPath>$(BDSLIB)\\$(Platform)\\release;"
-             "$(BDS)\\lib;..\\shared</DCC_UnitSearchPath>\n"
-             "    <DCC_Define>$(NAME.Replace('a','b'))</DCC_Define>\n"
-             "  </PropertyGroup>\n"
-             "  <PropertyGroup Condition=\"'$(Config)'=='Debug' and\">\n"
-             "    <DCC_Define>LOST</DCC_Define>\n"
-             "  </PropertyGroup>\n"
-             "  <ItemGroup><BuildConfiguration Include=\"Debug\"/>"
-             "</ItemGroup>\n"
-             "</Project>\n");
+  fs.AddFile(
+      "Z:\\p\\App.dproj",
+      "<Project>\n"
+      "  <PropertyGroup>\n"
+      "    <Lib>$(BDS)</Lib>\n"
+      "    <DCC_UnitSearchPath>$(BDSLIB)\\$(Platform)\\release;"
+      "$(Lib)\\lib;..\\shared</DCC_UnitSearchPath>\n"
+      "    <DCC_Define>$(NAME.Replace('a','b'))</DCC_Define>\n"
+      "    <Icon_MainIcon>$(BDS)\\delphi_PROJECTICON.ico</Icon_MainIcon>\n"
+      "  </PropertyGroup>\n"
+      "  <PropertyGroup Condition=\"'$(Config)'=='Debug' and\">\n"
+      "    <DCC_Define>LOST</DCC_Define>\n"
+      "  </PropertyGroup>\n"
+      "  <ItemGroup><BuildConfiguration Include=\"Debug\"/>"
+      "</ItemGroup>\n"
+      "</Project>\n");
   TDprojRead read = Read(fs, "Ship", "Win64");
   ASSERT_EQ(read.status, TProjectReadStatus::kRead) << read.detail;
+  // Only the properties read here are told about, with what their values
+  // are made of ($(Lib)); the icon's $(BDS) is not.
   EXPECT_EQ(read.warnings,
+            "/p/App.dproj:8: condition cannot be evaluated, taken as false: "
+            "'$(Config)'=='Debug' and (the condition ends too soon)\n"
             "/p/App.dproj:4: unknown macro $(BDSLIB)\n"
-            "/p/App.dproj:4: unknown macro $(BDS)\n"
+            "/p/App.dproj:3: unknown macro $(BDS)\n"
             "/p/App.dproj:5: property functions are not evaluated: "
             "$(NAME.Replace('a','b'))\n"
-            "/p/App.dproj:7: condition cannot be evaluated, taken as false: "
-            "'$(Config)'=='Debug' and (the condition ends too soon)\n"
             "/p/App.dproj:1: configuration \"Ship\" not found (the project "
             "has Debug)\n");
   EXPECT_EQ(read.config.unit_path,
