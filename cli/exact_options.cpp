@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cli/project_units.h"
+#include "cli/usage.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 
@@ -13,7 +14,9 @@ namespace {
 
 bool TakesValue(const std::string& option) {
   return option == "--define" || option == "--undefine" ||
-         option == "--target" || option == "--config" || option == "--platform";
+         option == "--target" || option == "--config" ||
+         option == "--platform" || option == "--build-mode" ||
+         option == "--lazarus-dir";
 }
 
 // Whether `arg` is one of the fpc-style options exact mode takes; `*error`
@@ -98,6 +101,15 @@ bool ParseExactOptions(const std::vector<std::string>& args,
                                 : options->platform) = value;
         continue;
       }
+      if (option == "--build-mode" || option == "--lazarus-dir") {
+        if (value.empty()) {
+          *error = option + " needs a value";
+          return false;
+        }
+        (option == "--build-mode" ? options->build_mode
+                                  : options->lazarus_dir) = value;
+        continue;
+      }
       std::string name = value;
       std::string macro;
       if (option == "--define") {
@@ -139,7 +151,7 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
   std::string record =
       host_path.empty()
           ? std::string("tarnwick: warning: ")
-          : host_path + ":" + std::to_string(line) + ": warning: ";
+          : LinePath(host_path) + ":" + std::to_string(line) + ": warning: ";
   // One line, whatever a name in the text holds.
   for (char c : text) record += c == '\n' || c == '\r' ? ' ' : c;
   record += '\n';
@@ -160,6 +172,9 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
   request.choices.platform = options.platform;
   request.choices.compiler_options = options.compiler_options;
   request.choices.options_dir = fs.GetCurrentDir();
+  request.choices.build_mode = options.build_mode;
+  if (!options.lazarus_dir.empty())
+    request.choices.lazarus_dir = ProjectFileArgument(options.lazarus_dir);
   TExactProject project;
   TExactFailure failure;
   if (OpenExactProject(fs, request, warnings->Sink(), &project, &failure)) {

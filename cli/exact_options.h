@@ -26,13 +26,17 @@ struct TExactOptions {
   std::string target;
   std::string config;    // --config: a Delphi project's configuration
   std::string platform;  // --platform: a Delphi project's platform
+  // --build-mode NAME and --lazarus-dir DIR, for Lazarus projects.
+  std::string build_mode;
+  std::string lazarus_dir;
   bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
 };
 
 // Splits `args` like ParseArguments, takes the value of --define,
-// --undefine, --target, --config and --platform (next word, or after "="),
-// and collects the fpc-style options, before or after PROJECT. False with
-// `*error` for an unknown option or a missing value.
+// --undefine, --target, --config, --platform, --build-mode and
+// --lazarus-dir (next word, or after "="), and collects the fpc-style
+// options, before or after PROJECT. False with `*error` for an unknown
+// option or a missing value.
 bool ParseExactOptions(const std::vector<std::string>& args,
                        const std::vector<std::string>& known_flags,
                        TExactOptions* options, std::string* error);

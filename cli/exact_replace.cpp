@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "cli/exact_find_command.h"
@@ -12,6 +13,7 @@
 #include "cli/replace_prompt.h"
 #include "cli/usage.h"
 #include "engine/exact_find.h"
+#include "engine/project_bounds.h"
 #include "engine/unit_texts.h"
 #include "platform/file_system.h"
 
@@ -19,15 +21,69 @@ namespace tarnwick {
 
 namespace {
 
-// The folders of the units, where a killed run left its temporary files.
-std::vector<std::string> FoldersOf(const std::vector<TUnitText>& texts) {
+// The folders of the units, where a killed run left its temporary files:
+// those in the project's folders, and with --outside the others too.
+std::vector<std::string> FoldersOf(const std::vector<TUnitText>& texts,
+                                   const TProjectBounds& bounds, bool outside) {
   std::vector<std::string> folders;
   for (const TUnitText& t : texts) {
+    if (!outside && !bounds.Contains(t.path)) continue;
     size_t slash = t.host_path.rfind('/');
     if (slash != std::string::npos)
       folders.push_back(slash == 0 ? "/" : t.host_path.substr(0, slash));
   }
   return folders;
+}
+
+// The files with occurrences that lie outside the project's folders, and
+// which of them the run leaves alone.
+struct TOutsideChoice {
+  std::set<size_t> left;  // indexes into the texts
+};
+
+// Files outside the project's folders are written only when the user says
+// so: with --outside, or by answering the question that lists them. Under
+// --all or --dry-run without --outside each is left whole and reported,
+// which fails the run as a file that cannot be written does.
+TOutsideChoice ChooseOutside(
+    const TProjectBounds& bounds, const std::vector<TUnitText>& texts,
+    const std::vector<std::vector<TExactMatch>>& matches,
+    const TReplaceRequest& request, bool ask, const TConsole& console,
+    TReplaceTally& tally) {
+  TOutsideChoice choice;
+  std::vector<size_t> outside;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!matches[i].empty() && !bounds.Contains(texts[i].path))
+      outside.push_back(i);
+  }
+  if (outside.empty()) return choice;
+  if (!request.outside && !ask) {
+    for (size_t i : outside) {
+      ReportFailure(texts[i].host_path +
+                        ": outside the project's folders; left as it was "
+                        "(--outside replaces there too)",
+                    console.err);
+      tally.failed = true;
+      tally.skipped += matches[i].size();
+      choice.left.insert(i);
+    }
+    return choice;
+  }
+  for (size_t i : outside) {
+    ReportFailure("outside the project's folders: " + texts[i].host_path,
+                  console.err);
+  }
+  if (request.outside) return choice;
+  if (AskYesNo("Replace in these files outside the project's folders too? "
+               "[y]es, [n]o: ",
+               console)) {
+    return choice;
+  }
+  for (size_t i : outside) {
+    tally.skipped += matches[i].size();
+    choice.left.insert(i);
+  }
+  return choice;
 }
 
 }  // namespace
@@ -40,17 +96,26 @@ int ReplaceExactOccurrences(const TExactOptions& options,
   const bool code = options.Has("--code");
   std::vector<TUnitText> texts =
       ReadUnitTexts(FileSystem(), project, code, warnings.Sink());
-  if (!request.dry_run) RemoveStaleTempFilesIn(FoldersOf(texts));
-  TReplaceTally tally;
-  std::vector<TFilePlan> plans;
-  bool ask = !request.all && !request.dry_run;
-  bool quit = false;
-  for (TUnitText& t : texts) {
-    if (quit) break;
+  const TProjectBounds bounds(project);
+  if (!request.dry_run)
+    RemoveStaleTempFilesIn(FoldersOf(texts, bounds, request.outside));
+  std::vector<std::vector<TExactMatch>> matches;
+  for (const TUnitText& t : texts) {
     TExactFindRequest find{request.find, request.match_case,
                            options.Has("--word"), code ? &t.non_code : nullptr};
+    matches.push_back(FindExactMatches(t.text, find));
+  }
+  TReplaceTally tally;
+  bool ask = !request.all && !request.dry_run;
+  const TOutsideChoice outside =
+      ChooseOutside(bounds, texts, matches, request, ask, console, tally);
+  std::vector<TFilePlan> plans;
+  bool quit = false;
+  for (size_t i = 0; i < texts.size() && !quit; ++i) {
+    TUnitText& t = texts[i];
+    if (outside.left.count(i) != 0) continue;
     TFilePlan plan{t.path, t.host_path, {}, {}};
-    for (const TExactMatch& m : FindExactMatches(t.text, find)) {
+    for (const TExactMatch& m : matches[i]) {
       if (ask) {
         TAnswer answer =
             Ask(OccurrencePlace(t.host_path, m.line, m.column, m.line_text),
@@ -79,7 +144,8 @@ int ReplaceExactOccurrences(const TExactOptions& options,
 
 int RunExactReplaceCommand(const std::vector<std::string>& args) {
   std::vector<std::string> flags = kExactSearchFlags;
-  flags.insert(flags.end(), {"--all", "--dry-run", "--break-links"});
+  flags.insert(flags.end(),
+               {"--all", "--dry-run", "--break-links", "--outside"});
   TExactOptions options;
   std::string error;
   if (!ParseExactOptions(args, flags, &options, &error))
@@ -95,6 +161,7 @@ int RunExactReplaceCommand(const std::vector<std::string>& args) {
   request.all = options.Has("--all");
   request.dry_run = options.Has("--dry-run");
   request.break_links = options.Has("--break-links");
+  request.outside = options.Has("--outside");
   if (!request.all && !request.dry_run && isatty(STDIN_FILENO) != 1) {
     return UsageError(
         "replace asks before each replacement, and standard input is not a "

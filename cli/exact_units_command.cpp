@@ -1,6 +1,7 @@
 #include "cli/exact_units_command.h"
 
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 
 #include "cli/exact_options.h"
@@ -27,6 +28,8 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
         "--missing, --paths, --graph and --cycles exclude each other");
   }
 
+  // With --cycles, 1 means "cycles found": a failure must not read as that.
+  const int failed = options.Has("--cycles") ? kCyclesFailed : 1;
   TWarningPrinter warnings(stderr);
   int status = 0;
   try {
@@ -58,12 +61,16 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
     }
   } catch (const std::invalid_argument& e) {
     return UsageError(e.what());
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    ReportFailure("out of memory");
+    return failed;
   } catch (const std::exception& e) {
     std::fflush(stdout);
     ReportFailure(e.what());
-    return 1;
+    return failed;
   }
-  if (std::fflush(stdout) != 0) return 1;
+  if (std::fflush(stdout) != 0) return failed;
   if (options.Has("--strict") && warnings.count() > 0 && status == 0)
     status = 1;
   return status;

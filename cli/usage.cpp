@@ -1,5 +1,6 @@
 #include "cli/usage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tarnwick {
@@ -28,22 +29,27 @@ Commands:
       path (Z:\home\me\App.dpr, C:\Work\App.dpr).
 
   units --exact [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
-        [--config NAME] [--platform NAME] [FPC-OPTION]...
+        [--config NAME] [--platform NAME] [--build-mode NAME]
+        [--lazarus-dir DIR] [FPC-OPTION]...
         [--missing | --paths | --graph | --cycles] [--strict] PROJECT
       Exact mode: the units the compilers would compile, found by reading
       the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
       files, X in 'path'). Names are upper-cased identifiers sorted by
-      their bytes. Looks in the project folder, the unit path and the
+      their bytes. PROJECT is a main source (.dpr, .lpr, .pas, .pp), a
+      Lazarus project (.lpi), a Lazarus package (.lpk, whose units are
+      all walked) or a Delphi project (.dproj). A main source takes its
+      settings from the .lpi beside it, else from the .dproj, else from
+      its .DOF (SearchPath, split at ";", entries trimmed). A Lazarus
+      project gives what lazbuild passes to fpc: its build mode's search
+      paths and options, and those of the packages it requires, found
+      through Lazarus' package links. Settings apply in the compilers'
+      order: fpc.cfg (fpc targets only; the first of ./fpc.cfg,
+      ~/.fpc.cfg, $PPC_CONFIG_PATH/fpc.cfg or else the compiler's
+      ../etc/fpc.cfg, /etc/fpc.cfg), then the project file, then the
+      command line. Later settings win; unit folders combine as fpc
+      combines them. Looks in the project folder, the search path and the
       current directory, as .pas, .pp, .dpr, ignoring letter case. Never
       reads or writes the .USC cache.
-      PROJECT is a main file (.dpr, .lpr, .pas, .pp), whose settings come
-      from the Delphi project (.dproj) beside it, else from its .DOF
-      (SearchPath, split at ";", entries trimmed); or a .dproj itself.
-      Settings apply in the compilers' order: fpc.cfg (fpc targets only;
-      the first of ./fpc.cfg, ~/.fpc.cfg, $PPC_CONFIG_PATH/fpc.cfg or else
-      the compiler's ../etc/fpc.cfg, /etc/fpc.cfg), then the project file,
-      then the command line. Later settings win; unit folders combine as
-      fpc combines them.
         --define NAME[=VALUE], --undefine NAME
                    the same as -dNAME[:=VALUE] and -uNAME
         --target T fpc (the installed compiler's symbols, asked and cached;
@@ -52,6 +58,12 @@ Commands:
         --config NAME, --platform NAME
                    the configuration (Debug, Release) and platform (Win32,
                    Win64) of a .dproj; its own defaults otherwise
+        --build-mode NAME
+                   the Lazarus project's build mode (default: the active
+                   one, else the first)
+        --lazarus-dir DIR
+                   the Lazarus folder, for its packages (default:
+                   $LAZARUSDIR, else where lazbuild is installed)
         FPC-OPTION fpc's options, before or after PROJECT, taken as fpc
                    takes them; relative folders from the current folder:
                    -FuDIRS, -FiDIRS  unit and include folders (";"
@@ -69,12 +81,19 @@ Commands:
         --paths    the units' files instead
         --graph    the uses graph in Graphviz DOT (implementation uses
                    dashed)
-        --cycles   the circular references among interface uses, shortest
-                   first, as A -> B -> A; exit status 1 when there is one
+        --cycles   the circular references among interface uses, as
+                   A -> B -> A: for each use on a circle one shortest cycle
+                   through it (unless a cycle listed already takes it),
+                   shortest first; exit status 1 when there is one, 3 when
+                   the run failed
         --strict   exit status 1 when a warning was given
       Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
-      on. Exit status: 0 the walk finished, 1 the project file cannot be
-      read, a project or options file is malformed (or --strict and a
+      on (a HOSTPATH with a line break or another control character in it
+      is written in double quotes with C's escapes). A unit or include file above 64 MiB, or one that memory runs out
+      on, is such a fault: it is skipped. So are a unit's includes once it
+      has read files it included before 10000 times. Exit status: 0 the
+      walk finished, 1 the project file cannot be read, a project or
+      options file is malformed (or --strict and a
       warning), 2 bad usage.
 
   find PROJECT TEXT [--match-case] [--no-cache]
@@ -109,16 +128,24 @@ Commands:
 
   find --exact [--word] [--code] PROJECT TEXT
   replace --exact [--word] [--code] PROJECT FIND REPLACE [--all] [--dry-run]
-          [--break-links]
+          [--break-links] [--outside]
       The same in exact mode's units, with every occurrence in a line.
-      They take --define, --undefine, --target, --config, --platform and
-      the FPC-OPTIONs as units --exact does; replace --exact writes as
+      They take --define, --undefine, --target, --config, --platform,
+      --build-mode, --lazarus-dir and the FPC-OPTIONs as units --exact
+      does; replace --exact writes as
       replace does.
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
+        --outside  also replace in units outside the project's folder and
+                   the folders of its search path (a unit named with
+                   in '..\elsewhere\X.pas', or behind a link leading out).
+                   Without it such files are listed and asked about, and
+                   under --all or --dry-run left whole and reported (exit
+                   status 1).
 
   why [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
-      [--config NAME] [--platform NAME] [FPC-OPTION]... PROJECT UNIT
+      [--config NAME] [--platform NAME] [--build-mode NAME]
+      [--lazarus-dir DIR] [FPC-OPTION]... PROJECT UNIT
       Why UNIT is in the build: the shortest chain of uses from the main
       file to it, as exact mode reads the sources, one step a line as
       "PATH:LINE:COL: UNIT uses NEXT" with the place of the uses entry.
@@ -140,6 +167,45 @@ drive letters to other folders. File names match ignoring letter case.
 Exit status of units: 0 on success, 1 on a failure, 2 on bad usage.
 )";
   return text;
+}
+
+std::string LinePath(const std::string& path) {
+  const bool plain = (path.empty() || path[0] != '"') &&
+                     std::none_of(path.begin(), path.end(), [](char c) {
+                       return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+                     });
+  if (plain) return path;
+  std::string quoted = "\"";
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                                static_cast<char>('0' + ((byte >> 3) & 7)),
+                                static_cast<char>('0' + (byte & 7))};
+          quoted.append(octal, sizeof octal);
+        } else {
+          quoted += c;
+        }
+    }
+  }
+  return quoted + "\"";
 }
 
 int UsageError(const std::string& message) {

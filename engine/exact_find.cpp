@@ -4,6 +4,7 @@
 
 #include "parser/search_text.h"
 #include "pascal/lexer.h"
+#include "platform/byte_scan.h"
 #include "platform/upcase.h"
 
 namespace tarnwick {
@@ -38,11 +39,13 @@ std::vector<TExactMatch> FindExactMatches(std::string_view text,
   while (start < text.size()) {
     ++line_number;
     const size_t line_start = start;
-    size_t lf = text.find('\n', start);
-    size_t end = lf == std::string_view::npos ? text.size() : lf;
-    start = lf == std::string_view::npos ? text.size() : lf + 1;
+    // A line ends at CR LF, LF or a lone CR, as the plain search reads it.
+    size_t end = FindEitherByte(text, '\r', '\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    start = end;
+    if (start < text.size() && text[start] == '\r') ++start;
+    if (start < text.size() && text[start] == '\n') ++start;
     std::string_view line = text.substr(line_start, end - line_start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // The find text as this line's encoding writes it.
     std::string_view find = prepared.text;
     if (prepared.by_line_encoding && !IsValidUtf8(line)) {

@@ -93,5 +93,32 @@ TEST(ExactFind, TypedTextMeetsEachLineInItsOwnEncoding) {
   }
 }
 
+// Lines end where the plain find ends them: at CR LF, LF, or a lone CR
+// (old Mac files), never taking the break into the line.
+TEST(ExactFind, LinesEndAtCrLfLfOrALoneCr) {
+  struct TCase {
+    const char* label;
+    std::string text;
+    int64_t line, column;
+    std::string line_text;
+  };
+  const TCase cases[] = {
+      {"LF", "a\nb\nc\n  Foo;\n", 4, 3, "  Foo;"},
+      {"CR LF", "a\r\nb\r\nc\r\n  Foo;\r\n", 4, 3, "  Foo;"},
+      {"lone CR", "a\rb\rc\r  Foo;\r", 4, 3, "  Foo;"},
+      {"LF CR is two breaks", "a\n\r  Foo;", 3, 3, "  Foo;"},
+      {"mixed", "a\rb\r\nc\n  Foo;", 4, 3, "  Foo;"},
+      {"no break at the end", "a\r  Foo;", 2, 3, "  Foo;"},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<TExactMatch> found =
+        FindExactMatches(c.text, TExactFindRequest{"foo"});
+    ASSERT_EQ(found.size(), 1u) << c.label;
+    EXPECT_EQ(found[0].line, c.line) << c.label;
+    EXPECT_EQ(found[0].column, c.column) << c.label;
+    EXPECT_EQ(found[0].line_text, c.line_text) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -62,6 +62,15 @@ void ApplyReadingOptions(const TProjectConfig& config, TDialect* dialect,
     dialect->switches[letter] = on;
 }
 
+// A unit file's name without its extension, upper case: dotted unit names
+// keep their dots.
+std::string UnitNameOf(const std::string& path) {
+  std::string_view file = FileNameOf(path);
+  size_t dot = file.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
+  return UpperAscii(file);
+}
+
 }  // namespace
 
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
@@ -143,14 +152,18 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   const std::string& main = project->config.main_source;
   // Relative paths and the compiler's working folder mean the project's
   // folder, as in an IDE that has opened the project.
-  const std::string project_dir = main.empty()
+  const bool folder_only = main.empty() && project->config.roots.empty();
+  const std::string project_dir = folder_only
                                       ? AbsolutePath(".", request.project)
                                       : FolderOf(request.project);
   project->finder =
       std::make_unique<TUnitFinder>(fs, project->config, project_dir);
-  if (!main.empty()) {
-    project->walk = WalkProject(*project->finder, main, RootUnitOf(main),
-                                defines, project->target.dialect, warn);
+  if (!folder_only) {
+    std::vector<TWalkRoot> roots = {{main, RootUnitOf(main)}};
+    for (const std::string& unit : project->config.roots)
+      roots.push_back({unit, UnitNameOf(unit)});
+    project->walk = WalkProject(*project->finder, roots, defines,
+                                project->target.dialect, warn);
   }
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);

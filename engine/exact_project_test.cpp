@@ -24,7 +24,8 @@ TOpened Open(TMemFileSystem& fs, const std::string& project,
   request.project = project;
   request.target = target;
   request.choices.compiler_options = options;
-  request.choices.environment = [](const std::string&) { return std::nullopt; };
+  static const TMapEnvironment kNoVariables;
+  request.choices.environment = &kNoVariables;
   opened.ok = OpenExactProject(
       fs, request,
       [&](const std::string& path, int line, const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/source_limits.h"
 #include "project/paths.h"
 
 namespace tarnwick {
@@ -75,7 +76,9 @@ std::string TUnitFinder::FindInclude(const std::string& includer,
 }
 
 bool TUnitFinder::ReadFile(const std::string& path, std::string* contents) {
-  return fs_.ReadFile(path, contents);
+  TFileSystem::TStamp fresh;
+  return fs_.ReadFileUpTo(path, kMaxSourceSize, &fresh, contents) ==
+         TFileSystem::TReadResult::kRead;
 }
 
 std::string TUnitFinder::HostPath(const std::string& path) {

@@ -40,6 +40,8 @@ class TUnitFinder : public TIncludeSource {
 
   std::string FindInclude(const std::string& includer,
                           std::string_view name) override;
+  // Reads a unit or include file of at most kMaxSourceSize bytes; a
+  // larger one fails with errno EFBIG.
   bool ReadFile(const std::string& path, std::string* contents) override;
   std::string HostPath(const std::string& path) override;
 

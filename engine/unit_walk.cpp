@@ -1,9 +1,13 @@
 #include "engine/unit_walk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
+#include <new>
 #include <set>
 #include <unordered_map>
+
+#include "engine/source_limits.h"
 
 namespace tarnwick {
 
@@ -14,13 +18,37 @@ void SortNames(std::vector<std::string>* names) {
 TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
                         const std::string& root_name, const TDefines& global,
                         const TDialect& dialect, const TWarningSink& warn) {
+  return WalkProject(finder, {{project_file, root_name}}, global, dialect,
+                     warn);
+}
+
+TWalkResult WalkProject(TUnitFinder& finder,
+                        const std::vector<TWalkRoot>& roots,
+                        const TDefines& global, const TDialect& dialect,
+                        const TWarningSink& warn) {
   TWalkResult result;
   std::unordered_map<std::string, bool> seen;  // name -> found
   std::deque<size_t> queue;
-  result.units.push_back({root_name, project_file, {}, {}});
-  seen[root_name] = true;
-  queue.push_back(0);
   std::set<std::string> missing;
+  size_t next_root = 0;
+  // The next root nothing has named yet, as a unit of its own.
+  auto take_root = [&] {
+    while (next_root < roots.size()) {
+      const TWalkRoot& root = roots[next_root++];
+      auto [it, inserted] = seen.emplace(root.name, true);
+      if (!inserted) {
+        if (it->second) continue;
+        // Looked for along the unit path in vain, but a root names its
+        // file.
+        it->second = true;
+        missing.erase(root.name);
+      }
+      result.units.push_back({root.name, root.path, {}, {}});
+      queue.push_back(result.units.size() - 1);
+      return;
+    }
+  };
+  take_root();
 
   auto visit = [&](const TUsesEntry& entry) {
     auto [it, inserted] = seen.emplace(entry.name, false);
@@ -35,20 +63,32 @@ TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
     queue.push_back(result.units.size() - 1);
   };
 
-  while (!queue.empty()) {
+  while (!queue.empty() || next_root < roots.size()) {
+    if (queue.empty()) {
+      take_root();
+      continue;
+    }
     const size_t index = queue.front();
     queue.pop_front();
     const std::string path = result.units[index].path;
-    std::string contents;
-    if (!finder.ReadFile(path, &contents)) {
-      if (warn) warn(finder.HostPath(path), 1, "unit file cannot be read");
+    TUsesClauses clauses;
+    try {
+      std::string contents;
+      if (!finder.ReadFile(path, &contents)) {
+        const int error = errno;
+        if (warn) warn(finder.HostPath(path), 1, UnreadableUnitWarning(error));
+        continue;
+      }
+      TPreprocessor source(path, std::move(contents), global, dialect, &finder,
+                           warn);
+      clauses = ReadUsesClauses(source);
+      // The rest is read for its faults only: every one is reported.
+      source.ReadToEnd();
+    } catch (const std::bad_alloc&) {
+      // What this unit took is free again: the walk goes on without it.
+      if (warn) warn(finder.HostPath(path), 1, kOutOfMemoryWarning);
       continue;
     }
-    TPreprocessor source(path, std::move(contents), global, dialect, &finder,
-                         warn);
-    TUsesClauses clauses = ReadUsesClauses(source);
-    // The rest is read for its faults only: every one is reported.
-    source.ReadToEnd();
     for (const TUsesEntry& e : clauses.interface_uses) visit(e);
     for (const TUsesEntry& e : clauses.implementation_uses) visit(e);
     result.units[index].interface_uses = std::move(clauses.interface_uses);

@@ -19,10 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tarnwick::TProjectChoices choices;
     choices.config = config;
     choices.platform = *config ? "Win64" : "";
-    choices.environment = [](const std::string& name) {
-      return name == "BDS" ? std::optional<std::string>("C:\\bds")
-                           : std::nullopt;
-    };
+    tarnwick::TMapEnvironment env;
+    env.variables = {{"BDS", "C:\\bds"}};
+    choices.environment = &env;
     tarnwick::TFpcOptions options(fs, nullptr);
     tarnwick::TProjectConfig project;
     std::string detail;

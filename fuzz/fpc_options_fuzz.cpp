@@ -36,13 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   compiler.version = "3.2.2";
   compiler.symbols = {"LINUX", "FPC"};
   // A variable that names itself: fpc would replace it forever.
-  tarnwick::TEnvironment env =
-      [](const std::string& name) -> std::optional<std::string> {
-    if (name == "HOME") return "/home";
-    if (name == "LOOP") return "x$LOOP$y";
-    return std::nullopt;
-  };
-  tarnwick::TFpcOptions options(fs, nullptr, compiler, env);
+  tarnwick::TMapEnvironment env;
+  env.variables = {{"HOME", "/home"}, {"LOOP", "x$LOOP$y"}};
+  tarnwick::TFpcOptions options(fs, nullptr, compiler, &env);
   while (!command.empty()) {
     size_t blank = command.find(' ');
     std::string_view word = command.substr(0, blank);

@@ -79,6 +79,10 @@ class TIncludeSource {
 
 class TPreprocessor {
  public:
+  // How often one unit may read include files that it has read before;
+  // its includes after that are skipped with a warning.
+  static constexpr int kMaxRepeatedIncludes = 10000;
+
   // `path` names the unit's file for `includes`; `contents` is its text.
   TPreprocessor(std::string path, std::string contents, const TDefines& global,
                 const TDialect& dialect, TIncludeSource* includes,
@@ -209,6 +213,8 @@ class TPreprocessor {
   int expansions_ = 0;   // since the last macro named in a file
   std::vector<TBranch> conditions_;
   std::unordered_set<std::string> open_files_;  // upper case, on the stack
+  std::unordered_set<std::string> read_files_;  // upper case, ever included
+  int repeated_includes_ = 0;                   // reads of files in read_files_
   std::vector<std::pair<size_t, size_t>> non_code_;
   size_t unit_pos_ = 0;        // end of the last unit-file token read
   size_t inactive_begin_ = 0;  // where the unit file's skipped text began

@@ -30,6 +30,7 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
     Warn(line, "include directive without a file name");
     return;
   }
+  if (repeated_includes_ > kMaxRepeatedIncludes) return;  // said already
   std::string path = includes_->FindInclude(frames_.back()->path, name);
   if (path.empty()) {
     Warn(line, "include file not found: " + std::string(name));
@@ -37,6 +38,18 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
   }
   if (open_files_.count(UpperAscii(path)) != 0) {
     Warn(line, "include file includes itself: " + std::string(name));
+    return;
+  }
+  // Files that each include the next one twice double the reading at each
+  // level. Each file is read once for free, as the tree on disk is that
+  // large anyway; past this many repeated reads the unit's other includes
+  // are skipped, once said, so no tree costs more than its files and this.
+  if (!read_files_.insert(UpperAscii(path)).second &&
+      ++repeated_includes_ > kMaxRepeatedIncludes) {
+    Warn(line, "include files read again more than " +
+                   std::to_string(kMaxRepeatedIncludes) +
+                   " times in this unit; not read from here on: " +
+                   std::string(name));
     return;
   }
   std::string contents;

@@ -1,5 +1,5 @@
 // What the readers of project settings need to know of the compiler that
-// will read the sources, and of the environment it runs in: the target's
+// will read the sources: the target's
 // operating system and processor (fpc.cfg's $fpcos and $fpccpu, a Lazarus
 // project's $(TargetOS)), the compiler's version and folder, and the
 // symbols it defines before reading any option.
@@ -10,8 +10,6 @@
 #ifndef TARNWICK_PROJECT_COMPILER_INFO_H_
 #define TARNWICK_PROJECT_COMPILER_INFO_H_
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,13 +37,6 @@ struct TCompilerInfo {
   // "x86_64-linux" ($FPCTARGET).
   std::string Target() const { return cpu + "-" + os; }
 };
-
-// Reads one environment variable; nullopt when it is not set.
-using TEnvironment =
-    std::function<std::optional<std::string>(const std::string& name)>;
-
-// The process's own environment.
-TEnvironment ProcessEnvironment();
 
 }  // namespace tarnwick
 

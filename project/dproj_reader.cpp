@@ -46,7 +46,8 @@ class TDprojEvaluator {
         document_(document),
         host_(document.host_path()),
         folder_(FolderOf(path)),
-        env_(choices.environment ? choices.environment : ProcessEnvironment()),
+        env_(choices.environment != nullptr ? *choices.environment
+                                            : ProcessEnvironment()),
         warn_(warn) {
     if (!choices.config.empty()) {
       SetGlobal("Config", choices.config);
@@ -197,7 +198,7 @@ class TDprojEvaluator {
         {"MSBUILDTHISFILEDIRECTORY", JoinPath(folder_, "")},
     };
     if (auto it = reserved.find(key); it != reserved.end()) return it->second;
-    if (std::optional<std::string> value = env_(name)) return value;
+    if (std::string value; env_.Get(name, &value)) return value;
     if (!defined_anywhere_.count(key))
       pending_.emplace_back(line, "unknown macro $(" + name + ")");
     return std::nullopt;
@@ -208,7 +209,7 @@ class TDprojEvaluator {
   const TXmlDocument& document_;
   const std::string& host_;
   std::string folder_;
-  TEnvironment env_;
+  const TProcessEnvironment& env_;
   TWarningSink warn_;
   std::map<std::string, std::string> properties_;  // by upper-case name
   std::set<std::string> globals_;

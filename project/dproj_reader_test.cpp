@@ -98,7 +98,8 @@ TDprojRead Read(TMemFileSystem& fs, const std::string& config,
   TProjectChoices choices;
   choices.config = config;
   choices.platform = platform;
-  choices.environment = [](const std::string&) { return std::nullopt; };
+  static const TMapEnvironment kNoVariables;
+  choices.environment = &kNoVariables;
   TWarningSink sink = [&](const std::string& path, int line,
                           const std::string& text) {
     read.warnings += path + ":" + std::to_string(line) + ": " + text + "\n";

@@ -17,11 +17,11 @@ std::string FolderFrom(TFileSystem& fs, const std::string& value,
 }  // namespace
 
 std::string FindFpcConfigFile(TFileSystem& fs, const TCompilerInfo& compiler,
-                              const TEnvironment& env,
+                              const TProcessEnvironment& env,
                               const std::string& working_dir) {
   auto get = [&](const char* name) {
-    std::optional<std::string> value = env ? env(name) : std::nullopt;
-    return value ? *value : std::string();
+    std::string value;
+    return env.Get(name, &value) ? value : std::string();
   };
   std::vector<std::string> candidates = {JoinPath(working_dir, "fpc.cfg")};
   const std::string home = get("HOME");

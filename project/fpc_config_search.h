@@ -10,13 +10,14 @@
 
 #include "platform/file_system.h"
 #include "project/compiler_info.h"
+#include "project/process_environment.h"
 
 namespace tarnwick {
 
 // The configuration file's absolute Windows path, or "" when there is
 // none. `working_dir` is the compiler's working folder (absolute).
 std::string FindFpcConfigFile(TFileSystem& fs, const TCompilerInfo& compiler,
-                              const TEnvironment& env,
+                              const TProcessEnvironment& env,
                               const std::string& working_dir);
 
 }  // namespace tarnwick

@@ -51,8 +51,8 @@ void ReplaceIgnoringCase(std::string_view pattern, std::string_view value,
   Replace(pattern, value, text, &budget);
 }
 
-bool ReplaceFpcMacros(const TCompilerInfo& compiler, const TEnvironment& env,
-                      std::string* text) {
+bool ReplaceFpcMacros(const TCompilerInfo& compiler,
+                      const TProcessEnvironment* env, std::string* text) {
   if (text->find('$') == std::string::npos) return true;
   int budget = kMaxReplacements;
   const std::pair<const char*, std::string> fixed[] = {
@@ -76,10 +76,9 @@ bool ReplaceFpcMacros(const TCompilerInfo& compiler, const TEnvironment& env,
     size_t close = text->find('$', dollar + 1);
     if (close == std::string::npos) return true;
     const std::string name = text->substr(dollar + 1, close - dollar - 1);
-    std::optional<std::string> value;
-    if (!name.empty()) value = env(name);
-    if (!value) return true;
-    if (budget-- <= 0 || !Replace("$" + name + "$", *value, text, &budget))
+    std::string value;
+    if (name.empty() || !env->Get(name, &value)) return true;
+    if (budget-- <= 0 || !Replace("$" + name + "$", value, text, &budget))
       return false;
     dollar = text->find('$');
   }

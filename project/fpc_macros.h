@@ -1,7 +1,8 @@
 // The macros fpc replaces in the file names and paths of its options and
 // configuration files: $FPCVERSION, $FPCFULLVERSION, $FPCDATE, $FPCCPU,
 // $FPCOS, $FPCTARGET, $FPCSUBARCH, $FPCABI, $FPCMEMORYMODEL (any letter
-// case), then environment variables written $NAME$. Stateless functions.
+// case), then environment variables written $NAME$ (`env` null: none).
+// Stateless functions.
 #ifndef TARNWICK_PROJECT_FPC_MACROS_H_
 #define TARNWICK_PROJECT_FPC_MACROS_H_
 
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "project/compiler_info.h"
+#include "project/process_environment.h"
 
 namespace tarnwick {
 
@@ -17,8 +19,8 @@ namespace tarnwick {
 // leaving it and those after it as they stand. Values that would make fpc
 // replace forever (a variable whose value names itself) are replaced a
 // bounded number of times, and then the result is false.
-bool ReplaceFpcMacros(const TCompilerInfo& compiler, const TEnvironment& env,
-                      std::string* text);
+bool ReplaceFpcMacros(const TCompilerInfo& compiler,
+                      const TProcessEnvironment* env, std::string* text);
 
 // Replaces each occurrence of `pattern` (matched ignoring ASCII letter
 // case) by `value`, scanning again from the start after each, and stopping

@@ -87,11 +87,11 @@ void AddListFirst(const std::vector<std::string>& front,
 }  // namespace
 
 TFpcOptions::TFpcOptions(TFileSystem& fs, const TWarningSink& warn,
-                         TCompilerInfo compiler, TEnvironment env)
+                         TCompilerInfo compiler, const TProcessEnvironment* env)
     : fs_(fs),
       warn_(warn),
       compiler_(std::move(compiler)),
-      env_(env ? std::move(env) : ProcessEnvironment()) {
+      env_(env != nullptr ? *env : ProcessEnvironment()) {
   for (const std::string& name : compiler_.symbols) defined_[Upper(name)] = "";
 }
 
@@ -449,8 +449,8 @@ std::string TFpcOptions::ExpandPath(std::string_view path,
   // fpc expands "~" and "~/..." to $HOME.
   if (!text.empty() && text[0] == '~' &&
       (text.size() == 1 || text[1] == '/' || text[1] == '\\')) {
-    std::optional<std::string> home = env_ ? env_("HOME") : std::nullopt;
-    if (home && !home->empty()) text = *home + text.substr(1);
+    std::string home;
+    if (env_.Get("HOME", &home) && !home.empty()) text = home + text.substr(1);
   }
   // A path that starts at the root is the host's; a drive letter is ours.
   if (!text.empty() && (text[0] == '/' || text[0] == '\\')) {
@@ -465,7 +465,7 @@ void TFpcOptions::AddPath(std::string value, bool add_first,
                           const std::string& base_dir,
                           std::vector<std::string>* list) {
   if (value.empty()) return;
-  ReplaceFpcMacros(compiler_, env_, &value);
+  ReplaceFpcMacros(compiler_, &env_, &value);
   // Entries are taken from the end when added in front, so that they end
   // up in their order; an empty entry is the working folder.
   while (true) {
@@ -526,7 +526,7 @@ void TFpcOptions::AddPath(std::string value, bool add_first,
 void TFpcOptions::ExpandMacros(std::string* text, const std::string& where,
                                int line) {
   const std::string before = *text;
-  if (!ReplaceFpcMacros(compiler_, env_, text)) {
+  if (!ReplaceFpcMacros(compiler_, &env_, text)) {
     Warn(where, line, "macros name themselves, left part replaced: " + before);
   }
 }

@@ -36,6 +36,7 @@
 #include "platform/file_system.h"
 #include "platform/warning_sink.h"
 #include "project/compiler_info.h"
+#include "project/process_environment.h"
 #include "project/project_config.h"
 
 namespace tarnwick {
@@ -49,9 +50,10 @@ class TFpcOptions {
  public:
   // `compiler` names the target for the macros and gives the symbols
   // defined before any option; `env` gives HOME, PPC_CONFIG_PATH and the
-  // $NAME$ variables (unset: the process's).
+  // $NAME$ variables (null: the process's own); it must outlive this.
   TFpcOptions(TFileSystem& fs, const TWarningSink& warn,
-              TCompilerInfo compiler = {}, TEnvironment env = {});
+              TCompilerInfo compiler = {},
+              const TProcessEnvironment* env = nullptr);
 
   // Takes one option ("-Fu../lib", "-dDEBUG", "-Mobjfpc", "@more.cfg").
   // Relative paths are taken from `base_dir` (absolute, Windows form).
@@ -134,7 +136,7 @@ class TFpcOptions {
   TFileSystem& fs_;
   TWarningSink warn_;
   TCompilerInfo compiler_;
-  TEnvironment env_;
+  const TProcessEnvironment& env_;
   TPass pass_ = TPass::kFirst;
   bool first_pass_done_ = false;
   bool no_config_file_ = false;

@@ -42,17 +42,14 @@ TRead ReadOptions(TMemFileSystem& fs, const Strings& command_line,
                   std::map<std::string, std::string> env = {},
                   TCompilerInfo compiler = LinuxCompiler()) {
   TRead read;
+  TMapEnvironment environment;
+  environment.variables.insert(env.begin(), env.end());
   TFpcOptions options(
       fs,
       [&](const std::string& path, int line, const std::string& text) {
         read.warnings += path + ":" + std::to_string(line) + ": " + text + "\n";
       },
-      compiler,
-      [env](const std::string& name) -> std::optional<std::string> {
-        auto it = env.find(name);
-        if (it == env.end()) return std::nullopt;
-        return it->second;
-      });
+      compiler, &environment);
   for (const std::string& option : command_line)
     options.Apply(option, TOptionOrigin::kCommandLine, "Z:\\p");
   read.config_file = options.ReadConfigFile("Z:\\p");
@@ -426,22 +423,19 @@ TEST(FpcMacros, ReplacedAsFpcReplacesThem) {
       {"x=$NOSUCH$ $HOME$", "x=$NOSUCH$ $HOME$"},
       {"$$ and $", "$$ and $"},
   };
-  TEnvironment env = [](const std::string& name) -> std::optional<std::string> {
-    if (name == "HOME") return "/home/me";
-    if (name == "LOOP") return "x$LOOP$";
-    return std::nullopt;
-  };
+  TMapEnvironment env;
+  env.variables = {{"HOME", "/home/me"}, {"LOOP", "x$LOOP$"}};
   for (const Case& c : cases) {
     std::string text = c.text;
-    ReplaceFpcMacros(LinuxCompiler(), env, &text);
+    ReplaceFpcMacros(LinuxCompiler(), &env, &text);
     EXPECT_EQ(text, c.want) << c.text;
   }
   // fpc replaces this forever; here the work ends, and says so.
   std::string loop = "$LOOP$";
-  EXPECT_FALSE(ReplaceFpcMacros(LinuxCompiler(), env, &loop));
+  EXPECT_FALSE(ReplaceFpcMacros(LinuxCompiler(), &env, &loop));
   EXPECT_LT(loop.size(), 64u * 1024u + 8u);
   std::string plain = "$HOME$";
-  EXPECT_TRUE(ReplaceFpcMacros(LinuxCompiler(), env, &plain));
+  EXPECT_TRUE(ReplaceFpcMacros(LinuxCompiler(), &env, &plain));
 }
 
 TEST(FpcOptions, MalformedOptionsFilesStopWithFileAndLine) {

@@ -3,6 +3,7 @@
 #include "project/dof_reader.h"
 #include "project/dproj_reader.h"
 #include "project/fpc_options.h"
+#include "project/lazarus_project.h"
 #include "project/paths.h"
 
 namespace tarnwick {
@@ -19,6 +20,31 @@ std::string SiblingOf(const std::string& main_source,
   return main_source.substr(0, cut) + extension;
 }
 
+// A Lazarus project or package: its options as lazbuild passes them to
+// fpc, on the command line. `main_source` is the user's, beside an .lpi.
+TProjectReadStatus ReadLazarus(TFileSystem& fs, const std::string& file,
+                               const std::string& main_source,
+                               const TProjectChoices& choices,
+                               TFpcOptions* options, TProjectConfig* config,
+                               std::string* working_dir,
+                               const TWarningSink& warn, std::string* detail) {
+  TLazCompile compile;
+  TProjectReadStatus status = ReadLazarusCompile(fs, file, main_source, choices,
+                                                 warn, &compile, detail);
+  if (status != TProjectReadStatus::kRead) return status;
+  config->main_source = compile.main_source;
+  config->roots.insert(config->roots.end(), compile.roots.begin(),
+                       compile.roots.end());
+  config->read_from.insert(config->read_from.end(), compile.read_from.begin(),
+                           compile.read_from.end());
+  for (const TLazOption& option : compile.options) {
+    options->Apply(option.text, TOptionOrigin::kCommandLine, compile.dir,
+                   option.host_file, option.line);
+  }
+  if (!compile.dir.empty()) *working_dir = compile.dir;
+  return TProjectReadStatus::kRead;
+}
+
 }  // namespace
 
 TProjectReadStatus ReadProjectSettings(
@@ -31,7 +57,7 @@ TProjectReadStatus ReadProjectSettings(
     *detail = project;
     return TProjectReadStatus::kUnreadable;
   }
-  const std::string working_dir =
+  std::string working_dir =
       folder_only ? AbsolutePath(".", project) : FolderOf(project);
   TFpcOptions options(fs, warn, choices.compiler, choices.environment);
 
@@ -39,9 +65,24 @@ TProjectReadStatus ReadProjectSettings(
   // compiler: on the command line, ahead of the user's.
   if (!folder_only) {
     TProjectReadStatus status = TProjectReadStatus::kRead;
-    if (ExtensionOf(project) == ".dproj") {
+    const std::string ext = ExtensionOf(project);
+    const std::string lpi = LpiFileOf(project);
+    if (ext == ".lpi" || ext == ".lpk") {
+      status = ReadLazarus(fs, project, "", choices, &options, config,
+                           &working_dir, warn, detail);
+    } else if (ext == ".dproj") {
       status = ReadDelphiProject(fs, project, choices, /*main_file=*/true,
                                  &options, config, warn, detail);
+    } else if (!lpi.empty() && fs.FileExists(lpi)) {
+      // A main source: the options file beside it with the same name, an
+      // .lpi first, then a .dproj, then a .DOF.
+      status = ReadLazarus(fs, lpi, project, choices, &options, config,
+                           &working_dir, warn, detail);
+      // PROJECT itself was readable: name the file that was not.
+      if (status == TProjectReadStatus::kUnreadable) {
+        *detail = fs.ToHostPath(lpi) + ": cannot be read";
+        return TProjectReadStatus::kMalformed;
+      }
     } else {
       config->main_source = project;
       const std::string dproj = SiblingOf(project, ".dproj");

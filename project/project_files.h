@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/warning_sink.h"
 #include "project/compiler_info.h"
+#include "project/process_environment.h"
 #include "project/project_config.h"
 
 namespace tarnwick {
@@ -34,8 +35,10 @@ struct TProjectChoices {
   // The compiler of the target, as the engine found it: whether fpc.cfg
   // is read, and what its macros and a project's $(TargetOS) expand to.
   TCompilerInfo compiler;
-  // HOME, PPC_CONFIG_PATH and the like; unset for the process's own.
-  TEnvironment environment;
+  // Environment variables (HOME, PPC_CONFIG_PATH...) and installed
+  // programs; null for the process's own (ProcessEnvironment()). Must
+  // outlive the reading.
+  const TProcessEnvironment* environment = nullptr;
 };
 
 enum class TProjectReadStatus {
