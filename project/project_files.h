@@ -1,7 +1,7 @@
 // Which files hold a project's settings, and reading them into one
 // TProjectConfig. PROJECT may be a main source (.dpr, .lpr, .pas, .pp),
-// whose sibling options file supplies the settings, or a project file
-// itself.
+// whose sibling options file supplies the settings (an .lpi, else a
+// .dproj, else a .DOF), or a project file itself (.lpi, .lpk, .dproj).
 //
 // Readers only read: nothing here ever writes a file, so projects in
 // read-only trees work.
