@@ -159,7 +159,9 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
 }
 
 TExactProject OpenExactProjectFor(const TExactOptions& options,
-                                  TWarningPrinter* warnings, bool folder_ok) {
+                                  TWarningPrinter* warnings,
+                                  const TWalkOptions& walk_options,
+                                  bool folder_ok) {
   TFileSystem& fs = FileSystem();
   TExactRequest request;
   request.project = ProjectFileArgument(options.words.at(0));
@@ -177,7 +179,8 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
     request.choices.lazarus_dir = ProjectFileArgument(options.lazarus_dir);
   TExactProject project;
   TExactFailure failure;
-  if (OpenExactProject(fs, request, warnings->Sink(), &project, &failure)) {
+  if (OpenExactProject(fs, request, warnings->Sink(), &project, &failure,
+                       walk_options)) {
     return project;
   }
   switch (failure.kind) {

@@ -64,15 +64,16 @@ class TWarningPrinter {
 };
 
 // Opens PROJECT (options.words[0]) through the engine on the process's
-// file system and walks it, with the options' settings after the
-// project's; relative paths in the options are the current folder's.
-// PROJECT may name a folder only when `folder_ok` (see ProjectForPlace).
-// Throws EFOpenError when the project file cannot be read,
-// std::invalid_argument for a bad target, and std::runtime_error with the
-// engine's reason for any other failure (a malformed options or project
-// file: its path and line).
+// file system and walks it with `walk_options`, the options' settings
+// after the project's; relative paths in the options are the current
+// folder's. PROJECT may name a folder only when `folder_ok` (see
+// ProjectForPlace). Throws EFOpenError when the project file cannot be
+// read, std::invalid_argument for a bad target, and std::runtime_error
+// with the engine's reason for any other failure (a malformed options or
+// project file: its path and line).
 TExactProject OpenExactProjectFor(const TExactOptions& options,
                                   TWarningPrinter* warnings,
+                                  const TWalkOptions& walk_options = {},
                                   bool folder_ok = false);
 
 // The PROJECT of a command that takes a place (FILE:LINE:COL): `project`

@@ -12,9 +12,8 @@
 #include "cli/project_lock.h"
 #include "cli/replace_prompt.h"
 #include "cli/usage.h"
-#include "engine/exact_find.h"
 #include "engine/project_bounds.h"
-#include "engine/unit_texts.h"
+#include "engine/walk_search.h"
 #include "platform/file_system.h"
 
 namespace tarnwick {
@@ -23,10 +22,10 @@ namespace {
 
 // The folders of the units, where a killed run left its temporary files:
 // those in the project's folders, and with --outside the others too.
-std::vector<std::string> FoldersOf(const std::vector<TUnitText>& texts,
+std::vector<std::string> FoldersOf(const std::vector<TSearchedFile>& texts,
                                    const TProjectBounds& bounds, bool outside) {
   std::vector<std::string> folders;
-  for (const TUnitText& t : texts) {
+  for (const TSearchedFile& t : texts) {
     if (!outside && !bounds.Contains(t.path)) continue;
     size_t slash = t.host_path.rfind('/');
     if (slash != std::string::npos)
@@ -45,15 +44,14 @@ struct TOutsideChoice {
 // so: with --outside, or by answering the question that lists them. Under
 // --all or --dry-run without --outside each is left whole and reported,
 // which fails the run as a file that cannot be written does.
-TOutsideChoice ChooseOutside(
-    const TProjectBounds& bounds, const std::vector<TUnitText>& texts,
-    const std::vector<std::vector<TExactMatch>>& matches,
-    const TReplaceRequest& request, bool ask, const TConsole& console,
-    TReplaceTally& tally) {
+TOutsideChoice ChooseOutside(const TProjectBounds& bounds,
+                             const std::vector<TSearchedFile>& texts,
+                             const TReplaceRequest& request, bool ask,
+                             const TConsole& console, TReplaceTally& tally) {
   TOutsideChoice choice;
   std::vector<size_t> outside;
   for (size_t i = 0; i < texts.size(); ++i) {
-    if (!matches[i].empty() && !bounds.Contains(texts[i].path))
+    if (!texts[i].matches.empty() && !bounds.Contains(texts[i].path))
       outside.push_back(i);
   }
   if (outside.empty()) return choice;
@@ -64,7 +62,7 @@ TOutsideChoice ChooseOutside(
                         "(--outside replaces there too)",
                     console.err);
       tally.failed = true;
-      tally.skipped += matches[i].size();
+      tally.skipped += texts[i].matches.size();
       choice.left.insert(i);
     }
     return choice;
@@ -80,7 +78,7 @@ TOutsideChoice ChooseOutside(
     return choice;
   }
   for (size_t i : outside) {
-    tally.skipped += matches[i].size();
+    tally.skipped += texts[i].matches.size();
     choice.left.insert(i);
   }
   return choice;
@@ -92,30 +90,25 @@ int ReplaceExactOccurrences(const TExactOptions& options,
                             const TReplaceRequest& request,
                             const TConsole& console) {
   TWarningPrinter warnings(console.err);
-  TExactProject project = OpenExactProjectFor(options, &warnings);
-  const bool code = options.Has("--code");
-  std::vector<TUnitText> texts =
-      ReadUnitTexts(FileSystem(), project, code, warnings.Sink());
+  TWalkSearch search({request.find, request.match_case, options.Has("--word"),
+                      options.Has("--code"), true});
+  TExactProject project =
+      OpenExactProjectFor(options, &warnings, search.Options());
+  std::vector<TSearchedFile> texts = search.Take(project);
   const TProjectBounds bounds(project);
   if (!request.dry_run)
     RemoveStaleTempFilesIn(FoldersOf(texts, bounds, request.outside));
-  std::vector<std::vector<TExactMatch>> matches;
-  for (const TUnitText& t : texts) {
-    TExactFindRequest find{request.find, request.match_case,
-                           options.Has("--word"), code ? &t.non_code : nullptr};
-    matches.push_back(FindExactMatches(t.text, find));
-  }
   TReplaceTally tally;
   bool ask = !request.all && !request.dry_run;
   const TOutsideChoice outside =
-      ChooseOutside(bounds, texts, matches, request, ask, console, tally);
+      ChooseOutside(bounds, texts, request, ask, console, tally);
   std::vector<TFilePlan> plans;
   bool quit = false;
   for (size_t i = 0; i < texts.size() && !quit; ++i) {
-    TUnitText& t = texts[i];
+    TSearchedFile& t = texts[i];
     if (outside.left.count(i) != 0) continue;
     TFilePlan plan{t.path, t.host_path, {}, {}};
-    for (const TExactMatch& m : matches[i]) {
+    for (const TFoundMatch& m : t.matches) {
       if (ask) {
         TAnswer answer =
             Ask(OccurrencePlace(t.host_path, m.line, m.column, m.line_text),

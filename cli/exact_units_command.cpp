@@ -15,7 +15,7 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
   std::string error;
   if (!ParseExactOptions(args,
                          {"--exact", "--refresh", "--missing", "--paths",
-                          "--strict", "--graph", "--cycles"},
+                          "--compiled", "--strict", "--graph", "--cycles"},
                          &options, &error)) {
     return UsageError(error);
   }
@@ -27,6 +27,11 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
     return UsageError(
         "--missing, --paths, --graph and --cycles exclude each other");
   }
+  // --compiled chooses the list, and --paths may show its files.
+  const bool compiled = options.Has("--compiled");
+  if (compiled && outputs > options.Has("--paths")) {
+    return UsageError("--compiled excludes --missing, --graph and --cycles");
+  }
 
   // With --cycles, 1 means "cycles found": a failure must not read as that.
   const int failed = options.Has("--cycles") ? kCyclesFailed : 1;
@@ -35,7 +40,12 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
   try {
     TExactProject project = OpenExactProjectFor(options, &warnings);
     TUnitFinder& finder = *project.finder;
-    if (options.Has("--missing")) {
+    if (compiled) {
+      for (const TCompiledUnit& unit : project.walk.compiled) {
+        PrintLine(options.Has("--paths") ? finder.HostPath(unit.path)
+                                         : unit.name);
+      }
+    } else if (options.Has("--missing")) {
       for (const std::string& name : project.walk.missing) PrintLine(name);
     } else if (options.Has("--paths")) {
       for (size_t i : project.sorted)

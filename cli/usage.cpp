@@ -31,7 +31,8 @@ Commands:
   units --exact [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
         [--config NAME] [--platform NAME] [--build-mode NAME]
         [--lazarus-dir DIR] [FPC-OPTION]...
-        [--missing | --paths | --graph | --cycles] [--strict] PROJECT
+        [--missing | --paths | --compiled [--paths] | --graph | --cycles]
+        [--strict] PROJECT
       Exact mode: the units the compilers would compile, found by reading
       the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
       files, X in 'path'). Names are upper-cased identifiers sorted by
@@ -47,9 +48,15 @@ Commands:
       ~/.fpc.cfg, $PPC_CONFIG_PATH/fpc.cfg or else the compiler's
       ../etc/fpc.cfg, /etc/fpc.cfg), then the project file, then the
       command line. Later settings win; unit folders combine as fpc
-      combines them. Looks in the project folder, the search path and the
-      current directory, as .pas, .pp, .dpr, ignoring letter case. Never
-      reads or writes the .USC cache.
+      combines them. Files are looked up as the target's compiler does,
+      with the project's folder as its current folder. Free Pascal: the
+      in-path (.pp, then .pas), then the project's folder, the main file's
+      folder and the search path, NAME.pp before NAME.pas, each name as
+      written, in lower and in upper case, matched exactly; includes
+      beside the including file, in the project's folder and the include
+      path. delphi-win32: .pas only, ignoring letter case. A unit found
+      only compiled (.ppu, .dcu) is compiled, not missing. Never reads or
+      writes the .USC cache.
         --define NAME[=VALUE], --undefine NAME
                    the same as -dNAME[:=VALUE] and -uNAME
         --target T fpc (the installed compiler's symbols, asked and cached;
@@ -77,8 +84,11 @@ Commands:
                    @FILE  more options from FILE, read as fpc reads it
                    A Delphi IDE's library path is kept in the Windows
                    registry: give it with -Fu.
-        --missing  the names that were not found instead
-        --paths    the units' files instead
+        --missing  the names that were found neither as a source nor
+                   compiled instead
+        --paths    the units' source files instead
+        --compiled the units found only compiled instead; with --paths,
+                   their compiled files
         --graph    the uses graph in Graphviz DOT (implementation uses
                    dashed)
         --cycles   the circular references among interface uses, as
@@ -89,8 +99,9 @@ Commands:
         --strict   exit status 1 when a warning was given
       Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
       on (a HOSTPATH with a line break or another control character in it
-      is written in double quotes with C's escapes). A unit or include file above 64 MiB, or one that memory runs out
-      on, is such a fault: it is skipped. So are a unit's includes once it
+      is written in double quotes with C's escapes). A unit or include
+      file above 64 MiB, or one that memory runs out on, is such a fault:
+      it is skipped. So are a unit's includes once it
       has read files it included before 10000 times. Exit status: 0 the
       walk finished, 1 the project file cannot be read, a project or
       options file is malformed (or --strict and a

@@ -120,5 +120,53 @@ TEST(ExactFind, LinesEndAtCrLfLfOrALoneCr) {
   }
 }
 
+// An ASCII text is looked for in the whole file first, and only the lines
+// where it may stand are read: places must come out as a line-by-line
+// reading gives them.
+TEST(ExactFind, PlacesInFilesWhereFewLinesHoldTheText) {
+  struct TCase {
+    const char* label;
+    std::string text;
+    std::string find;
+    bool match_case;
+    std::vector<std::string> found;  // "line:column:line text"
+  };
+  const TCase cases[] = {
+      {"none", "a\nb\nc", "zz", false, {}},
+      {"lines between hits are counted",
+       "x\n\n\nfoo\ny\nFOO bar foo",
+       "foo",
+       false,
+       {"4:1:foo", "6:1:FOO bar foo", "6:9:FOO bar foo"}},
+      {"CR LF lines", "a\r\nb Foo\r\nc\r\n", "FOO", false, {"2:3:b Foo"}},
+      {"match case skips other spellings",
+       "Foo\nfoo\nFOO",
+       "foo",
+       true,
+       {"2:1:foo"}},
+      {"a near miss on the hit's line", "fo foo", "foo", false, {"1:4:fo foo"}},
+      {"past a NUL", std::string("a\0b\nfoo", 7), "foo", false, {"2:1:foo"}},
+      {"at the very end, no line break",
+       "ab\ncdfoo",
+       "FOO",
+       false,
+       {"2:3:cdfoo"}},
+      {"an 8-bit line, upper-cased by its own code page",
+       "\xe9t\xe9 foo\n",
+       "FOO",
+       false,
+       {"1:5:\xe9t\xe9 foo"}},
+  };
+  for (const TCase& c : cases) {
+    TExactFindRequest request{c.find, c.match_case, false, nullptr};
+    std::vector<std::string> found;
+    for (const TExactMatch& m : FindExactMatches(c.text, request)) {
+      found.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) +
+                      ":" + std::string(m.line_text));
+    }
+    EXPECT_EQ(found, c.found) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

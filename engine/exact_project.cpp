@@ -75,7 +75,8 @@ std::string UnitNameOf(const std::string& path) {
 
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
-                      TExactFailure* failure) {
+                      TExactFailure* failure,
+                      const TWalkOptions& walk_options) {
   using TKind = TExactFailure::TKind;
   *project = TExactProject{};
   project->project_file = request.project;
@@ -156,14 +157,14 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   const std::string project_dir = folder_only
                                       ? AbsolutePath(".", request.project)
                                       : FolderOf(request.project);
-  project->finder =
-      std::make_unique<TUnitFinder>(fs, project->config, project_dir);
+  project->finder = std::make_unique<TUnitFinder>(
+      fs, project->config, project_dir, LookupRulesOf(project->target.name));
   if (!folder_only) {
     std::vector<TWalkRoot> roots = {{main, RootUnitOf(main)}};
     for (const std::string& unit : project->config.roots)
       roots.push_back({unit, UnitNameOf(unit)});
     project->walk = WalkProject(*project->finder, roots, defines,
-                                project->target.dialect, warn);
+                                project->target.dialect, warn, walk_options);
   }
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);

@@ -67,10 +67,12 @@ struct TExactProject {
 // are read again for it. A project that is a folder has the settings of
 // fpc.cfg and the options alone, and no units. False, with `*failure`
 // set, when it cannot be opened; warnings about anything else go to `warn`
-// and the walk goes on past them.
+// and the walk goes on past them. `walk_options` hands each unit file on
+// as the walk reads it.
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
-                      TExactFailure* failure);
+                      TExactFailure* failure,
+                      const TWalkOptions& walk_options = {});
 
 }  // namespace tarnwick
 

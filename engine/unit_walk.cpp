@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/source_limits.h"
+#include "platform/progress.h"
 
 namespace tarnwick {
 
@@ -17,17 +18,23 @@ void SortNames(std::vector<std::string>* names) {
 
 TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
                         const std::string& root_name, const TDefines& global,
-                        const TDialect& dialect, const TWarningSink& warn) {
-  return WalkProject(finder, {{project_file, root_name}}, global, dialect,
-                     warn);
+                        const TDialect& dialect, const TWarningSink& warn,
+                        const TWalkOptions& options) {
+  return WalkProject(finder, {{project_file, root_name}}, global, dialect, warn,
+                     options);
 }
 
 TWalkResult WalkProject(TUnitFinder& finder,
                         const std::vector<TWalkRoot>& roots,
                         const TDefines& global, const TDialect& dialect,
-                        const TWarningSink& warn) {
+                        const TWarningSink& warn, const TWalkOptions& options) {
+  // Folders and the current directory are read once for the whole walk:
+  // nothing in it runs the message pump.
+  TSteadyRun steady;
+  TFileSystem& fs = finder.file_system();
   TWalkResult result;
-  std::unordered_map<std::string, bool> seen;  // name -> found
+  // Every name looked up, as used and as found, and whether it was found.
+  std::unordered_map<std::string, bool> seen;
   std::deque<size_t> queue;
   std::set<std::string> missing;
   size_t next_root = 0;
@@ -52,17 +59,36 @@ TWalkResult WalkProject(TUnitFinder& finder,
 
   auto visit = [&](const TUsesEntry& entry) {
     auto [it, inserted] = seen.emplace(entry.name, false);
-    if (!inserted) return;
-    std::string file = finder.FindUnit(entry.name, entry.in_path);
-    if (file.empty()) {
+    // The compiler loads units depth first, and this walk goes breadth
+    // first: a name one unit could not find may be one that another
+    // unit's own {$UNITPATH} finds, as it would have first in the
+    // compiler's order (or the build would fail there).
+    if (!inserted && (it->second || !finder.HasLocalUnitPath())) return;
+    TUnitLookup found = finder.FindUnit(
+        entry.written.empty() ? entry.name : entry.written, entry.in_path);
+    if (found.kind == TUnitKind::kMissing) {
       missing.insert(entry.name);
       return;
     }
+    missing.erase(entry.name);
     it->second = true;
-    result.units.push_back({entry.name, std::move(file), {}, {}});
+    if (found.name != entry.name) {
+      result.scoped.emplace(entry.name, found.name);
+      // Named before by its full name: the same unit.
+      auto [full, first] = seen.emplace(found.name, true);
+      if (!first && full->second) return;
+      full->second = true;
+      missing.erase(found.name);
+    }
+    if (found.kind == TUnitKind::kCompiled) {
+      result.compiled.push_back({found.name, std::move(found.path)});
+      return;
+    }
+    result.units.push_back({found.name, std::move(found.path), {}, {}});
     queue.push_back(result.units.size() - 1);
   };
 
+  std::vector<std::pair<size_t, size_t>> non_code;
   while (!queue.empty() || next_root < roots.size()) {
     if (queue.empty()) {
       take_root();
@@ -71,19 +97,33 @@ TWalkResult WalkProject(TUnitFinder& finder,
     const size_t index = queue.front();
     queue.pop_front();
     const std::string path = result.units[index].path;
+    finder.StartUnit(path);
+    TReadUnit read;
+    read.index = index;
     TUsesClauses clauses;
     try {
       std::string contents;
-      if (!finder.ReadFile(path, &contents)) {
+      if (fs.ReadFileUpTo(path, kMaxSourceSize, &read.stamp, &contents) !=
+          TFileSystem::TReadResult::kRead) {
         const int error = errno;
         if (warn) warn(finder.HostPath(path), 1, UnreadableUnitWarning(error));
         continue;
       }
       TPreprocessor source(path, std::move(contents), global, dialect, &finder,
                            warn);
+      source.AllowSkimming(!options.non_code);
       clauses = ReadUsesClauses(source);
       // The rest is read for its faults only: every one is reported.
       source.ReadToEnd();
+      if (options.on_read) {
+        if (options.non_code) {
+          non_code = source.NonCodeRanges();
+          read.non_code = &non_code;
+        }
+        read.host_path = finder.HostPath(path);
+        read.text = source.UnitText();
+        options.on_read(result, read);
+      }
     } catch (const std::bad_alloc&) {
       // What this unit took is free again: the walk goes on without it.
       if (warn) warn(finder.HostPath(path), 1, kOutOfMemoryWarning);
@@ -96,6 +136,10 @@ TWalkResult WalkProject(TUnitFinder& finder,
         std::move(clauses.implementation_uses);
   }
   result.missing.assign(missing.begin(), missing.end());
+  std::sort(result.compiled.begin(), result.compiled.end(),
+            [](const TCompiledUnit& a, const TCompiledUnit& b) {
+              return a.name < b.name;
+            });
   return result;
 }
 

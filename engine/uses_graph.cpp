@@ -50,7 +50,7 @@ TIndexedGraph Index(const TWalkResult& walk) {
   g.implementation_edges.resize(ids.size());
   auto add = [&](const std::vector<TUsesEntry>& entries, std::vector<int>* to) {
     for (const TUsesEntry& entry : entries) {
-      auto it = ids.find(entry.name);
+      auto it = ids.find(walk.UnitNameOf(entry.name));
       if (it == ids.end()) continue;
       if (std::find(to->begin(), to->end(), it->second) == to->end())
         to->push_back(it->second);

@@ -176,10 +176,12 @@ TToken TPreprocessor::Next() {
   while (!done_) {
     TFrame& frame = *frames_.back();
     const bool active = Active();
-    const bool skim = skim_ || !skim_word_.empty() || !active;
+    const bool skim_code = skim_allowed_ && (skim_ || !skim_word_.empty());
+    const bool skim = skim_code || !active;
     frame.lexer.SetQuiet(!active);
     frame.lexer.SetSkim(skim);
-    frame.lexer.SetSkimWord(active ? skim_word_ : std::string_view());
+    frame.lexer.SetSkimWord(active && skim_code ? skim_word_
+                                                : std::string_view());
     frame.lexer.SetCaretStrings(active, dialect_.modeswitches);
     frame.lexer.SetCaretChar(context_.CaretIsChar());
     if (skim && active) {

@@ -98,8 +98,13 @@ class TPreprocessor {
   TToken Next();
 
   // Reads the rest for its directives and faults only, skimming over the
-  // code; NonCodeRanges is not complete afterwards.
+  // code; NonCodeRanges is not complete afterwards, unless skimming is off.
   void ReadToEnd();
+
+  // With `allowed` false, ReadToEnd and SkipToWord read every token as
+  // Next does (slower), so that NonCodeRanges comes out whole from the one
+  // pass that also reads the uses clauses.
+  void AllowSkimming(bool allowed) { skim_allowed_ = allowed; }
 
   // Skims to the next active identifier `word` (any letter case) and
   // returns it, or a kEnd token. What lies before it is read for its
@@ -219,6 +224,7 @@ class TPreprocessor {
   size_t unit_pos_ = 0;        // end of the last unit-file token read
   size_t inactive_begin_ = 0;  // where the unit file's skipped text began
   bool done_ = false;
+  bool skim_allowed_ = true;
   bool skim_ = false;           // ReadToEnd: code is not wanted any more
   std::string_view skim_word_;  // SkipToWord's word, while it runs
 

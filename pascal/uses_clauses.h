@@ -15,6 +15,7 @@ namespace tarnwick {
 // One name of a uses clause (or of a package's contains clause).
 struct TUsesEntry {
   std::string name;     // upper case, dots kept
+  std::string written;  // as written ("System.SysUtils"), dots kept
   std::string in_path;  // the path of "X in 'path'", or ""
   int line = 0;
   // Byte offsets of the name as written (its first identifier through its
