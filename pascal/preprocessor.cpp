@@ -16,6 +16,7 @@ struct TPreprocessor::TFrame {
   std::string host_path;
   std::string contents;
   TLexer lexer;  // reads `contents`, so a frame never moves
+  int serial = 0;
 };
 
 namespace {
@@ -64,6 +65,16 @@ TPreprocessor::TPreprocessor(std::string path, std::string contents,
 }
 
 TPreprocessor::~TPreprocessor() = default;
+
+const std::string& TPreprocessor::CurrentPath() const {
+  return frames_.back()->path;
+}
+
+const std::string& TPreprocessor::CurrentHostPath() const {
+  return frames_.back()->host_path;
+}
+
+int TPreprocessor::CurrentFile() const { return frames_.back()->serial; }
 
 std::string_view TPreprocessor::UnitText() const {
   return frames_.front()->contents;
@@ -254,6 +265,7 @@ void TPreprocessor::Directive(const TToken& token) {
   } else if (name == "MODE") {
     if (!dialect_.free_pascal) return;
     std::string mode = UpperAscii(FirstWord(argument));
+    mode_ = mode;
     dialect_.nested_comments = mode == "FPC" || mode == "OBJFPC";
     frames_.back()->lexer.SetNestedComments(dialect_.nested_comments);
   } else if (name.size() == 1 && !argument.empty() &&
@@ -306,6 +318,7 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
   frames_.push_back(std::make_unique<TFrame>(std::move(path), std::move(host),
                                              std::move(contents)));
   frames_.back()->lexer.SetNestedComments(dialect_.nested_comments);
+  frames_.back()->serial = ++files_opened_;
 }
 
 }  // namespace tarnwick

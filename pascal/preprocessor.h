@@ -78,6 +78,19 @@ class TPreprocessor {
   // True when the last token came from the unit's own file.
   bool InUnitFile() const { return frames_.size() == 1; }
 
+  // The file the last token came from (the unit's file or an include), as
+  // the include source named it, and its host path.
+  const std::string& CurrentPath() const;
+  const std::string& CurrentHostPath() const;
+  // Which reading of a file the last token came from: 0 for the unit's
+  // file, then 1, 2... for each include in the order they were opened. An
+  // include read twice has two numbers.
+  int CurrentFile() const;
+
+  // The language mode the last {$MODE} in active code chose, upper case
+  // ("OBJFPC", "DELPHI"...), or "" before any.
+  const std::string& Mode() const { return mode_; }
+
   // The unit file's text.
   std::string_view UnitText() const;
 
@@ -119,6 +132,8 @@ class TPreprocessor {
   size_t unit_pos_ = 0;        // end of the last unit-file token read
   size_t inactive_begin_ = 0;  // where the unit file's skipped text began
   bool done_ = false;
+  int files_opened_ = 0;
+  std::string mode_;
   bool skim_ = false;           // ReadToEnd: code is not wanted any more
   std::string_view skim_word_;  // SkipToWord's word, while it runs
 };

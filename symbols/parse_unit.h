@@ -1,0 +1,26 @@
+// Reads one unit, program, library or package into a TUnitIndex: its
+// declarations with their places, scopes, types and unresolved chains of
+// names (see unit_index.h). Only the tokens `source` hands out are read,
+// so inactive code is skipped and includes are expanded; each include is
+// its own file in the index's file list.
+//
+// Never fails: a source that does not read as Pascal gets a warning with
+// its place through `warn`, and the rest is indexed. `default_mode` is the
+// language mode before any {$MODE} ("FPC", "OBJFPC", "DELPHI"...).
+#ifndef TARNWICK_SYMBOLS_PARSE_UNIT_H_
+#define TARNWICK_SYMBOLS_PARSE_UNIT_H_
+
+#include <string_view>
+
+#include "pascal/preprocessor.h"
+#include "symbols/names.h"
+#include "symbols/unit_index.h"
+
+namespace tarnwick {
+
+TUnitIndex ParseUnit(TPreprocessor& source, TNameTable& names,
+                     std::string_view default_mode, const TWarningSink& warn);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_SYMBOLS_PARSE_UNIT_H_
