@@ -264,7 +264,13 @@ void TDeclParser::ParseUnitFile() {
     RefreshMode();
     if (AcceptWord(kWUses)) ParseUses(iface, false);
     RefreshMode();
-    ParseDeclarations(iface, TPart::kInterface);
+    for (;;) {
+      const uint32_t before = Cur().seq;
+      ParseDeclarations(iface, TPart::kInterface);
+      if (AtEnd() || IsWord(kWImplementation)) break;
+      Unexpected(true);
+      if (Cur().seq == before) Take();
+    }
   } else {
     Warn(Cur(), "cannot read this as Pascal: expected \"INTERFACE\" but found " +
                     Describe(Cur()));
@@ -289,6 +295,7 @@ void TDeclParser::ParseUnitFile() {
     } else {
       ParseDeclarations(impl, TPart::kImplementation);
       if (Cur().seq == before) Unexpected(true);
+      if (Cur().seq == before) Take();
     }
   }
 }
@@ -358,6 +365,7 @@ void TDeclParser::ParseProgram() {
     }
     if (AtEnd()) break;
     if (Cur().seq == before) Unexpected(true);
+    if (Cur().seq == before) Take();
   }
 }
 

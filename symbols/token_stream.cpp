@@ -51,7 +51,13 @@ void TTokenStream::Fill() {
   TTok& t = ring_[(head_ + count_) % kLookahead];
   ++count_;
   t = TTok();
-  const TToken token = source_.Next();
+  TToken token = source_.Next();
+  if (token.begin == 0 && token.text.substr(0, 3) == "\xEF\xBB\xBF") {
+    // A UTF-8 byte order mark is no part of the first token.
+    token.begin = 3;
+    token.text.remove_prefix(3);
+    if (token.text.empty()) token = source_.Next();
+  }
   t.seq = seq_++;
   if (token.kind == TTokenKind::kEnd) {
     // Faults at the end are shown at the last token.
