@@ -152,8 +152,8 @@ bool TDeclParser::StartsRoutine() {
     at = 1;
   return IsWord(kWProcedure, at) || IsWord(kWFunction, at) ||
          IsWord(kWConstructor, at) || IsWord(kWDestructor, at) ||
-         (IsWord(kWOperator, at) && (at == 1 || IsReserved(kWOperator) ||
-                                     !IsSym(Sym('='), at + 1)));
+         (IsWord(kWOperator, at) &&
+          (at == 1 || IsReserved(kWOperator) || !IsSym(Sym('='), at + 1)));
 }
 
 bool TDeclParser::AtVisibilityWord() {
@@ -161,8 +161,7 @@ bool TDeclParser::AtVisibilityWord() {
     return false;
   return IsWord(kWPrivate) || IsWord(kWProtected) || IsWord(kWPublic) ||
          IsWord(kWPublished) || IsWord(kWAutomated) ||
-         (IsWord(kWStrict) &&
-          (IsWord(kWPrivate, 1) || IsWord(kWProtected, 1)));
+         (IsWord(kWStrict) && (IsWord(kWPrivate, 1) || IsWord(kWProtected, 1)));
 }
 
 bool TDeclParser::Deeper() {
@@ -186,8 +185,8 @@ uint32_t TDeclParser::AddDecl(TDeclKind kind, const TTok& name,
   return d.canonical;
 }
 
-uint32_t TDeclParser::AddScope(TScopeKind kind, uint32_t parent,
-                               uint32_t owner, uint32_t node) {
+uint32_t TDeclParser::AddScope(TScopeKind kind, uint32_t parent, uint32_t owner,
+                               uint32_t node) {
   u_.scopes.push_back(TScope{kind, parent, owner, node});
   return static_cast<uint32_t>(u_.scopes.size() - 1);
 }
@@ -230,8 +229,7 @@ void TDeclParser::DeclareUnitName(const std::vector<TTok>& parts, TName name,
   std::vector<TTok> prefix;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     prefix.push_back(parts[i]);
-    const uint32_t ns =
-        AddDecl(TDeclKind::kNamespace, parts[0], scope);
+    const uint32_t ns = AddDecl(TDeclKind::kNamespace, parts[0], scope);
     u_.decls[ns].name = JoinDotted(prefix);
     u_.decls[ns].flags |= kDeclUsesEntry;
   }
@@ -272,11 +270,11 @@ void TDeclParser::ParseUnitFile() {
       if (Cur().seq == before) Take();
     }
   } else {
-    Warn(Cur(), "cannot read this as Pascal: expected \"INTERFACE\" but found " +
-                    Describe(Cur()));
+    Warn(Cur(),
+         "cannot read this as Pascal: expected \"INTERFACE\" but found " +
+             Describe(Cur()));
   }
-  u_.implementation_scope =
-      AddScope(TScopeKind::kImplementation, iface);
+  u_.implementation_scope = AddScope(TScopeKind::kImplementation, iface);
   const uint32_t impl = u_.implementation_scope;
   for (;;) {
     const uint32_t before = Cur().seq;
@@ -416,8 +414,8 @@ void TDeclParser::ParseUses(uint32_t scope, bool implementation) {
     const size_t mark = scratch_.size();
     PushName(parts[0]);
     scratch_.back().name = name;
-    const uint32_t chain = FinishChain(mark, scope, parts[0].seq,
-                                       TChainStart::kUnitName);
+    const uint32_t chain =
+        FinishChain(mark, scope, parts[0].seq, TChainStart::kUnitName);
     u_.uses.push_back(TUsedUnit{name, chain, implementation});
     DeclareUnitName(parts, name, scope, kDeclUsesEntry);
     if (AcceptWord(kWIn)) {
@@ -552,8 +550,8 @@ void TDeclParser::ParseTypedConst(uint32_t scope, uint32_t type) {
         PushName(field);
         FinishChain(mark, scope, field.seq, TChainStart::kMemberOf, type);
         Take();  // :
-        const uint32_t field_type = AddType(TTypeKind::kMemberOf, type,
-                                            field.name);
+        const uint32_t field_type =
+            AddType(TTypeKind::kMemberOf, type, field.name);
         ParseTypedConst(scope, field_type);
         if (!AcceptSym(Sym(';'))) break;
       }

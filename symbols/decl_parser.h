@@ -182,7 +182,7 @@ class TDeclParser {
   int depth_ = 0;
   int deep_warned_ = 0;
   TVisibility visibility_ = TVisibility::kPublic;
-  std::vector<TStep> scratch_;  // steps of the chains being read
+  std::vector<TStep> scratch_;    // steps of the chains being read
   std::vector<TTok> names_read_;  // "a, b, c" of a declaration
   uint32_t last_warning_seq_ = kNone;
 };

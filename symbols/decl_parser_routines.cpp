@@ -250,8 +250,7 @@ void TDeclParser::ParseRoutine(uint32_t scope, TPart part, bool in_struct) {
   if (kind == kWOperator && Cur().kind == TTokKind::kSymbol) {
     names_read_.push_back(Take());
     // "**" and "><" come as two symbols.
-    if (Cur().kind == TTokKind::kSymbol && !IsSym(Sym('(')))
-      Take();
+    if (Cur().kind == TTokKind::kSymbol && !IsSym(Sym('('))) Take();
   } else {
     while (IsName() || (kind == kWOperator && Cur().kind == TTokKind::kIdent)) {
       names_read_.push_back(Take());
@@ -293,8 +292,7 @@ void TDeclParser::ParseRoutine(uint32_t scope, TPart part, bool in_struct) {
       PushName(name);
       const uint32_t seq = names_read_[first].seq;
       names_read_.resize(first);
-      FinishChain(mark, scope, seq, TChainStart::kLookup, kNone,
-                  kChainHeading);
+      FinishChain(mark, scope, seq, TChainStart::kLookup, kNone, kChainHeading);
       Take();
       ParseNameChain(scope, kChainHeading);
       AcceptSym(Sym(';'));
@@ -357,8 +355,7 @@ void TDeclParser::ParseBody(uint32_t scope) {
                     Describe(Cur()));
     return;
   }
-  if (!AcceptSym(Sym(';')) && !IsWord(kWEnd) && !AtEnd() &&
-      !IsSym(Sym('.')))
+  if (!AcceptSym(Sym(';')) && !IsWord(kWEnd) && !AtEnd() && !IsSym(Sym('.')))
     ExpectSym(Sym(';'));
 }
 

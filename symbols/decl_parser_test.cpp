@@ -51,8 +51,8 @@ std::string Dump(const TUnitIndex& u, const TNameTable& names) {
     out += KindName(d.kind);
     out += ' ';
     out += names.Text(d.name);
-    out += ' ' + std::to_string(d.place.line) + ':' +
-           std::to_string(d.place.col);
+    out +=
+        ' ' + std::to_string(d.place.line) + ':' + std::to_string(d.place.col);
     if (d.place.file != 0) out += " #" + std::to_string(d.place.file);
     if ((d.flags & kDeclHidden) != 0) out += " body";
     if ((d.flags & kDeclForward) != 0) out += " forward";
@@ -70,8 +70,7 @@ struct TParsed {
 TParsed Parse(TMemProject& project, const std::string& file) {
   TNameTable names;
   TParsed r;
-  auto source = project.Sources().Open(TMemProject::Path(file),
-                                       project.Sink());
+  auto source = project.Sources().Open(TMemProject::Path(file), project.Sink());
   r.index = ParseUnit(*source, names, "OBJFPC", project.Sink());
   r.decls = Dump(r.index, names);
   r.warnings = project.warnings;
@@ -189,8 +188,7 @@ TEST(DeclParserTest, IncludeFilesAreTheirOwnFiles) {
               "implementation end.\n");
   project.Add("decls.inc", "const\n  FromInc = 1;\n");
   const TParsed r = Parse(project, "u.pas");
-  EXPECT_EQ(r.decls,
-            "unit U 1:6\nconst FROMINC 2:3 #1\nvar AFTER 3:5\n");
+  EXPECT_EQ(r.decls, "unit U 1:6\nconst FROMINC 2:3 #1\nvar AFTER 3:5\n");
   ASSERT_EQ(r.index.files.size(), 2u);
   EXPECT_EQ(r.index.files[1], "Z:\\p\\decls.inc");
 }
@@ -212,8 +210,7 @@ TEST(DeclParserTest, WhatDoesNotReadAsPascalIsAWarningAndTheRestIsKept) {
        "procedure P; begin X := ; if then else; end;\n"
        "var After: Integer;\nend.\n",
        "unit U 1:6\nroutine P 2:11\nvar AFTER 3:5\n", ""},
-      {"no final end",
-       "unit U; interface\nconst A = 1;\nimplementation\n",
+      {"no final end", "unit U; interface\nconst A = 1;\nimplementation\n",
        "unit U 1:6\nconst A 2:7\n",
        "/p/u.pas:3: cannot read this as Pascal: the unit has no final "
        "\"END.\"\n"},

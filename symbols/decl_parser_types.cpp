@@ -224,8 +224,7 @@ uint32_t TDeclParser::ParseType(uint32_t scope, uint32_t owner,
       Unexpected(true);
       return kNone;
     }
-  } else if (t.kind == TTokKind::kEnd || IsSym(Sym(';')) ||
-             IsSym(Sym(')'))) {
+  } else if (t.kind == TTokKind::kEnd || IsSym(Sym(';')) || IsSym(Sym(')'))) {
     Warn(t, "cannot read this as Pascal: expected a type but found " +
                 Describe(t));
     return kNone;
@@ -316,8 +315,7 @@ uint32_t TDeclParser::ParseStruct(uint32_t scope, uint32_t owner,
     } while (AcceptSym(Sym(',')));
     ExpectSym(Sym(')'));
   }
-  if (kind == TStructKind::kClassHelper ||
-      kind == TStructKind::kRecordHelper ||
+  if (kind == TStructKind::kClassHelper || kind == TStructKind::kRecordHelper ||
       kind == TStructKind::kTypeHelper) {
     ExpectWord(kWFor);
     const uint32_t helped = ParseType(scope, kNone, false);
@@ -342,8 +340,7 @@ void TDeclParser::ParseMembers(uint32_t members, TStructKind kind) {
     if (!Deeper()) break;
     const uint32_t before = Cur().seq;
     const bool visibility_word = AtVisibilityWord();
-    if (IsWord(kWStrict) &&
-        (IsWord(kWPrivate, 1) || IsWord(kWProtected, 1))) {
+    if (IsWord(kWStrict) && (IsWord(kWPrivate, 1) || IsWord(kWProtected, 1))) {
       Take();
       visibility_ = Take().name == kWPrivate ? TVisibility::kStrictPrivate
                                              : TVisibility::kStrictProtected;
@@ -381,8 +378,8 @@ void TDeclParser::ParseMembers(uint32_t members, TStructKind kind) {
       ParseConstSection(members, TDeclKind::kConst);
     } else if (AcceptWord(kWType)) {
       ParseTypeSection(members);
-    } else if (IsWord(kWCase) && (kind == TStructKind::kRecord ||
-                                  kind == TStructKind::kObject)) {
+    } else if (IsWord(kWCase) &&
+               (kind == TStructKind::kRecord || kind == TStructKind::kObject)) {
       TDepth depth(depth_);
       ParseVariantPart(members);
     } else if (IsSym(Sym('['))) {
@@ -405,7 +402,8 @@ void TDeclParser::ParseFieldDecl(uint32_t scope, bool class_member) {
   const size_t count = names_read_.size() - first;
   const uint32_t first_decl = static_cast<uint32_t>(u_.decls.size());
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t d = AddDecl(TDeclKind::kField, names_read_[first + i], scope);
+    const uint32_t d =
+        AddDecl(TDeclKind::kField, names_read_[first + i], scope);
     if (class_member) u_.decls[d].flags |= kDeclClassMember;
   }
   names_read_.resize(first);

@@ -83,8 +83,7 @@ bool TDeclParser::AtBinaryOperator(bool relational) {
   }
 }
 
-TDeclParser::TExprInfo TDeclParser::ParseExpr(uint32_t scope,
-                                              bool relational) {
+TDeclParser::TExprInfo TDeclParser::ParseExpr(uint32_t scope, bool relational) {
   if (!Deeper()) {
     // Too deep: step over one token, or a bracketed group whole, so the
     // callers' loops still move on.
@@ -236,12 +235,11 @@ void TDeclParser::ParsePostfix(uint32_t scope, bool generic_always) {
       TStep step;
       step.kind = index ? TStepKind::kIndex : TStepKind::kCall;
       step.place = Take().place;
-      step.count = ParseArguments(scope, index ? Sym(']') : Sym(')'),
-                                  &step.args);
+      step.count =
+          ParseArguments(scope, index ? Sym(']') : Sym(')'), &step.args);
       scratch_.push_back(step);
-    } else if (IsSym(Sym('<')) &&
-               (generic_always || type_context_ ||
-                (delphi_ && LooksLikeGenericArguments()))) {
+    } else if (IsSym(Sym('<')) && (generic_always || type_context_ ||
+                                   (delphi_ && LooksLikeGenericArguments()))) {
       TStep step;
       step.kind = TStepKind::kGenericArgs;
       step.place = Take().place;
@@ -317,9 +315,8 @@ bool TDeclParser::LooksLikeGenericArguments() {
                next.sym == Sym(')') || next.sym == Sym(';') ||
                next.sym == Sym(',') || next.sym == Sym(']');
       return next.kind == TTokKind::kIdent &&
-             (next.name == kWThen || next.name == kWDo ||
-              next.name == kWOf || next.name == kWElse ||
-              next.name == kWEnd);
+             (next.name == kWThen || next.name == kWDo || next.name == kWOf ||
+              next.name == kWElse || next.name == kWEnd);
     } else if (t.sym != Sym('.') && t.sym != Sym(',')) {
       return false;
     }

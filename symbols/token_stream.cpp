@@ -37,10 +37,9 @@ uint32_t TTokenStream::Column(const TToken& token, uint32_t file) {
   if (file != line_file_ || token.line != line_) {
     // The text before the token, in its own file: back to the line's start.
     const char* base = token.text.data() - token.begin;
-    const void* nl = token.begin == 0 ? nullptr
-                                      : memrchr(base, '\n', token.begin);
-    line_start_ =
-        nl == nullptr ? 0 : static_cast<const char*>(nl) - base + 1;
+    const void* nl =
+        token.begin == 0 ? nullptr : memrchr(base, '\n', token.begin);
+    line_start_ = nl == nullptr ? 0 : static_cast<const char*>(nl) - base + 1;
     line_file_ = file;
     line_ = token.line;
   }

@@ -30,11 +30,11 @@ constexpr uint16_t Sym(char a, char b = 0) {
 
 struct TTok {
   TTokKind kind = TTokKind::kEnd;
-  uint16_t sym = 0;       // kSymbol
-  TName name = kNoName;   // kIdent
-  uint32_t length = 0;    // bytes
-  uint32_t seq = 0;       // position in the unit's reading order
-  bool escaped = false;   // "&begin": a name even where a word is reserved
+  uint16_t sym = 0;      // kSymbol
+  TName name = kNoName;  // kIdent
+  uint32_t length = 0;   // bytes
+  uint32_t seq = 0;      // position in the unit's reading order
+  bool escaped = false;  // "&begin": a name even where a word is reserved
   TPlace place;
 };
 

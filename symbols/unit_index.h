@@ -49,18 +49,18 @@ enum class TDeclKind : uint8_t {
 };
 
 enum TDeclFlag : uint16_t {
-  kDeclHidden = 1,      // never found by name: a method's body, a uses entry
-  kDeclForward = 2,     // "forward", "TFoo = class;"
+  kDeclHidden = 1,   // never found by name: a method's body, a uses entry
+  kDeclForward = 2,  // "forward", "TFoo = class;"
   kDeclExternal = 4,
   kDeclOverload = 8,
   kDeclClassMember = 16,  // class var, class method, class property
   kDeclHasBody = 32,
-  kDeclUsesEntry = 64,    // kUnit made by a uses clause
-  kDeclIndexed = 128,     // a property with index parameters
-  kDeclDefault = 256,     // the default (array) property of its class
+  kDeclUsesEntry = 64,  // kUnit made by a uses clause
+  kDeclIndexed = 128,   // a property with index parameters
+  kDeclDefault = 256,   // the default (array) property of its class
   kDeclConstructor = 512,
-  kDeclImplicit = 1024,   // Result: found by name, but its place is the
-                          // routine's name, which it does not own
+  kDeclImplicit = 1024,  // Result: found by name, but its place is the
+                         // routine's name, which it does not own
 };
 
 enum class TVisibility : uint8_t {
@@ -78,8 +78,8 @@ struct TDecl {
   uint16_t flags = 0;
   uint32_t scope = kNone;  // the scope it is declared in
   TPlace place;
-  uint32_t seq = 0;       // position in the unit's reading order
-  uint32_t type = kNone;  // a value's type, a type's definition, a result
+  uint32_t seq = 0;        // position in the unit's reading order
+  uint32_t type = kNone;   // a value's type, a type's definition, a result
   uint32_t inner = kNone;  // a routine's or property's own scope
   // The declaration this one is another place of (itself otherwise): a
   // routine's body of its declaration, a forward class of the full one.
@@ -110,20 +110,20 @@ struct TScope {
 };
 
 enum class TTypeKind : uint8_t {
-  kNamed,       // a = chain naming the type
-  kSpecialize,  // a = chain of the generic; b, c = first and count in lists
-  kPointer,     // a = target type (kNone: untyped)
-  kArray,       // a = element type, b = dimensions
-  kSet,         // a = element type
-  kFile,        // a = element type
-  kClassOf,     // a = the class type
-  kStruct,      // a = members scope, b, c = ancestors in lists, sub = kind
-  kEnum,        // a = first member declaration, b = count
-  kProc,        // a = parameters scope, b = result type
-  kRange,       // a subrange of constants
-  kString,      // string, string[n]
-  kMemberOf,    // the type of member `b` (a name) of type a
-  kElementOf,   // the element type of array type a
+  kNamed,        // a = chain naming the type
+  kSpecialize,   // a = chain of the generic; b, c = first and count in lists
+  kPointer,      // a = target type (kNone: untyped)
+  kArray,        // a = element type, b = dimensions
+  kSet,          // a = element type
+  kFile,         // a = element type
+  kClassOf,      // a = the class type
+  kStruct,       // a = members scope, b, c = ancestors in lists, sub = kind
+  kEnum,         // a = first member declaration, b = count
+  kProc,         // a = parameters scope, b = result type
+  kRange,        // a subrange of constants
+  kString,       // string, string[n]
+  kMemberOf,     // the type of member `b` (a name) of type a
+  kElementOf,    // the element type of array type a
   kTypeOfChain,  // the type of the value chain a computes
 };
 
@@ -147,10 +147,10 @@ struct TTypeNode {
 };
 
 enum class TStepKind : uint8_t {
-  kName,   // an identifier: the chain's first, or a member after "."
-  kIndex,  // [...]
-  kCall,   // (...)
-  kDeref,  // ^
+  kName,         // an identifier: the chain's first, or a member after "."
+  kIndex,        // [...]
+  kCall,         // (...)
+  kDeref,        // ^
   kGenericArgs,  // <...> after a name
 };
 
@@ -189,7 +189,7 @@ struct TChain {
 };
 
 struct TUsedUnit {
-  TName name = kNoName;   // upper case, dots kept
+  TName name = kNoName;    // upper case, dots kept
   uint32_t chain = kNone;  // the entry's kUnitName chain
   bool implementation = false;
 };

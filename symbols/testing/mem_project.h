@@ -38,15 +38,14 @@ class TMemProject {
   // Made on first use, once the files are there.
   TUnitSources& Sources() {
     if (!sources_) {
-      finder_ = std::make_unique<TUnitFinder>(fs_, Path("project.dpr"),
-                                              Sink());
+      finder_ = std::make_unique<TUnitFinder>(fs_, Path("project.dpr"), Sink());
       TDefines defines;
       defines.Define("FPC");
       TDialect dialect;
       dialect.free_pascal = true;
       dialect.nested_comments = true;
-      sources_ = std::make_unique<TFinderSources>(*finder_, defines, dialect,
-                                                  mode_);
+      sources_ =
+          std::make_unique<TFinderSources>(*finder_, defines, dialect, mode_);
     }
     return *sources_;
   }

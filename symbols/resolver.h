@@ -1,0 +1,144 @@
+// The resolver behind TSymbolIndex: what a name means in a scope, what a
+// chain of steps computes, what a type is once its names are followed,
+// and which members a type has. Internal to the symbols part; its methods
+// are spread over scope_lookup.cpp, member_access.cpp, chain_resolver.cpp
+// and method_links.cpp.
+//
+// A TResolver is a view of one index and holds no state of its own: every
+// answer is cached in the units' states, so each chain and each type node
+// is worked out once. A cycle (a type defined through itself) is cut: the
+// inner question gets "unknown".
+#ifndef TARNWICK_SYMBOLS_RESOLVER_H_
+#define TARNWICK_SYMBOLS_RESOLVER_H_
+
+#include <vector>
+
+#include "symbols/symbol_index.h"
+
+namespace tarnwick {
+
+// What a chain, or a part of one, stands for.
+struct TValue {
+  enum TKind : uint8_t {
+    kUnknown,
+    kUnit,       // a unit: `unit` is its number
+    kNamespace,  // "System" of "System.SysUtils": `name` is the prefix
+    kType,       // a type: `type`
+    kValue,      // a value of type `type` (unknown type: not known())
+    kRoutine,    // a routine not yet called; `type` is its result
+  };
+  TKind kind = kUnknown;
+  bool indexed = false;  // a property with index parameters, before [...]
+  uint32_t unit = kNone;
+  TName name = kNoName;
+  TDeclRef decl;  // the declaration the last name stood for
+  TTypeRef type;
+};
+
+// A helper in scope and the type it extends.
+struct THelper {
+  TDeclRef helper;  // the helper's type declaration
+  TTypeRef helped;
+  uint32_t seq = 0;  // a helper of the unit itself counts from here on
+  bool own = false;
+};
+
+struct TSymbolIndex::TUnitState {
+  TUnitIndex index;
+  bool linked = false;
+  bool resolved = false;
+  std::vector<TDeclRef> step_decl;
+  std::vector<uint8_t> chain_state;  // 0 new, 1 working, 2 done
+  std::vector<TValue> chain_value;
+  std::vector<uint8_t> type_state;
+  std::vector<TTypeRef> type_value;
+  // The units whose interfaces are searched after this unit's own scopes,
+  // in search order; kNone for a unit that cannot be read. Made on first
+  // use.
+  bool search_known = false;
+  std::vector<uint32_t> search_units;
+  uint32_t implementation_units = 0;  // how many come from that clause
+  bool helpers_known = false;
+  std::vector<THelper> helpers;            // in the order they come into scope
+  std::vector<uint8_t> scope_class_state;  // per scope, for methods
+  std::vector<TTypeRef> scope_class;
+  // The unit's own helper types, and its default properties (scope, decl).
+  bool lists_known = false;
+  std::vector<uint32_t> own_helpers;
+  std::vector<std::pair<uint32_t, uint32_t>> default_properties;
+};
+
+// True for the names of the types the compiler declares itself (LONGINT,
+// CHAR, POINTER...), upper case.
+bool IsBuiltinTypeName(std::string_view name);
+
+// What a search in a scope found.
+struct TFound {
+  TDeclRef decl;       // the first of its name in the scope where it was found
+  bool self = false;   // "Self" in a method
+  TTypeRef self_type;  // the method's class, for Self
+  bool uncertain = false;  // a scope that may hold the name could not be read
+  bool found() const { return decl.valid() || self; }
+};
+
+class TResolver {
+ public:
+  explicit TResolver(TSymbolIndex& index) : x_(index) {}
+
+  // Chains (chain_resolver.cpp).
+  TValue ChainValue(uint32_t u, uint32_t chain);
+  void ResolveAll(uint32_t u);
+
+  // Scopes (scope_lookup.cpp).
+  TFound Lookup(uint32_t u, uint32_t scope, TName name, uint32_t seq,
+                bool forward_type);
+  uint32_t FindInScope(uint32_t u, uint32_t scope, TName name, uint32_t seq,
+                       bool check_seq) const;
+  TFound FindInUnit(uint32_t unit, TName name, bool own);
+  const std::vector<uint32_t>& SearchUnits(uint32_t u);
+  // The class a routine scope is a method of; unknown otherwise.
+  TTypeRef MethodClass(uint32_t u, uint32_t scope);
+  // The struct type whose members are visible at `scope`, for visibility.
+  TTypeRef ContextClass(uint32_t u, uint32_t scope);
+
+  // Types and members (member_access.cpp).
+  TTypeRef ResolveType(uint32_t u, uint32_t node);
+  TValue ValueOf(TDeclRef d);
+  TTypeRef TypeOfDecl(TDeclRef d);
+  const TTypeNode* Node(TTypeRef t) const;
+  TTypeRef Parent(TTypeRef t, bool* incomplete);
+  TFound FindMember(TTypeRef t, TName name, uint32_t use_unit, TTypeRef context,
+                    bool static_access);
+  TFound FindEnumMember(TTypeRef t, TName name);
+  TTypeRef StructOfScope(uint32_t u, uint32_t scope) const;
+  bool DerivesFrom(TTypeRef t, TTypeRef ancestor);
+  TDeclRef ActiveHelper(uint32_t u, TTypeRef t, uint32_t seq);
+  TDeclRef DefaultProperty(TTypeRef t);
+  TTypeRef SystemType(TName name);
+
+  // Method bodies and their declarations (method_links.cpp).
+  void Link(uint32_t u);
+
+  TSymbolIndex::TUnitState& S(uint32_t u) { return *x_.units_[u]; }
+  const TUnitIndex& U(uint32_t u) const { return x_.units_[u]->index; }
+  TUnitIndex& MutableU(uint32_t u) { return x_.units_[u]->index; }
+  const TDecl& D(TDeclRef d) const { return U(d.unit).decls[d.decl]; }
+  TSymbolIndex& index() { return x_; }
+
+ private:
+  TDeclRef ChooseOverload(TDeclRef head, bool called, uint32_t u,
+                          const TStep* call, uint32_t seq, bool check_seq);
+  bool Visible(TDeclRef member, uint32_t use_unit, TTypeRef context);
+  TFound SearchStruct(TTypeRef t, TName name, uint32_t use_unit,
+                      TTypeRef context, bool* incomplete);
+  void BuildHelpers(uint32_t u);
+  void BuildLists(uint32_t u);
+  TValue Member(const TValue& v, TName name, uint32_t u, uint32_t scope,
+                uint32_t seq, bool* uncertain);
+
+  TSymbolIndex& x_;
+};
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_SYMBOLS_RESOLVER_H_
