@@ -128,6 +128,8 @@ static TDeclRef FindUnitName(TResolver& r, uint32_t u, TName full) {
 }
 
 TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
+  const TNesting nesting(depth_);
+  if (nesting.TooDeep()) return {};
   {
     TSymbolIndex::TUnitState& st = S(u);
     if (st.chain_state[c] == 2) return st.chain_value[c];

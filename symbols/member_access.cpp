@@ -40,6 +40,8 @@ TTypeRef TResolver::StructOfScope(uint32_t u, uint32_t scope) const {
 
 TTypeRef TResolver::ResolveType(uint32_t u, uint32_t node) {
   if (u == kNone || node == kNone) return {};
+  const TNesting nesting(depth_);
+  if (nesting.TooDeep()) return {};
   TSymbolIndex::TUnitState& st = S(u);
   if (st.type_state[node] == 2) return st.type_value[node];
   if (st.type_state[node] == 1) return {};  // defined through itself
@@ -236,8 +238,14 @@ TFound TResolver::FindEnumMember(TTypeRef t, TName name) {
 }
 
 TFound TResolver::SearchStruct(TTypeRef t, TName name, uint32_t use_unit,
-                               TTypeRef context, bool* incomplete) {
+                               TTypeRef context, bool into_helped,
+                               bool* incomplete) {
   TFound r;
+  const TNesting nesting(depth_);
+  if (nesting.TooDeep()) {
+    *incomplete = true;
+    return r;
+  }
   for (int level = 0; level < kMaxAncestors && t.known(); ++level) {
     const TTypeNode* n = Node(t);
     if (n == nullptr || n->kind != TTypeKind::kStruct) {
@@ -254,7 +262,8 @@ TFound TResolver::SearchStruct(TTypeRef t, TName name, uint32_t use_unit,
         const TTypeRef ht = TypeOfDecl(h);
         if (ht.known() && !(ht == t)) {
           bool unused = false;
-          const TFound f = SearchStruct(ht, name, use_unit, context, &unused);
+          const TFound f =
+              SearchStruct(ht, name, use_unit, context, false, &unused);
           if (f.decl.valid()) return f;
         }
       }
@@ -275,6 +284,7 @@ TFound TResolver::SearchStruct(TTypeRef t, TName name, uint32_t use_unit,
       return r;
     }
     if (helper && !parent.known()) {
+      if (!into_helped) return r;
       // Past the helpers, the extended type's own members.
       const TTypeRef helped = ResolveType(t.unit, n->helped);
       const TTypeNode* hn = Node(helped);
@@ -296,7 +306,8 @@ TFound TResolver::SearchStruct(TTypeRef t, TName name, uint32_t use_unit,
 TFound TResolver::FindMember(TTypeRef t, TName name, uint32_t use_unit,
                              TTypeRef context, bool static_access) {
   TFound r;
-  if (!t.known()) {
+  const TNesting nesting(depth_);
+  if (!t.known() || nesting.TooDeep()) {
     r.uncertain = true;
     return r;
   }
@@ -306,8 +317,8 @@ TFound TResolver::FindMember(TTypeRef t, TName name, uint32_t use_unit,
     const TDeclRef h = ActiveHelper(use_unit, t, kNone);
     if (h.valid()) {
       bool incomplete = false;
-      const TFound f =
-          SearchStruct(TypeOfDecl(h), name, use_unit, context, &incomplete);
+      const TFound f = SearchStruct(TypeOfDecl(h), name, use_unit, context,
+                                    false, &incomplete);
       if (f.decl.valid()) return f;
     }
   }
@@ -315,7 +326,7 @@ TFound TResolver::FindMember(TTypeRef t, TName name, uint32_t use_unit,
   switch (n->kind) {
     case TTypeKind::kStruct: {
       bool incomplete = false;
-      r = SearchStruct(t, name, use_unit, context, &incomplete);
+      r = SearchStruct(t, name, use_unit, context, true, &incomplete);
       if (!r.found() && incomplete) r.uncertain = true;
       return r;
     }

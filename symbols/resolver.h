@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "symbols/name_map.h"
 #include "symbols/symbol_index.h"
 
 namespace tarnwick {
@@ -43,6 +44,15 @@ struct THelper {
   bool own = false;
 };
 
+// What a search in a scope found.
+struct TFound {
+  TDeclRef decl;       // the first of its name in the scope where it was found
+  bool self = false;   // "Self" in a method
+  TTypeRef self_type;  // the method's class, for Self
+  bool uncertain = false;  // a scope that may hold the name could not be read
+  bool found() const { return decl.valid() || self; }
+};
+
 struct TSymbolIndex::TUnitState {
   TUnitIndex index;
   bool linked = false;
@@ -62,6 +72,8 @@ struct TSymbolIndex::TUnitState {
   std::vector<THelper> helpers;            // in the order they come into scope
   std::vector<uint8_t> scope_class_state;  // per scope, for methods
   std::vector<TTypeRef> scope_class;
+  // What each name found past the unit's own scopes means.
+  TNameMap<TFound> outside;
   // The unit's own helper types, and its default properties (scope, decl).
   bool lists_known = false;
   std::vector<uint32_t> own_helpers;
@@ -71,15 +83,6 @@ struct TSymbolIndex::TUnitState {
 // True for the names of the types the compiler declares itself (LONGINT,
 // CHAR, POINTER...), upper case.
 bool IsBuiltinTypeName(std::string_view name);
-
-// What a search in a scope found.
-struct TFound {
-  TDeclRef decl;       // the first of its name in the scope where it was found
-  bool self = false;   // "Self" in a method
-  TTypeRef self_type;  // the method's class, for Self
-  bool uncertain = false;  // a scope that may hold the name could not be read
-  bool found() const { return decl.valid() || self; }
-};
 
 class TResolver {
  public:
@@ -95,6 +98,8 @@ class TResolver {
   uint32_t FindInScope(uint32_t u, uint32_t scope, TName name, uint32_t seq,
                        bool check_seq) const;
   TFound FindInUnit(uint32_t unit, TName name, bool own);
+  // Past the unit's own scopes: the units it uses, in search order.
+  TFound FindOutside(uint32_t u, TName name);
   const std::vector<uint32_t>& SearchUnits(uint32_t u);
   // The class a routine scope is a method of; unknown otherwise.
   TTypeRef MethodClass(uint32_t u, uint32_t scope);
@@ -129,14 +134,28 @@ class TResolver {
   TDeclRef ChooseOverload(TDeclRef head, bool called, uint32_t u,
                           const TStep* call, uint32_t seq, bool check_seq);
   bool Visible(TDeclRef member, uint32_t use_unit, TTypeRef context);
+  // `into_helped`: past a helper's own members (and its ancestors'), on to
+  // the type it extends; not when the helper is searched for that type.
   TFound SearchStruct(TTypeRef t, TName name, uint32_t use_unit,
-                      TTypeRef context, bool* incomplete);
+                      TTypeRef context, bool into_helped, bool* incomplete);
   void BuildHelpers(uint32_t u);
   void BuildLists(uint32_t u);
   TValue Member(const TValue& v, TName name, uint32_t u, uint32_t scope,
                 uint32_t seq, bool* uncertain);
 
   TSymbolIndex& x_;
+  int depth_ = 0;  // nested questions, bounded against runaway definitions
+};
+
+// Counts one level of nesting for as long as it lives.
+class TNesting {
+ public:
+  explicit TNesting(int& depth) : depth_(++depth) {}
+  ~TNesting() { --depth_; }
+  bool TooDeep() const { return depth_ > 256; }
+
+ private:
+  int& depth_;
 };
 
 }  // namespace tarnwick

@@ -190,6 +190,14 @@ TFound TResolver::Lookup(uint32_t u, uint32_t scope, TName name, uint32_t seq,
     }
     innermost = false;
   }
+  if (const TFound* known = S(u).outside.Find(name)) return *known;
+  r = FindOutside(u, name);
+  S(u).outside.Put(name, r);
+  return r;
+}
+
+TFound TResolver::FindOutside(uint32_t u, TName name) {
+  TFound r;
   // The units used without being named are names of this unit too.
   if (name == kWSystem || name == kWObjpas) {
     for (uint32_t v : SearchUnits(u)) {
