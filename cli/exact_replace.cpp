@@ -5,11 +5,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "cli/exact_find.h"
+#include "cli/exact_find_command.h"
+#include "cli/exact_options.h"
 #include "cli/failure_text.h"
 #include "cli/project_lock.h"
 #include "cli/replace_prompt.h"
 #include "cli/usage.h"
+#include "engine/exact_find.h"
+#include "engine/unit_texts.h"
+#include "platform/file_system.h"
 
 namespace tarnwick {
 
@@ -32,9 +36,10 @@ int ReplaceExactOccurrences(const TExactOptions& options,
                             const TReplaceRequest& request,
                             const TConsole& console) {
   TWarningPrinter warnings(console.err);
-  TExactProject project = OpenExactProject(options, &warnings);
+  TExactProject project = OpenExactProjectFor(options, &warnings);
   const bool code = options.Has("--code");
-  std::vector<TUnitText> texts = ReadUnitTexts(project, code, &warnings);
+  std::vector<TUnitText> texts =
+      ReadUnitTexts(FileSystem(), project, code, warnings.Sink());
   if (!request.dry_run) RemoveStaleTempFilesIn(FoldersOf(texts));
   TReplaceTally tally;
   std::vector<TFilePlan> plans;

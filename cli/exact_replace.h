@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/exact_project.h"
+#include "cli/exact_options.h"
 #include "cli/replace_writes.h"
 
 namespace tarnwick {
@@ -22,7 +22,7 @@ int RunExactReplaceCommand(const std::vector<std::string>& args);
 
 // Walks the project of `options`, searches its units for request.find and
 // replaces the chosen occurrences, talking on `console`; the caller holds
-// the project's lock. Returns 0 or 1 as above. Throws as OpenExactProject.
+// the project's lock. Returns 0 or 1 as above. Throws as OpenExactProjectFor.
 int ReplaceExactOccurrences(const TExactOptions& options,
                             const TReplaceRequest& request,
                             const TConsole& console);

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "cli/exact_project.h"
+#include "cli/exact_options.h"
 #include "cli/usage.h"
-#include "pascal/uses_graph.h"
+#include "engine/uses_graph.h"
 
 namespace tarnwick {
 
@@ -30,7 +30,7 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
   TWarningPrinter warnings(stderr);
   int status = 0;
   try {
-    TExactProject project = OpenExactProject(options, &warnings);
+    TExactProject project = OpenExactProjectFor(options, &warnings);
     TUnitFinder& finder = *project.finder;
     if (options.Has("--missing")) {
       for (const std::string& name : project.walk.missing) PrintLine(name);

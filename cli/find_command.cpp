@@ -1,8 +1,8 @@
 #include "cli/find_command.h"
 
 #include "cli/arguments.h"
-#include "cli/exact_find.h"
-#include "cli/exact_project.h"
+#include "cli/exact_find_command.h"
+#include "cli/exact_options.h"
 #include "cli/failure_text.h"
 #include "cli/occurrences.h"
 #include "cli/project_units.h"

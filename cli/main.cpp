@@ -8,6 +8,7 @@
 #include "cli/replace_command.h"
 #include "cli/units_command.h"
 #include "cli/usage.h"
+#include "cli/why_command.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
   if (command == "units") return tarnwick::RunUnitsCommand(args);
   if (command == "find") return tarnwick::RunFindCommand(args);
   if (command == "replace") return tarnwick::RunReplaceCommand(args);
+  if (command == "why") return tarnwick::RunWhyCommand(args);
   return tarnwick::UsageError("unknown command " + command);
 }

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "cli/arguments.h"
-#include "cli/exact_project.h"
+#include "cli/exact_options.h"
 #include "cli/exact_replace.h"
 #include "cli/failure_text.h"
 #include "cli/occurrences.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/arguments.h"
-#include "cli/exact_project.h"
+#include "cli/exact_options.h"
 #include "cli/exact_units_command.h"
 #include "cli/failure_text.h"
 #include "cli/project_units.h"

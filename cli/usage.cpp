@@ -90,6 +90,14 @@ Commands:
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
 
+  why [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] PROJECT
+      UNIT
+      Why UNIT is in the build: the shortest chain of uses from the main
+      file to it, as exact mode reads the sources, one step a line as
+      "PATH:LINE:COL: UNIT uses NEXT" with the place of the uses entry.
+      Exit status: 0 a chain was printed, 1 nothing uses UNIT or the
+      project cannot be read, 2 bad usage.
+
   Put -- before a TEXT that starts with "-".
 
   help, --help, -h

@@ -9,7 +9,7 @@
 
 #include "pascal/expression.h"
 #include "pascal/preprocessor.h"
-#include "pascal/unit_walk.h"
+#include "pascal/uses_clauses.h"
 
 namespace {
 

@@ -23,12 +23,9 @@
 
 #include "pascal/defines.h"
 #include "pascal/lexer.h"
+#include "platform/warning_sink.h"
 
 namespace tarnwick {
-
-// Receives one warning: host path of the file, its line, the text.
-using TWarningSink =
-    std::function<void(const std::string&, int, const std::string&)>;
 
 // Where included files come from.
 class TIncludeSource {

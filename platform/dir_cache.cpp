@@ -162,6 +162,15 @@ std::optional<TDirCache::TEntry> TDirCache::Lookup(TDir* dir,
   return TEntry{std::string(found->name), found->type};
 }
 
+bool TDirCache::List(TDir* dir, std::vector<TEntry>* entries) {
+  entries->clear();
+  if (!dir->listable) return false;
+  entries->reserve(dir->records.size());
+  for (uint32_t i = 0; i < dir->records.size(); ++i)
+    entries->push_back({std::string(dir->Name(i)), dir->records[i].type});
+  return true;
+}
+
 bool TDirCache::IsFile(TDir* dir, std::string_view name) {
   std::optional<TFound> found = Find(dir, name);
   if (!found) return false;

@@ -78,6 +78,10 @@ class TDirCache {
   // The entry of `dir` that `name` matches, if any.
   std::optional<TEntry> Lookup(TDir* dir, std::string_view name);
 
+  // Every entry of `dir`, spelled as on disk, in byte order; false when the
+  // folder cannot be listed (its names are then only found one by one).
+  bool List(TDir* dir, std::vector<TEntry>* entries);
+
   // True when `name` in `dir` is a regular file or a link to one.
   bool IsFile(TDir* dir, std::string_view name);
 

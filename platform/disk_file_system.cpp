@@ -1,5 +1,6 @@
 #include "platform/disk_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -421,6 +422,44 @@ class TDiskFileSystem::Impl {
            cache_.IsFile(*dir, std::string_view(text).substr(slash + 1));
   }
 
+  // The folder's listing, from the cache as a new probe would find it.
+  bool ListFolder(std::string_view windows_path,
+                  std::vector<TFolderEntry>* entries) {
+    using TKind = TFolderEntry::TKind;
+    entries->clear();
+    TWinPath path = Absolute(windows_path);
+    const std::string* root = Root(path.drive);
+    if (!root || HasNul(path)) return false;
+    SyncUnlessSteady();
+    key_.assign(1, path.drive);
+    key_ += ':';
+    for (const std::string& part : path.parts) {
+      key_ += '\\';
+      key_ += part;
+    }
+    TDirCache::TDir* dir = cache_.FindDir(key_, *root, path.parts);
+    std::vector<TDirCache::TEntry> found;
+    if (!dir || !cache_.List(dir, &found)) return false;
+    entries->reserve(found.size());
+    for (TDirCache::TEntry& entry : found) {
+      TKind kind = TKind::kOther;
+      unsigned char type = entry.type;
+      if (type == DT_LNK || type == DT_UNKNOWN) {
+        // What a link names counts, as for every other call.
+        struct stat st;
+        std::string host = JoinHostPath(cache_.HostPath(dir), entry.name);
+        type = stat(host.c_str(), &st) != 0 ? DT_UNKNOWN
+               : S_ISREG(st.st_mode)        ? DT_REG
+               : S_ISDIR(st.st_mode)        ? DT_DIR
+                                            : DT_UNKNOWN;
+      }
+      if (type == DT_REG) kind = TKind::kFile;
+      if (type == DT_DIR) kind = TKind::kFolder;
+      entries->push_back({std::move(entry.name), kind});
+    }
+    return true;
+  }
+
   TFileSystem::TReadResult ReadFileIfChanged(std::string_view windows_path,
                                              TFileSystem::TStamp* stamp,
                                              std::string* contents) {
@@ -613,6 +652,11 @@ std::unique_ptr<TDiskFileSystem> TDiskFileSystem::FromEnvironment() {
 
 std::unique_ptr<TFileProbe> TDiskFileSystem::NewProbe() {
   return impl_->NewProbe();
+}
+
+bool TDiskFileSystem::ListFolder(std::string_view windows_path,
+                                 std::vector<TFolderEntry>* entries) {
+  return impl_->ListFolder(windows_path, entries);
 }
 
 bool TDiskFileSystem::ReadFile(std::string_view windows_path,

@@ -30,6 +30,8 @@ class TDiskFileSystem : public TFileSystem {
   static std::unique_ptr<TDiskFileSystem> FromEnvironment();
 
   std::unique_ptr<TFileProbe> NewProbe() override;
+  bool ListFolder(std::string_view windows_path,
+                  std::vector<TFolderEntry>* entries) override;
   bool ReadFile(std::string_view windows_path, std::string* contents) override;
   TReadResult ReadFileIfChanged(std::string_view windows_path, TStamp* stamp,
                                 std::string* contents) override;

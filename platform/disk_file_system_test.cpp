@@ -210,6 +210,57 @@ TEST_F(DiskFileSystemTest, MatchesNamesIgnoringCase) {
   }
 }
 
+// "name kind" per entry, sorted; kind is file, folder or other.
+std::vector<std::string> Listed(TFileSystem& fs, std::string_view folder,
+                                bool* listed) {
+  std::vector<TFolderEntry> entries = {{"left over", {}}};
+  *listed = fs.ListFolder(folder, &entries);
+  std::vector<std::string> lines;
+  for (const TFolderEntry& e : entries) {
+    const char* kind = e.kind == TFolderEntry::TKind::kFile     ? "file"
+                       : e.kind == TFolderEntry::TKind::kFolder ? "folder"
+                                                                : "other";
+    lines.push_back(e.name + " " + kind);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+TEST_F(DiskFileSystemTest, ListsFoldersAsSpelledOnDisk) {
+  MakeTree({"d/Lib/Unit1.pas", "d/Lib/UNIT1.PAS", "d/Lib/Sub/deep.inc",
+            "d/Lib/ToFile->Unit1.pas", "d/Lib/ToDir->Sub",
+            "d/Lib/Dangling->nosuch", "d/Lib/Fifo|", "d/Empty/"});
+  struct Case {
+    const char* label;
+    const char* folder;
+    bool listed;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"names as spelled, links as what they name",
+       "D:\\LIB",
+       true,
+       {"Dangling other", "Fifo other", "Sub folder", "ToDir folder",
+        "ToFile file", "UNIT1.PAS file", "Unit1.pas file"}},
+      {"a folder below, any case", "d:/lib/SUB", true, {"deep.inc file"}},
+      {"an empty folder", "D:\\Empty", true, {}},
+      {"a drive root", "D:\\", true, {"Empty folder", "Lib folder"}},
+      {"no such folder", "D:\\NoSuch", false, {}},
+      {"a file is no folder", "D:\\Lib\\Unit1.pas", false, {}},
+      {"an unknown drive", "Q:\\", false, {}},
+  };
+  for (const Case& c : cases) {
+    bool listed = false;
+    EXPECT_EQ(Listed(*fs_, c.folder, &listed), c.want) << c.label;
+    EXPECT_EQ(listed, c.listed) << c.label;
+  }
+  // A change shows in the next listing, as it would to a new probe.
+  MakeTree({"d/Empty/New.pas"});
+  bool listed = false;
+  EXPECT_EQ(Listed(*fs_, "D:\\Empty", &listed),
+            std::vector<std::string>{"New.pas file"});
+}
+
 TEST_F(DiskFileSystemTest, UnknownDriveHasNothing) {
   EXPECT_FALSE(fs_->FileExists("Q:\\x.pas"));
   std::string contents = "left over";

@@ -26,6 +26,12 @@ TFileSystem& FileSystem() {
   return *Current();
 }
 
+bool TFileSystem::ListFolder(std::string_view,
+                             std::vector<TFolderEntry>* entries) {
+  entries->clear();
+  return false;
+}
+
 TFileSystem::TWriteResult TFileSystem::WriteFileWith(
     std::string_view windows_path, std::string_view contents,
     const TWriteOptions&) {

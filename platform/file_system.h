@@ -34,6 +34,17 @@ class TFileProbe {
   virtual std::string CurrentDir() const = 0;
 };
 
+// One name in a folder, spelled as the folder holds it.
+struct TFolderEntry {
+  enum class TKind {
+    kFile,    // a regular file, or a symbolic link to one
+    kFolder,  // a folder, or a symbolic link to one
+    kOther,   // anything else: a device, a FIFO, a dangling link
+  };
+  std::string name;
+  TKind kind = TKind::kOther;
+};
+
 class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
@@ -42,6 +53,16 @@ class TFileSystem {
   bool FileExists(std::string_view windows_path) {
     return NewProbe()->IsFile(windows_path);
   }
+
+  // Lists the folder `windows_path` into `*entries` (replacing what they
+  // held), in no particular order: the names as spelled there, so that a
+  // caller can tell names that match exactly from those that match only
+  // ignoring case. The folder's own components match ignoring case, as in
+  // every other call. Sees the changes a new probe would see. False when
+  // there is no such folder or it cannot be listed, and by default: a file
+  // system that cannot list leaves its callers to ask by name.
+  virtual bool ListFolder(std::string_view windows_path,
+                          std::vector<TFolderEntry>* entries);
 
   // Reads the whole file into `contents`. False when it cannot be opened or
   // read (missing, a directory, no permission); `contents` is then empty.

@@ -42,18 +42,37 @@ std::string TMemFileSystem::Key(std::string_view windows_path) const {
   return KeyOf(NormalizeWinPath(windows_path, current_dir_));
 }
 
+void TMemFileSystem::Spell(std::string_view windows_path, bool replace) {
+  TWinPath path = NormalizeWinPath(windows_path, current_dir_);
+  std::string spelled = path.ToString();
+  std::string key = UpperCase(spelled);
+  // The folders on the way keep the spelling they were first named with.
+  for (size_t slash = key.find('\\', 3); slash != std::string::npos;
+       slash = key.find('\\', slash + 1)) {
+    spelled_.emplace(key.substr(0, slash), spelled.substr(0, slash));
+  }
+  if (replace) {
+    spelled_[key] = std::move(spelled);
+  } else {
+    spelled_.emplace(std::move(key), std::move(spelled));
+  }
+}
+
 void TMemFileSystem::AddFile(std::string_view windows_path,
                              std::string contents) {
+  Spell(windows_path, true);
   std::string key = Key(windows_path);
   files_[key] = std::move(contents);
   versions_[key] = ++version_;
 }
 
 void TMemFileSystem::AddDir(std::string_view windows_path) {
+  Spell(windows_path, true);
   dirs_.insert(Key(windows_path));
 }
 
 void TMemFileSystem::AddUnreadableFile(std::string_view windows_path) {
+  Spell(windows_path, true);
   files_[Key(windows_path)] = "";
   unreadable_.insert(Key(windows_path));
 }
@@ -85,6 +104,38 @@ bool TMemFileSystem::IsDir(const TWinPath& path) const {
 
 std::unique_ptr<TFileProbe> TMemFileSystem::NewProbe() {
   return std::make_unique<TMemProbe>(*this, GetCurrentDir());
+}
+
+bool TMemFileSystem::ListFolder(std::string_view windows_path,
+                                std::vector<TFolderEntry>* entries) {
+  using TKind = TFolderEntry::TKind;
+  entries->clear();
+  TWinPath folder = NormalizeWinPath(windows_path, current_dir_);
+  if (!IsDir(folder)) return false;
+  std::string prefix = KeyOf(folder);
+  if (prefix.back() != '\\') prefix += '\\';
+  std::set<std::string> listed;  // upper case
+  // Upper-casing keeps the length, so a key's parts lie where its
+  // spelling's do.
+  auto add = [&](const std::string& key, bool is_dir) {
+    size_t slash = key.find('\\', prefix.size());
+    std::string upper = key.substr(prefix.size(), slash - prefix.size());
+    if (upper.empty() || !listed.insert(upper).second) return;
+    auto spelled =
+        spelled_.find(slash == std::string::npos ? key : key.substr(0, slash));
+    const std::string& text = spelled == spelled_.end() ? key : spelled->second;
+    entries->push_back(
+        {text.substr(prefix.size(), upper.size()),
+         slash != std::string::npos || is_dir ? TKind::kFolder : TKind::kFile});
+  };
+  for (auto it = files_.lower_bound(prefix);
+       it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+       ++it)
+    add(it->first, false);
+  for (auto it = dirs_.lower_bound(prefix);
+       it != dirs_.end() && it->compare(0, prefix.size(), prefix) == 0; ++it)
+    add(*it, true);
+  return true;
 }
 
 bool TMemFileSystem::ReadFile(std::string_view windows_path,
@@ -128,6 +179,8 @@ bool TMemFileSystem::WriteFile(std::string_view windows_path,
   if (!IsDir(parent)) return false;
   errno = EISDIR;
   if (IsDir(path)) return false;
+  // A file that matches ignoring case keeps its spelling, as on disk.
+  Spell(path.ToString(), false);
   files_[KeyOf(path)] = std::string(contents);
   versions_[KeyOf(path)] = ++version_;
   return true;

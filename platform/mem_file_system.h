@@ -1,6 +1,9 @@
 // An in-memory file system for tests. Paths are tidied like real Windows
 // paths and matched ignoring letter case; folders exist when created with
-// AddDir or when a file lies below them. Every drive exists.
+// AddDir or when a file lies below them. Every drive exists. Each name
+// keeps the spelling it was added with, which ListFolder gives, so that
+// lookups that care about the exact spelling can be tested; two names
+// that differ only in letter case are one name.
 #ifndef TARNWICK_PLATFORM_MEM_FILE_SYSTEM_H_
 #define TARNWICK_PLATFORM_MEM_FILE_SYSTEM_H_
 
@@ -30,6 +33,8 @@ class TMemFileSystem : public TFileSystem {
   int ReadCount() const { return read_count_; }
 
   std::unique_ptr<TFileProbe> NewProbe() override;
+  bool ListFolder(std::string_view windows_path,
+                  std::vector<TFolderEntry>* entries) override;
   bool ReadFile(std::string_view windows_path, std::string* contents) override;
   TReadResult ReadFileIfChanged(std::string_view windows_path, TStamp* stamp,
                                 std::string* contents) override;
@@ -46,11 +51,15 @@ class TMemFileSystem : public TFileSystem {
  private:
   std::string Key(std::string_view windows_path) const;
   static std::string KeyOf(const TWinPath& path);
+  // Records the spelling of `path` (tidy); `replace`: also when known.
+  void Spell(std::string_view windows_path, bool replace);
 
   TWinPath current_dir_;
   std::map<std::string, std::string> files_;  // by upper-cased path
   std::set<std::string> unreadable_;
   std::set<std::string> dirs_;
+  // The path as added or first written, by upper-cased path.
+  std::map<std::string, std::string> spelled_;
   bool writable_ = true;
   int read_count_ = 0;
   // Bumped by every change, so that a changed file's stamp differs.

@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev fonts-dejavu-core
   xvfb xdotool openbox x11-utils
   fpc fpc-source-3.2.2
+  libpugixml-dev
+  lazarus-ide-2.2 lcl-2.2
   qt6-svg-dev graphviz
   bash-completion
   "$@"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "pascal/defines.h"
-#include "pascal/unit_finder.h"
+#include "engine/unit_finder.h"
 #include "symbols/unit_sources.h"
 
 namespace tarnwick {

@@ -1,9 +1,9 @@
 // Test helper: a file system that passes every call on to another one,
-// counting the reads and the writes, and failing the writes of one file
-// when asked to, as a full disk does (whoever runs the test). Every call is
-// passed on, the write variants too, so the wrapped system's own handling
-// of links and prepared writes still runs. Tests derive from it to step in
-// at one call. The wrapped file system must outlive it.
+// counting the listings, the reads and the writes, and failing the writes
+// of one file when asked to, as a full disk does (whoever runs the test).
+// Every call is passed on, the write variants too, so the wrapped system's
+// own handling of links and prepared writes still runs. Tests derive from it to
+// step in at one call. The wrapped file system must outlive it.
 #ifndef TARNWICK_PLATFORM_TESTING_FILE_SYSTEM_WRAPPER_H_
 #define TARNWICK_PLATFORM_TESTING_FILE_SYSTEM_WRAPPER_H_
 
@@ -29,6 +29,11 @@ class TFileSystemWrapper : public TFileSystem {
 
   std::unique_ptr<TFileProbe> NewProbe() override {
     return wrapped_.NewProbe();
+  }
+  bool ListFolder(std::string_view path,
+                  std::vector<TFolderEntry>* entries) override {
+    ++listings;
+    return wrapped_.ListFolder(path, entries);
   }
   bool ReadFile(std::string_view path, std::string* contents) override {
     ++reads;
@@ -76,6 +81,7 @@ class TFileSystemWrapper : public TFileSystem {
 
   int reads = 0;
   int writes = 0;
+  int listings = 0;
 
  private:
   static TWriteResult Full() {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "pascal/unit_finder.h"
+#include "engine/unit_finder.h"
 #include "platform/mem_file_system.h"
 #include "symbols/finder_sources.h"
 
@@ -38,7 +38,7 @@ class TMemProject {
   // Made on first use, once the files are there.
   TUnitSources& Sources() {
     if (!sources_) {
-      finder_ = std::make_unique<TUnitFinder>(fs_, Path("project.dpr"), Sink());
+      finder_ = std::make_unique<TUnitFinder>(fs_, TProjectConfig(), "Z:\\p");
       TDefines defines;
       defines.Define("FPC");
       TDialect dialect;

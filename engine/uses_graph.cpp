@@ -1,4 +1,4 @@
-#include "pascal/uses_graph.h"
+#include "engine/uses_graph.h"
 
 #include <algorithm>
 #include <map>
@@ -42,9 +42,9 @@ TIndexedGraph Index(const TWalkResult& walk) {
   }
   g.interface_edges.resize(ids.size());
   g.implementation_edges.resize(ids.size());
-  auto add = [&](const std::vector<std::string>& names, std::vector<int>* to) {
-    for (const std::string& name : names) {
-      auto it = ids.find(name);
+  auto add = [&](const std::vector<TUsesEntry>& entries, std::vector<int>* to) {
+    for (const TUsesEntry& entry : entries) {
+      auto it = ids.find(entry.name);
       if (it == ids.end()) continue;
       if (std::find(to->begin(), to->end(), it->second) == to->end())
         to->push_back(it->second);

@@ -1,9 +1,6 @@
-#include "pascal/unit_walk.h"
+#include "pascal/uses_clauses.h"
 
-#include <algorithm>
-#include <deque>
-#include <set>
-#include <unordered_map>
+#include <cctype>
 
 namespace tarnwick {
 
@@ -69,6 +66,8 @@ void ReadClause(TPreprocessor& source, std::vector<TUsesEntry>* entries) {
     }
     TUsesEntry entry;
     entry.line = t.line;
+    entry.begin = t.begin;
+    entry.end = t.end;
     entry.name = UpperAscii(t.text);
     t = source.Next();
     while (IsSymbol(t, '.')) {
@@ -76,6 +75,7 @@ void ReadClause(TPreprocessor& source, std::vector<TUsesEntry>* entries) {
       if (t.kind != TTokenKind::kIdent) break;
       entry.name += '.';
       entry.name += UpperAscii(t.text);
+      entry.end = t.end;
       t = source.Next();
     }
     if (IsWord(t, "in")) {
@@ -125,61 +125,6 @@ TUsesClauses ReadUsesClauses(TPreprocessor& source) {
   // A program's uses follows its heading; a main file may also lack one.
   if (IsWord(t, "uses")) ReadClause(source, &clauses.interface_uses);
   return clauses;
-}
-
-void SortNames(std::vector<std::string>* names) {
-  std::sort(names->begin(), names->end());
-}
-
-TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
-                        const std::string& root_name, const TDefines& global,
-                        const TDialect& dialect, const TWarningSink& warn) {
-  TWalkResult result;
-  std::unordered_map<std::string, bool> seen;  // name -> found
-  std::deque<size_t> queue;
-  result.units.push_back({root_name, project_file, {}, {}});
-  seen[root_name] = true;
-  queue.push_back(0);
-  std::set<std::string> missing;
-
-  auto visit = [&](const TUsesEntry& entry) {
-    auto [it, inserted] = seen.emplace(entry.name, false);
-    if (!inserted) return;
-    std::string file = finder.FindUnit(entry.name, entry.in_path);
-    if (file.empty()) {
-      missing.insert(entry.name);
-      return;
-    }
-    it->second = true;
-    result.units.push_back({entry.name, std::move(file), {}, {}});
-    queue.push_back(result.units.size() - 1);
-  };
-
-  while (!queue.empty()) {
-    const size_t index = queue.front();
-    queue.pop_front();
-    const std::string path = result.units[index].path;
-    std::string contents;
-    if (!finder.ReadFile(path, &contents)) {
-      if (warn) warn(finder.HostPath(path), 1, "unit file cannot be read");
-      continue;
-    }
-    TPreprocessor source(path, std::move(contents), global, dialect, &finder,
-                         warn);
-    TUsesClauses clauses = ReadUsesClauses(source);
-    // The rest is read for its faults only: every one is reported.
-    source.ReadToEnd();
-    for (const TUsesEntry& e : clauses.interface_uses) {
-      result.units[index].interface_uses.push_back(e.name);
-      visit(e);
-    }
-    for (const TUsesEntry& e : clauses.implementation_uses) {
-      result.units[index].implementation_uses.push_back(e.name);
-      visit(e);
-    }
-  }
-  result.missing.assign(missing.begin(), missing.end());
-  return result;
 }
 
 }  // namespace tarnwick

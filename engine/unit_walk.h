@@ -4,39 +4,25 @@
 //
 // The walk keeps a queue, not a call stack, so a chain of any length is
 // walked without recursion. Faults are warnings and the walk goes on.
-#ifndef TARNWICK_PASCAL_UNIT_WALK_H_
-#define TARNWICK_PASCAL_UNIT_WALK_H_
+#ifndef TARNWICK_ENGINE_UNIT_WALK_H_
+#define TARNWICK_ENGINE_UNIT_WALK_H_
 
 #include <string>
 #include <vector>
 
+#include "engine/unit_finder.h"
 #include "pascal/preprocessor.h"
 #include "pascal/targets.h"
-#include "pascal/unit_finder.h"
+#include "pascal/uses_clauses.h"
 
 namespace tarnwick {
 
-// One name of a uses clause (or of a package's contains clause).
-struct TUsesEntry {
-  std::string name;     // upper case, dots kept
-  std::string in_path;  // the path of "X in 'path'", or ""
-  int line = 0;
-};
-
-struct TUsesClauses {
-  std::vector<TUsesEntry> interface_uses;  // a program's uses count here
-  std::vector<TUsesEntry> implementation_uses;
-};
-
-// Reads the uses clauses of one file from its active tokens; stops after
-// the implementation section's clause.
-TUsesClauses ReadUsesClauses(TPreprocessor& source);
-
 struct TWalkUnit {
-  std::string name;                         // upper case
-  std::string path;                         // the file, as the finder gave it
-  std::vector<std::string> interface_uses;  // upper-case names, in order
-  std::vector<std::string> implementation_uses;
+  std::string name;  // upper case
+  std::string path;  // the file, as the finder gave it
+  // The entries of its clauses, in order, with their places in `path`.
+  std::vector<TUsesEntry> interface_uses;
+  std::vector<TUsesEntry> implementation_uses;
 };
 
 struct TWalkResult {
@@ -56,4 +42,4 @@ void SortNames(std::vector<std::string>* names);
 
 }  // namespace tarnwick
 
-#endif  // TARNWICK_PASCAL_UNIT_WALK_H_
+#endif  // TARNWICK_ENGINE_UNIT_WALK_H_

@@ -1,13 +1,13 @@
 // The uses graph of a walk: Graphviz DOT text of it, and the circular
 // references among interface uses (the kind the compilers refuse).
-#ifndef TARNWICK_PASCAL_USES_GRAPH_H_
-#define TARNWICK_PASCAL_USES_GRAPH_H_
+#ifndef TARNWICK_ENGINE_USES_GRAPH_H_
+#define TARNWICK_ENGINE_USES_GRAPH_H_
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "pascal/unit_walk.h"
+#include "engine/unit_walk.h"
 
 namespace tarnwick {
 
@@ -26,4 +26,4 @@ std::vector<std::vector<std::string>> InterfaceCycles(const TWalkResult& walk);
 
 }  // namespace tarnwick
 
-#endif  // TARNWICK_PASCAL_USES_GRAPH_H_
+#endif  // TARNWICK_ENGINE_USES_GRAPH_H_

@@ -1,6 +1,6 @@
 // FindExactMatches with typed (UTF-8) text: each line is compared in its
 // own encoding, under --word and --code too.
-#include "cli/exact_find.h"
+#include "engine/exact_find.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // What the exact-mode commands share: their options (--define, --undefine,
-// --target and the flags of each command), and the project walked as the
-// compilers would read it, with warnings printed as they come.
-#ifndef TARNWICK_CLI_EXACT_PROJECT_H_
-#define TARNWICK_CLI_EXACT_PROJECT_H_
+// --target and the flags of each command), warnings printed as they come,
+// and the project opened through the engine with its failures turned into
+// the command's messages.
+#ifndef TARNWICK_CLI_EXACT_OPTIONS_H_
+#define TARNWICK_CLI_EXACT_OPTIONS_H_
 
 #include <cstdio>
 #include <set>
@@ -11,18 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "pascal/targets.h"
-#include "pascal/unit_finder.h"
-#include "pascal/unit_walk.h"
+#include "engine/exact_project.h"
 
 namespace tarnwick {
 
 struct TExactOptions {
   std::vector<std::string> words;  // PROJECT and the texts, in order
   std::set<std::string> flags;     // --exact, --paths, --all...
-  // --define NAME[=VALUE] and --undefine NAME, in command-line order:
-  // (true, NAME, VALUE) defines, (false, NAME, "") undefines.
-  std::vector<std::tuple<bool, std::string, std::string>> symbols;
+  // --define NAME[=VALUE] and --undefine NAME, in command-line order.
+  std::vector<TSymbolChange> symbols;
   std::string target;
   bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
 };
@@ -56,22 +54,13 @@ class TWarningPrinter {
   int count_ = 0;
 };
 
-// A project walked in exact mode. Made by OpenExactProject; lives for one
-// command.
-struct TExactProject {
-  std::string project_file;  // Windows form
-  TTarget target;            // with the command line's symbols applied
-  std::unique_ptr<TUnitFinder> finder;
-  TWalkResult walk;
-  // The found units' indexes into walk.units, sorted by name.
-  std::vector<size_t> sorted;
-};
-
-// Opens PROJECT (options.words[0]) and walks it. Throws EFOpenError when
-// the project file cannot be read, std::invalid_argument for a bad target.
-TExactProject OpenExactProject(const TExactOptions& options,
-                               TWarningPrinter* warnings);
+// Opens PROJECT (options.words[0]) through the engine on the process's
+// file system and walks it. Throws EFOpenError when the project file
+// cannot be read, std::invalid_argument for a bad target, and
+// std::runtime_error with the engine's reason for any other failure.
+TExactProject OpenExactProjectFor(const TExactOptions& options,
+                                  TWarningPrinter* warnings);
 
 }  // namespace tarnwick
 
-#endif  // TARNWICK_CLI_EXACT_PROJECT_H_
+#endif  // TARNWICK_CLI_EXACT_OPTIONS_H_

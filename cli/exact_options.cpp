@@ -1,4 +1,4 @@
-#include "cli/exact_project.h"
+#include "cli/exact_options.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -73,7 +73,7 @@ bool ParseExactOptions(const std::vector<std::string>& args,
         *error = option + " needs a NAME";
         return false;
       }
-      options->symbols.emplace_back(option == "--define", name, macro);
+      options->symbols.push_back({option == "--define", name, macro});
       continue;
     }
     if (std::find(known_flags.begin(), known_flags.end(), arg) ==
@@ -97,48 +97,29 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
   std::fwrite(record.data(), 1, record.size(), err_);
 }
 
-TExactProject OpenExactProject(const TExactOptions& options,
-                               TWarningPrinter* warnings) {
+TExactProject OpenExactProjectFor(const TExactOptions& options,
+                                  TWarningPrinter* warnings) {
+  TExactRequest request;
+  request.project = ProjectFileArgument(options.words.at(0));
+  request.target = options.target;
+  request.symbols = options.symbols;
   TExactProject project;
-  std::string error;
-  if (!MakeTarget(options.target, &project.target, &error))
-    throw std::invalid_argument(error);
-  for (const auto& [define, name, value] : options.symbols) {
-    if (define) {
-      project.target.defines.Define(name, value);
-    } else {
-      project.target.defines.Undefine(name);
-    }
+  TExactFailure failure;
+  if (OpenExactProject(FileSystem(), request, warnings->Sink(), &project,
+                       &failure)) {
+    return project;
   }
-  TFileSystem& fs = FileSystem();
-  project.project_file = ProjectFileArgument(options.words.at(0));
-  std::string probe;
-  if (!fs.FileExists(project.project_file) ||
-      !fs.ReadFile(project.project_file, &probe)) {
-    throw EFOpenError(options.words[0]);
+  switch (failure.kind) {
+    case TExactFailure::TKind::kBadTarget:
+      throw std::invalid_argument(failure.detail);
+    case TExactFailure::TKind::kUnreadableProject:
+      throw EFOpenError(options.words[0]);
+    case TExactFailure::TKind::kMalformedProject:
+      throw std::runtime_error(failure.detail);
+    case TExactFailure::TKind::kNoMainSource:
+      throw std::runtime_error("main source not found: " + failure.detail);
   }
-  // Relative search-path entries and the current directory mean the
-  // project's folder, as in the IDE after opening the project.
-  TProjectInfo info = TProjectInfo::Open(project.project_file);
-  if (info.HasProject()) fs.SetCurrentDir(info.ProjectDir + "\\");
-  project.finder =
-      std::make_unique<TUnitFinder>(fs, project.project_file, warnings->Sink());
-  std::string root = info.RootUnit();
-  if (root.empty()) {
-    std::string file = project.project_file.substr(
-        project.project_file.find_last_of("\\") + 1);
-    root = UpperAscii(file);
-  }
-  project.walk = WalkProject(*project.finder, project.project_file, root,
-                             project.target.defines, project.target.dialect,
-                             warnings->Sink());
-  for (size_t i = 0; i < project.walk.units.size(); ++i)
-    project.sorted.push_back(i);
-  std::sort(project.sorted.begin(), project.sorted.end(),
-            [&](size_t a, size_t b) {
-              return project.walk.units[a].name < project.walk.units[b].name;
-            });
-  return project;
+  throw std::runtime_error("the project cannot be opened");
 }
 
 }  // namespace tarnwick

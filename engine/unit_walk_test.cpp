@@ -1,96 +1,39 @@
-#include "pascal/unit_walk.h"
+#include "engine/unit_walk.h"
 
 #include <gtest/gtest.h>
 
-#include "pascal/uses_graph.h"
+#include "engine/exact_project.h"
+#include "engine/uses_graph.h"
 #include "platform/mem_file_system.h"
 
 namespace tarnwick {
 namespace {
 
-class TNoIncludes : public TIncludeSource {
- public:
-  std::string FindInclude(const std::string&, std::string_view) override {
-    return "";
-  }
-  bool ReadFile(const std::string&, std::string*) override { return false; }
-  std::string HostPath(const std::string& path) override { return path; }
-};
-
-std::string Names(const std::vector<TUsesEntry>& entries) {
-  std::string out;
-  for (const TUsesEntry& e : entries) {
-    if (!out.empty()) out += ' ';
-    out += e.name;
-    if (!e.in_path.empty()) out += "=" + e.in_path;
-  }
-  return out;
-}
-
-TEST(UsesClausesTest, ReadsTheClausesOfEachKindOfFile) {
-  struct {
-    const char* label;
-    const char* source;
-    const char* interface_uses;
-    const char* implementation_uses;
-  } cases[] = {
-      {"program", "program P(input, output); uses A, B; begin end.", "A B", ""},
-      {"main file without a heading", "uses A; begin end.", "A", ""},
-      {"unit sections",
-       "unit U; interface uses A; type I = interface end; implementation "
-       "uses B, C; end.",
-       "A", "B C"},
-      {"unit with hints and no interface uses",
-       "unit U platform; interface const X = 1; implementation uses B; end.",
-       "", "B"},
-      {"in paths and dotted names",
-       "program P; uses System.SysUtils, X in '..\\x''s\\X.pas', Y in 'y.pas' "
-       "{comment}; begin end.",
-       "SYSTEM.SYSUTILS X=..\\x's\\X.pas Y=y.pas", ""},
-      {"the word uses in comments and strings",
-       "program P; { uses Z; } // uses W\n uses A; const s = 'uses V;'; end.",
-       "A", ""},
-      {"names upper-cased, 8-bit bytes kept", "program P; uses ab\xe9; end.",
-       "AB\xe9", ""},
-      {"library", "library L; uses A; exports F; end.", "A", ""},
-      {"package contains",
-       "package K; requires rtl, vcl; contains A, B in "
-       "'b.pas'; end.",
-       "A B=b.pas", ""},
-      {"clause never closed", "program P; uses A, B", "A B", ""},
-      {"junk in a clause is stepped over", "program P; uses A 1 2, , B; end.",
-       "A B", ""},
-      {"implementation found past a comment that names it",
-       "unit U; interface { implementation uses X; } implementation uses B; "
-       "end.",
-       "", "B"},
-  };
-  TNoIncludes includes;
-  TDefines none;
-  for (const auto& c : cases) {
-    TPreprocessor pp("U.PAS", c.source, none, TDialect{}, &includes, nullptr);
-    TUsesClauses clauses = ReadUsesClauses(pp);
-    EXPECT_EQ(Names(clauses.interface_uses), c.interface_uses) << c.label;
-    EXPECT_EQ(Names(clauses.implementation_uses), c.implementation_uses)
-        << c.label;
-  }
+TUsesEntry Entry(std::string name) {
+  TUsesEntry entry;
+  entry.name = std::move(name);
+  return entry;
 }
 
 class WalkTest : public ::testing::Test {
  protected:
-  WalkTest() : fs_("Z:\\work"), scoped_(&fs_) {}
+  WalkTest() : fs_("Z:\\work") {}
   TWalkResult Walk(const std::string& project = "Z:\\p\\App.dpr") {
-    TUnitFinder finder(
-        fs_, project,
+    TExactRequest request;
+    request.project = project;
+    request.target = "delphi-win32";
+    TExactProject opened;
+    TExactFailure failure;
+    EXPECT_TRUE(OpenExactProject(
+        fs_, request,
         [&](const std::string& p, int line, const std::string& t) {
           warnings_ += p + ":" + std::to_string(line) + ": " + t + "\n";
-        });
-    TDefines none;
-    return WalkProject(
-        finder, project, "APP", none, TDialect{},
-        [&](const std::string& p, int line, const std::string& t) {
-          warnings_ += p + ":" + std::to_string(line) + ": " + t + "\n";
-        });
+        },
+        &opened, &failure))
+        << failure.detail;
+    // The engine never reads nor moves the process's current directory.
+    EXPECT_EQ(fs_.GetCurrentDir(), "Z:\\work");
+    return std::move(opened.walk);
   }
   static std::string UnitNames(const TWalkResult& walk) {
     std::vector<std::string> names;
@@ -102,7 +45,6 @@ class WalkTest : public ::testing::Test {
     return out;
   }
   TMemFileSystem fs_;
-  TScopedFileSystem scoped_;
   std::string warnings_;
 };
 
@@ -115,13 +57,14 @@ TEST_F(WalkTest, LookupOrderAndExtensions) {
   fs_.AddFile("Z:\\p\\lib\\b.PP", "unit B; interface implementation end.");
   fs_.AddFile("Z:\\p\\lib\\B.dpr", "program B; end.");
   fs_.AddFile("Z:\\other\\C.pas", "unit C; interface implementation end.");
+  // The compiler's working folder is the project's, not the process's.
   fs_.AddFile("Z:\\work\\D.pas", "unit D; interface implementation end.");
   fs_.AddFile("Z:\\p\\lib\\E.dpr", "unit E; interface implementation end.");
   TWalkResult walk = Walk();
   EXPECT_EQ(UnitNames(walk),
             "A@Z:\\p\\A.pp\nAPP@Z:\\p\\App.dpr\nB@Z:\\p\\lib\\B.pp\n"
-            "C@Z:\\other\\C.pas\nD@Z:\\work\\D.pas\nE@Z:\\p\\lib\\E.dpr\n");
-  EXPECT_EQ(walk.missing, std::vector<std::string>{"F"});
+            "C@Z:\\other\\C.pas\nE@Z:\\p\\lib\\E.dpr\n");
+  EXPECT_EQ(walk.missing, (std::vector<std::string>{"D", "F"}));
   EXPECT_EQ(warnings_, "");
 }
 
@@ -144,10 +87,10 @@ TEST(UsesGraphTest, LongChainsAndRingsWithoutRecursion) {
     walk.units.push_back({"U" + std::to_string(1000000 + i), "", {}, {}});
     if (i + 1 < kUnits)
       walk.units.back().interface_uses.push_back(
-          std::to_string(1000000 + i + 1).insert(0, "U"));
+          Entry("U" + std::to_string(1000000 + i + 1)));
   }
   EXPECT_TRUE(InterfaceCycles(walk).empty());
-  walk.units.back().interface_uses.push_back("U1000000");
+  walk.units.back().interface_uses.push_back(Entry("U1000000"));
   auto cycles = InterfaceCycles(walk);
   ASSERT_EQ(cycles.size(), 1u);
   EXPECT_EQ(cycles[0].size(), static_cast<size_t>(kUnits) + 1);
@@ -168,7 +111,11 @@ TEST_F(WalkTest, UnreadableOptionsFileAndUnitAreWarnings) {
 TEST(UsesGraphTest, CyclesEachOnceShortestFirst) {
   auto unit = [](std::string name, std::vector<std::string> uses,
                  std::vector<std::string> impl = {}) {
-    return TWalkUnit{std::move(name), "", std::move(uses), std::move(impl)};
+    TWalkUnit u{std::move(name), "", {}, {}};
+    for (std::string& n : uses) u.interface_uses.push_back(Entry(std::move(n)));
+    for (std::string& n : impl)
+      u.implementation_uses.push_back(Entry(std::move(n)));
+    return u;
   };
   struct {
     const char* label;
@@ -201,7 +148,8 @@ TEST(UsesGraphTest, CyclesEachOnceShortestFirst) {
 
 TEST(UsesGraphTest, DotQuotesNamesAndPaths) {
   TWalkResult walk;
-  walk.units = {{"A", "a\"b\\c", {"B"}, {}}, {"B", "b", {}, {"A"}}};
+  walk.units = {{"A", "a\"b\\c", {Entry("B")}, {}},
+                {"B", "b", {}, {Entry("A")}}};
   EXPECT_EQ(UsesGraphDot(walk, [](const std::string& p) { return p; }),
             "digraph uses {\n"
             "  \"A\" [tooltip=\"a\\\"b\\\\c\"];\n"

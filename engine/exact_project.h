@@ -1,0 +1,72 @@
+// A project read as the compilers read it: its settings from the files
+// that hold them, the target's predefined symbols, and the walk of its
+// units. This is the one engine behind the terminal tool's exact mode, the
+// language server and, through the server, the IDE.
+//
+// OpenExactProject reads through the TFileSystem it is given, reports
+// warnings to a sink, and never touches the process's current directory.
+// The TExactProject it fills is a value owned by the caller; it refers to
+// the file system, which must outlive it.
+#ifndef TARNWICK_ENGINE_EXACT_PROJECT_H_
+#define TARNWICK_ENGINE_EXACT_PROJECT_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/unit_finder.h"
+#include "engine/unit_walk.h"
+#include "pascal/targets.h"
+#include "platform/file_system.h"
+#include "platform/warning_sink.h"
+#include "project/project_config.h"
+#include "project/project_files.h"
+
+namespace tarnwick {
+
+// What to open, and how.
+struct TExactRequest {
+  std::string project;  // absolute Windows path of PROJECT
+  std::string target;   // "" for the default (see pascal/targets.h)
+  // Applied after the target's and the project's own symbols.
+  std::vector<TSymbolChange> symbols;
+  TProjectChoices choices;
+};
+
+// Why a project could not be opened.
+struct TExactFailure {
+  enum class TKind {
+    kBadTarget,          // `detail` says why; a usage error
+    kUnreadableProject,  // `detail` is the project's path
+    kMalformedProject,   // `detail` names the file and line
+    kNoMainSource,       // `detail` is the missing main source's host path
+  };
+  TKind kind = TKind::kUnreadableProject;
+  std::string detail;
+};
+
+struct TExactProject {
+  std::string project_file;  // as requested
+  TProjectConfig config;     // what the project's files say
+  TTarget target;            // with the project's and request's symbols
+  std::unique_ptr<TUnitFinder> finder;
+  TWalkResult walk;
+  // The found units' indexes into walk.units, sorted by name.
+  std::vector<size_t> sorted;
+
+  // The host path to show for a path of the walk.
+  std::string HostPath(const std::string& path) const {
+    return finder->HostPath(path);
+  }
+};
+
+// Reads the project's settings and walks its units. False, with `*failure`
+// set, when it cannot be opened; warnings about anything else go to `warn`
+// and the walk goes on past them.
+bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
+                      const TWarningSink& warn, TExactProject* project,
+                      TExactFailure* failure);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_ENGINE_EXACT_PROJECT_H_

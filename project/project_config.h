@@ -1,0 +1,55 @@
+// What a project tells the compiler, whatever file it was kept in: the main
+// source, where units and include files are looked for, the conditional
+// symbols, the language mode, the target and the unit scope names.
+//
+// One plain value. Each reader of a project format (a Delphi .DOF, a
+// Lazarus .lpi or .lpk, a Delphi .dproj, fpc.cfg, fpc-style options) adds
+// what its file says to one of these, in the compilers' order: fpc.cfg
+// first, then the project file, then the command line. Paths are absolute
+// Windows-form paths on the engine's TFileSystem ("Z:\home\me\src").
+#ifndef TARNWICK_PROJECT_PROJECT_CONFIG_H_
+#define TARNWICK_PROJECT_PROJECT_CONFIG_H_
+
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+// One -d or -u, in the order given: later ones win.
+struct TSymbolChange {
+  bool define = true;
+  std::string name;
+  std::string value;  // a macro's value (-dNAME:=VALUE), or ""
+
+  bool operator==(const TSymbolChange&) const = default;
+};
+
+struct TProjectConfig {
+  // The program's main file; "" until a reader names it.
+  std::string main_source;
+  // The folders searched for units and for include files, in the order the
+  // compiler searches them.
+  std::vector<std::string> unit_path;
+  std::vector<std::string> include_path;
+  std::vector<TSymbolChange> symbols;
+  // The compiler mode (-M, "objfpc", "delphi", ...); "" for the compiler's
+  // default.
+  std::string mode;
+  // Macros allowed in code from the start (-Sm).
+  bool macros = false;
+  // The target (-T, -P): "" for the compiler's own.
+  std::string target_os;
+  std::string target_cpu;
+  // Unit scope names (-FN, Delphi's DCC_Namespace): "uses SysUtils" may
+  // find System.SysUtils.
+  std::vector<std::string> unit_scopes;
+  // The files the settings were read from, in the order read, as host
+  // paths: what a user is told when asking where a setting came from.
+  std::vector<std::string> read_from;
+
+  bool operator==(const TProjectConfig&) const = default;
+};
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PROJECT_PROJECT_CONFIG_H_
