@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "pascal/defines.h"
 #include "engine/unit_finder.h"
+#include "pascal/defines.h"
 #include "symbols/unit_sources.h"
 
 namespace tarnwick {

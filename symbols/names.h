@@ -25,7 +25,8 @@ constexpr TName kNoName = 0;
 // for in context.
 #define TARNWICK_SYMBOL_WORDS(X)                                               \
   X(And)                                                                       \
-  X(Array) X(Asm) X(Begin) X(Bitpacked) X(Case) X(Const) X(Constructor) X(     \
+  X(Array)                                                                     \
+  X(Asm) X(Begin) X(Bitpacked) X(Case) X(Const) X(Constructor) X(              \
       Destructor) X(Div) X(Do) X(Downto) X(Else) X(End) X(Exports) X(File)     \
       X(Finalization) X(For) X(Function) X(Goto) X(If) X(Implementation) X(In) \
           X(Inherited) X(Initialization) X(Interface) X(Label) X(Library) X(   \

@@ -1,5 +1,7 @@
 #include "symbols/symbol_index.h"
 
+#include <algorithm>
+
 #include "symbols/parse_unit.h"
 #include "symbols/resolver.h"
 
@@ -83,6 +85,29 @@ TDeclRef TSymbolIndex::Canonical(TDeclRef d) const {
 
 const TUnitIndex& TSymbolIndex::unit(uint32_t u) const {
   return units_[u]->index;
+}
+
+TUnitIndex& TSymbolIndex::MutableUnit(uint32_t u) { return units_[u]->index; }
+
+void TSymbolIndex::RebuildTable(uint32_t u) {
+  TUnitIndex& x = units_[u]->index;
+  x.table.Build(x.decls);
+}
+
+void TSymbolIndex::ResetResolution() {
+  for (auto& state : units_) {
+    TUnitState& st = *state;
+    st.resolved = false;
+    std::fill(st.step_decl.begin(), st.step_decl.end(), TDeclRef{});
+    std::fill(st.chain_state.begin(), st.chain_state.end(), 0);
+    std::fill(st.chain_value.begin(), st.chain_value.end(), TValue{});
+    std::fill(st.type_state.begin(), st.type_state.end(), 0);
+    std::fill(st.type_value.begin(), st.type_value.end(), TTypeRef{});
+    std::fill(st.scope_class_state.begin(), st.scope_class_state.end(), 0);
+    st.outside.Clear();
+    st.helpers_known = false;
+    st.helpers.clear();
+  }
 }
 
 std::vector<uint32_t> TSymbolIndex::UnitsOfFile(const std::string& path) const {

@@ -78,6 +78,12 @@ class TSymbolIndex {
   TDeclRef Canonical(TDeclRef d) const;
 
   const TUnitIndex& unit(uint32_t u) const;
+  // For trying out a change of names (see rename_check.h): the unit to
+  // change, its name table made again afterwards by RebuildTable, and every
+  // answer forgotten by ResetResolution so the next ones see the change.
+  TUnitIndex& MutableUnit(uint32_t u);
+  void RebuildTable(uint32_t u);
+  void ResetResolution();
   size_t unit_count() const { return units_.size(); }
   TNameTable& names() { return names_; }
   TUnitSources& sources() { return sources_; }
