@@ -6,6 +6,7 @@
 
 #include "cli/find_command.h"
 #include "cli/replace_command.h"
+#include "cli/symbol_commands.h"
 #include "cli/units_command.h"
 #include "cli/usage.h"
 #include "cli/why_command.h"
@@ -27,5 +28,7 @@ int main(int argc, char** argv) {
   if (command == "find") return tarnwick::RunFindCommand(args);
   if (command == "replace") return tarnwick::RunReplaceCommand(args);
   if (command == "why") return tarnwick::RunWhyCommand(args);
+  if (command == "def") return tarnwick::RunDefCommand(args);
+  if (command == "refs") return tarnwick::RunRefsCommand(args);
   return tarnwick::UsageError("unknown command " + command);
 }

@@ -11,9 +11,9 @@ inline unsigned char Fold(unsigned char c) {
 }
 
 constexpr const char* kWordTexts[] = {
-#define TARNWICK_WORD_TEXT(w) #w,
-    TARNWICK_SYMBOL_WORDS(TARNWICK_WORD_TEXT)
-#undef TARNWICK_WORD_TEXT
+#define X(w) #w,
+#include "symbols/words.inc"
+#undef X
 };
 
 }  // namespace
