@@ -385,6 +385,7 @@ void TDeclParser::ParsePackage() {
   }
   ExpectSym(Sym(';'));
   while (!AtEnd() && !IsWord(kWEnd)) {
+    const uint32_t before = Cur().seq;
     if (AcceptWord(kWRequires)) {
       // Required packages are packages, not units of this program.
       while (!AtEnd() && !AcceptSym(Sym(';'))) Take();
@@ -393,6 +394,7 @@ void TDeclParser::ParsePackage() {
     } else {
       Unexpected(true);
     }
+    if (Cur().seq == before) Take();
   }
   AcceptWord(kWEnd);
   AcceptSym(Sym('.'));
