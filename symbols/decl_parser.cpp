@@ -6,12 +6,14 @@ namespace tarnwick {
 
 TDeclParser::TDeclParser(TPreprocessor& source, TNameTable& names,
                          std::string_view default_mode,
-                         const TWarningSink& warn, TUnitIndex* out)
+                         const TWarningSink& warn, TUnitIndex* out,
+                         bool interface_only)
     : ts_(source, names, &out->files),
       names_(names),
       warn_(warn),
       u_(*out),
-      default_mode_(default_mode) {
+      default_mode_(default_mode),
+      interface_only_(interface_only) {
   SetMode(default_mode_);
 }
 
@@ -275,6 +277,7 @@ void TDeclParser::ParseUnitFile() {
              Describe(Cur()));
   }
   u_.implementation_scope = AddScope(TScopeKind::kImplementation, iface);
+  if (interface_only_) return;
   const uint32_t impl = u_.implementation_scope;
   for (;;) {
     const uint32_t before = Cur().seq;
@@ -472,6 +475,10 @@ void TDeclParser::ParseDeclarations(uint32_t scope, TPart part) {
         case kWExports:
           Take();
           ParseExports(scope);
+          break;
+        case kWProperty:
+          // A unit's own property, read and written through routines.
+          ParseProperty(scope, false);
           break;
         case kWBegin:
         case kWAsm:
@@ -697,9 +704,10 @@ void TDeclParser::Finish() {
 }
 
 TUnitIndex ParseUnit(TPreprocessor& source, TNameTable& names,
-                     std::string_view default_mode, const TWarningSink& warn) {
+                     std::string_view default_mode, const TWarningSink& warn,
+                     bool interface_only) {
   TUnitIndex index;
-  TDeclParser parser(source, names, default_mode, warn, &index);
+  TDeclParser parser(source, names, default_mode, warn, &index, interface_only);
   parser.Run();
   return index;
 }

@@ -26,7 +26,7 @@ class TDeclParser {
  public:
   TDeclParser(TPreprocessor& source, TNameTable& names,
               std::string_view default_mode, const TWarningSink& warn,
-              TUnitIndex* out);
+              TUnitIndex* out, bool interface_only = false);
   void Run();
 
  private:
@@ -179,6 +179,7 @@ class TDeclParser {
   bool delphi_ = false;
   bool pending_equals_ = false;  // a ">=" closed generic parameters
   bool type_context_ = false;    // "<" after a name opens type arguments
+  bool interface_only_ = false;  // a unit's implementation is not read
   int depth_ = 0;
   int deep_warned_ = 0;
   TVisibility visibility_ = TVisibility::kPublic;

@@ -303,8 +303,54 @@ TFound TResolver::SearchStruct(TTypeRef t, TName name, uint32_t use_unit,
   return r;
 }
 
+size_t TMemberCache::Hash(const TKey& k) {
+  uint64_t h = (static_cast<uint64_t>(k.type.unit) << 32) ^ k.type.node;
+  h = (h ^ k.name) * 0x9E3779B97F4A7C15ULL;
+  h = (h ^ k.use_unit ^ (static_cast<uint64_t>(k.context.node) << 32)) *
+      0xC2B2AE3D27D4EB4FULL;
+  h ^= k.context.unit;
+  return static_cast<size_t>(h ^ (h >> 31));
+}
+
+const TFound* TMemberCache::Find(const TKey& key) const {
+  if (slots_.empty()) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    if (!slots_[i].used) return nullptr;
+    if (slots_[i].key == key) return &slots_[i].found;
+  }
+}
+
+void TMemberCache::Put(const TKey& key, const TFound& found) {
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<TSlot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, TSlot{});
+    count_ = 0;
+    for (const TSlot& s : old) {
+      if (s.used) Put(s.key, s.found);
+    }
+  }
+  const size_t mask = slots_.size() - 1;
+  size_t i = Hash(key) & mask;
+  while (slots_[i].used && !(slots_[i].key == key)) i = (i + 1) & mask;
+  if (!slots_[i].used) ++count_;
+  slots_[i] = TSlot{true, key, found};
+}
+
 TFound TResolver::FindMember(TTypeRef t, TName name, uint32_t use_unit,
                              TTypeRef context, bool static_access) {
+  const TMemberCache::TKey key{t, name, use_unit, context};
+  if (const TFound* known = x_.members_->Find(key)) return *known;
+  const TFound found = SearchMember(t, name, use_unit, context, static_access);
+  // Not kept when cut short by nesting: a later, shallower search may
+  // find more.
+  if (depth_ < 200) x_.members_->Put(key, found);
+  return found;
+}
+
+TFound TResolver::SearchMember(TTypeRef t, TName name, uint32_t use_unit,
+                               TTypeRef context, bool static_access) {
   TFound r;
   const TNesting nesting(depth_);
   if (!t.known() || nesting.TooDeep()) {

@@ -47,13 +47,17 @@ class TNameTable {
   size_t size() const { return starts_.size() - 1; }
 
  private:
-  static uint64_t Hash(std::string_view text);
+  static uint32_t Hash(std::string_view text);
   bool Equal(TName name, std::string_view text) const;
   void Grow();
 
+  struct TSlot {
+    uint32_t hash = 0;
+    TName name = kNoName;  // kNoName: empty
+  };
   std::string chars_;             // every spelling, back to back
   std::vector<uint32_t> starts_;  // name -> start in chars_; one past the end
-  std::vector<TName> slots_;      // open addressing; kNoName is empty
+  std::vector<TSlot> slots_;      // open addressing
 };
 
 // True when `c` may continue an identifier (letters, digits, "_", 8-bit).

@@ -7,6 +7,11 @@
 // Never fails: a source that does not read as Pascal gets a warning with
 // its place through `warn`, and the rest is indexed. `default_mode` is the
 // language mode before any {$MODE} ("FPC", "OBJFPC", "DELPHI"...).
+//
+// With `interface_only`, a unit is read up to its implementation section
+// only: what other units can see of it, at a fraction of the cost. What
+// such a reading gives is the start of a full one's: the same records at
+// the same positions, so a full reading can take its place.
 #ifndef TARNWICK_SYMBOLS_PARSE_UNIT_H_
 #define TARNWICK_SYMBOLS_PARSE_UNIT_H_
 
@@ -19,7 +24,8 @@
 namespace tarnwick {
 
 TUnitIndex ParseUnit(TPreprocessor& source, TNameTable& names,
-                     std::string_view default_mode, const TWarningSink& warn);
+                     std::string_view default_mode, const TWarningSink& warn,
+                     bool interface_only = false);
 
 }  // namespace tarnwick
 

@@ -55,6 +55,8 @@ TDeclRef DeclarationAt(TSymbolIndex& index, const std::string& path,
     units.push_back(u);
   }
   for (uint32_t u : units) {
+    // A unit read for others' sake is read whole to be asked about.
+    index.LoadFile(index.unit(u).files[0]);
     index.Resolve(u);
     const TUnitIndex& x = index.unit(u);
     const uint32_t file = FileIndexIn(x, path);

@@ -53,8 +53,38 @@ struct TFound {
   bool found() const { return decl.valid() || self; }
 };
 
+// What member searches found: (type, name, searching unit, context class)
+// to the answer. Flat, open addressing; one per index.
+class TMemberCache {
+ public:
+  struct TKey {
+    TTypeRef type;
+    TName name = kNoName;
+    uint32_t use_unit = kNone;
+    TTypeRef context;
+    bool operator==(const TKey&) const = default;
+  };
+  const TFound* Find(const TKey& key) const;
+  void Put(const TKey& key, const TFound& found);
+  void Clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+ private:
+  struct TSlot {
+    bool used = false;
+    TKey key;
+    TFound found;
+  };
+  static size_t Hash(const TKey& key);
+  std::vector<TSlot> slots_;
+  size_t count_ = 0;
+};
+
 struct TSymbolIndex::TUnitState {
   TUnitIndex index;
+  bool interface_only = false;
   bool linked = false;
   bool resolved = false;
   std::vector<TDeclRef> step_decl;
@@ -115,6 +145,9 @@ class TResolver {
   TFound FindMember(TTypeRef t, TName name, uint32_t use_unit, TTypeRef context,
                     bool static_access);
   TFound FindEnumMember(TTypeRef t, TName name);
+  // FindMember without its cache.
+  TFound SearchMember(TTypeRef t, TName name, uint32_t use_unit,
+                      TTypeRef context, bool static_access);
   TTypeRef StructOfScope(uint32_t u, uint32_t scope) const;
   bool DerivesFrom(TTypeRef t, TTypeRef ancestor);
   TDeclRef ActiveHelper(uint32_t u, TTypeRef t, uint32_t seq);

@@ -20,27 +20,65 @@ std::string UpperPath(const std::string& path) {
 }  // namespace
 
 TSymbolIndex::TSymbolIndex(TUnitSources& sources, TWarningSink warn)
-    : sources_(sources), warn_(std::move(warn)) {}
+    : members_(std::make_unique<TMemberCache>()),
+      sources_(sources),
+      warn_(std::move(warn)) {}
 
 TSymbolIndex::~TSymbolIndex() = default;
 
+namespace {
+
+// Sizes the per-unit answers to the unit's records, keeping those given.
+void FitState(TSymbolIndex::TUnitState* state) {
+  const TUnitIndex& u = state->index;
+  state->step_decl.resize(u.steps.size(), TDeclRef{});
+  state->chain_state.resize(u.chains.size(), 0);
+  state->chain_value.resize(u.chains.size(), TValue{});
+  state->type_state.resize(u.types.size(), 0);
+  state->type_value.resize(u.types.size(), TTypeRef{});
+  state->scope_class_state.resize(u.scopes.size(), 0);
+  state->scope_class.resize(u.scopes.size(), TTypeRef{});
+}
+
+// True when `whole` starts with everything `part` holds.
+bool Continues(const TUnitIndex& part, const TUnitIndex& whole) {
+  if (whole.decls.size() < part.decls.size() ||
+      whole.scopes.size() < part.scopes.size() ||
+      whole.types.size() < part.types.size() ||
+      whole.chains.size() < part.chains.size() ||
+      whole.steps.size() < part.steps.size() || whole.name != part.name)
+    return false;
+  for (size_t i = 0; i < part.decls.size(); ++i) {
+    if (whole.decls[i].name != part.decls[i].name ||
+        whole.decls[i].kind != part.decls[i].kind ||
+        whole.decls[i].place.offset != part.decls[i].place.offset)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 uint32_t TSymbolIndex::LoadFile(const std::string& path) {
+  return Read(path, true);
+}
+
+uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
   const std::string key = UpperPath(path);
   auto it = by_path_.find(key);
-  if (it != by_path_.end()) return it->second;
+  if (it != by_path_.end()) {
+    const uint32_t id = it->second;
+    if (id != kNone && whole && units_[id]->interface_only) ReadRest(id, path);
+    return id;
+  }
   by_path_[key] = kNone;
   std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn_);
   if (!source) return kNone;
   auto state = std::make_unique<TUnitState>();
-  state->index = ParseUnit(*source, names_, sources_.DefaultMode(), warn_);
-  TUnitIndex& u = state->index;
-  state->step_decl.assign(u.steps.size(), TDeclRef{});
-  state->chain_state.assign(u.chains.size(), 0);
-  state->chain_value.assign(u.chains.size(), TValue{});
-  state->type_state.assign(u.types.size(), 0);
-  state->type_value.assign(u.types.size(), TTypeRef{});
-  state->scope_class_state.assign(u.scopes.size(), 0);
-  state->scope_class.assign(u.scopes.size(), TTypeRef{});
+  state->index =
+      ParseUnit(*source, names_, sources_.DefaultMode(), warn_, !whole);
+  state->interface_only = !whole && !state->index.is_program;
+  FitState(state.get());
   const uint32_t id = static_cast<uint32_t>(units_.size());
   units_.push_back(std::move(state));
   by_path_[key] = id;
@@ -50,13 +88,36 @@ uint32_t TSymbolIndex::LoadFile(const std::string& path) {
   return id;
 }
 
+void TSymbolIndex::ReadRest(uint32_t u, const std::string& path) {
+  TUnitState& st = *units_[u];
+  st.interface_only = false;
+  std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn_);
+  if (!source) return;
+  TUnitIndex whole = ParseUnit(*source, names_, sources_.DefaultMode(), warn_);
+  // A file changed since its first reading keeps that reading.
+  if (!Continues(st.index, whole)) return;
+  st.index = std::move(whole);
+  FitState(&st);
+  st.linked = false;
+  st.resolved = false;
+  st.search_known = false;
+  st.search_units.clear();
+  st.outside.Clear();
+  st.helpers_known = false;
+  st.helpers.clear();
+  st.lists_known = false;
+  st.own_helpers.clear();
+  st.default_properties.clear();
+  members_->Clear();
+}
+
 uint32_t TSymbolIndex::LoadUnit(TName name) {
   auto it = by_name_.find(name);
   if (it != by_name_.end()) return it->second;
   by_name_[name] = kNone;  // while it is read, and when it is missing
   const std::string path = sources_.FileOf(names_.Text(name));
   if (path.empty()) return kNone;
-  const uint32_t id = LoadFile(path);
+  const uint32_t id = Read(path, false);
   by_name_[name] = id;
   return id;
 }
@@ -95,6 +156,7 @@ void TSymbolIndex::RebuildTable(uint32_t u) {
 }
 
 void TSymbolIndex::ResetResolution() {
+  members_->Clear();
   for (auto& state : units_) {
     TUnitState& st = *state;
     st.resolved = false;

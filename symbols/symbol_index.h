@@ -62,11 +62,13 @@ class TSymbolIndex {
   TSymbolIndex(const TSymbolIndex&) = delete;
   TSymbolIndex& operator=(const TSymbolIndex&) = delete;
 
-  // The unit read from the file `path`, read now if it was not yet; kNone
-  // when the file cannot be read.
+  // The unit read from the file `path`, read now if it was not yet, whole;
+  // kNone when the file cannot be read.
   uint32_t LoadFile(const std::string& path);
   // The unit named `name` (upper case, dots kept) as the sources find it;
-  // kNone when there is none.
+  // kNone when there is none. A unit first read this way is read up to its
+  // implementation only, all other units need of it, until LoadFile asks
+  // for the whole: the answers given so far stay right.
   uint32_t LoadUnit(TName name);
 
   // Resolves every name of unit `u` (once); StepDecl answers afterwards.
@@ -95,6 +97,9 @@ class TSymbolIndex {
 
  private:
   friend class TResolver;
+  uint32_t Read(const std::string& path, bool whole);
+  void ReadRest(uint32_t u, const std::string& path);
+  std::unique_ptr<class TMemberCache> members_;
   TUnitSources& sources_;
   TWarningSink warn_;
   TNameTable names_;
