@@ -431,5 +431,103 @@ TEST(ResolverTest, WithOverloadsHelpersGenerics) {
   for (const TCase& c : cases) Check(c);
 }
 
+TEST(ResolverTest, MoreKindsOfDeclarations) {
+  const TCase cases[] = {
+      {"a unit's own property",
+       {{"p.pas", "program P; uses A; begin {?}Logger := nil; end.\n"},
+        {"a.pas",
+         "unit A; interface function GetLogger: TObject;\n"
+         "procedure SetLogger(L: TObject);\n"
+         "property {!}Logger: TObject read GetLogger write SetLogger;\n"
+         "implementation\n"
+         "function GetLogger: TObject; begin end;\n"
+         "procedure SetLogger(L: TObject); begin end;\nend.\n"}}},
+      {"inside the implementation of a unit read for another's sake",
+       {{"p.pas", "program P; uses A; begin end.\n"},
+        {"a.pas",
+         "unit A; interface implementation\n"
+         "var {!}Hidden: Integer;\n"
+         "procedure Q; begin {?}Hidden := 1; end;\nend.\n"}}},
+      {"a class reference's class method",
+       {{"p.pas",
+         "program P; type TFoo = class class function {!}Make: TFoo; end;\n"
+         "TFooClass = class of TFoo;\n"
+         "class function TFoo.Make: TFoo; begin end;\n"
+         "var C: TFooClass; begin C.{?}Make; end.\n"}}},
+      {"a pointer to a record used without ^",
+       {{"p.pas",
+         "program P; {$mode delphi}\n"
+         "type PRec = ^TRec; TRec = record {!}X: Integer; end;\n"
+         "var R: PRec; begin R.{?}X := 1; end.\n"}},
+       "DELPHI"},
+      {"an ancestor's default property",
+       {{"p.pas",
+         "program P; type TItem = class {!}Name: string; end;\n"
+         "TList = class function Get(I: Integer): TItem;\n"
+         "property Items[I: Integer]: TItem read Get; default; end;\n"
+         "TMyList = class(TList) end;\n"
+         "function TList.Get(I: Integer): TItem; begin end;\n"
+         "var L: TMyList; begin L[0].{?}Name := ''; end.\n"}}},
+      {"a forward routine's body",
+       {{"p.pas",
+         "program P; procedure {!}Later(A: Integer); forward;\n"
+         "procedure Sooner; begin Later(1); end;\n"
+         "procedure {?}Later(A: Integer); begin end;\n"
+         "begin end.\n"}}},
+      {"a nested routine in a method sees the class",
+       {{"p.pas",
+         "program P; type TFoo = class {!}FX: Integer; procedure "
+         "Go; end;\n"
+         "procedure TFoo.Go;\n"
+         "  procedure Inner; begin {?}FX := 1; end;\n"
+         "begin Inner; end;\nbegin end.\n"}}},
+      {"a property that only raises an inherited one",
+       {{"p.pas",
+         "program P; type TRec = record {!}X: Integer; end;\n"
+         "TBase = class protected FR: TRec; property R: TRec read FR; end;\n"
+         "TFoo = class(TBase) public property R; end;\n"
+         "var F: TFoo; begin F.R.{?}X := 1; end.\n"}}},
+      {"a generic class's parameter in a method's body",
+       {{"p.pas",
+         "program P; type generic TBox<{!}T> = class procedure "
+         "Put; end;\n"
+         "procedure TBox.Put; var X: {?}T; begin end;\n"
+         "begin end.\n"}}},
+      {"strict private is not seen from a descendant",
+       {{"p.pas",
+         "program P; var {!}Secret: Integer;\n"
+         "type TBase = class strict private Secret: Integer; end;\n"
+         "TFoo = class(TBase) procedure Go; end;\n"
+         "procedure TFoo.Go; begin {?}Secret := 1; end;\n"
+         "begin end.\n"}}},
+      {"an enumeration's member from another unit",
+       {{"p.pas",
+         "program P; uses A; var C: TColor; begin C := {?}Blue; "
+         "end.\n"},
+        {"a.pas",
+         "unit A; interface type TColor = (Red, {!}Blue);\n"
+         "implementation end.\n"}}},
+      {"a field name in an array of record constants",
+       {{"p.pas",
+         "program P; type TRec = record {!}X, Y: Integer; end;\n"
+         "const A: array[0..1] of TRec = ((X: 1; Y: 2), ({?}X: 3; "
+         "Y: 4));\nbegin end.\n"}}},
+      {"a record helper's method",
+       {{"p.pas",
+         "program P; {$modeswitch advancedrecords}\n"
+         "type TRec = record X: Integer; end;\n"
+         "TRecHelper = record helper for TRec procedure {!}Clear; "
+         "end;\n"
+         "procedure TRecHelper.Clear; begin X := 0; end;\n"
+         "var R: TRec; begin R.{?}Clear; end.\n"}}},
+      {"a name in an asm block is no reference",
+       {{"p.pas",
+         "program P; var G: Integer;\n"
+         "procedure Q; assembler; asm mov eax, {?}G end;\n"
+         "begin end.\n"}}},
+  };
+  for (const TCase& c : cases) Check(c);
+}
+
 }  // namespace
 }  // namespace tarnwick
