@@ -12,7 +12,9 @@ namespace tarnwick {
 namespace {
 
 bool TakesValue(const std::string& option) {
-  return option == "--define" || option == "--undefine" || option == "--target";
+  return option == "--define" || option == "--undefine" ||
+         option == "--target" || option == "--build-mode" ||
+         option == "--lazarus-dir";
 }
 
 }  // namespace
@@ -60,6 +62,15 @@ bool ParseExactOptions(const std::vector<std::string>& args,
         options->target = value;
         continue;
       }
+      if (option == "--build-mode" || option == "--lazarus-dir") {
+        if (value.empty()) {
+          *error = option + " needs a value";
+          return false;
+        }
+        (option == "--build-mode" ? options->build_mode
+                                  : options->lazarus_dir) = value;
+        continue;
+      }
       std::string name = value;
       std::string macro;
       if (option == "--define") {
@@ -103,6 +114,9 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
   request.project = ProjectFileArgument(options.words.at(0));
   request.target = options.target;
   request.symbols = options.symbols;
+  request.choices.build_mode = options.build_mode;
+  if (!options.lazarus_dir.empty())
+    request.choices.lazarus_dir = ProjectFileArgument(options.lazarus_dir);
   TExactProject project;
   TExactFailure failure;
   if (OpenExactProject(FileSystem(), request, warnings->Sink(), &project,

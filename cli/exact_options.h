@@ -22,11 +22,15 @@ struct TExactOptions {
   // --define NAME[=VALUE] and --undefine NAME, in command-line order.
   std::vector<TSymbolChange> symbols;
   std::string target;
+  // --build-mode NAME and --lazarus-dir DIR, for Lazarus projects.
+  std::string build_mode;
+  std::string lazarus_dir;
   bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
 };
 
 // Splits `args` like ParseArguments, and takes the value of --define,
-// --undefine and --target (next word, or after "="). False with `*error`
+// --undefine, --target, --build-mode and --lazarus-dir (next word, or after
+// "="). False with `*error`
 // for an unknown option or a missing value.
 bool ParseExactOptions(const std::vector<std::string>& args,
                        const std::vector<std::string>& known_flags,

@@ -352,5 +352,118 @@ TEST_F(ExactToolTest, TheOtherListSuggestsExactModeWhenItFails) {
   EXPECT_NE(run.err.find("--exact"), std::string::npos);
 }
 
+// A Lazarus project whose Release mode adds a folder, requiring a package
+// found through the package links of the Lazarus folder given.
+TEST_F(ExactToolTest, LazarusProjectsAndTheirBuildModes) {
+  Write("p/app.lpi", R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <ProjectOptions>
+    <Version Value="12"/>
+    <BuildModes Count="2">
+      <Item1 Name="Default" Default="True"/>
+      <Item2 Name="Release">
+        <CompilerOptions>
+          <SearchPaths>
+            <OtherUnitFiles Value="rel"/>
+          </SearchPaths>
+        </CompilerOptions>
+      </Item2>
+    </BuildModes>
+    <RequiredPackages Count="1">
+      <Item1>
+        <PackageName Value="Pk"/>
+      </Item1>
+    </RequiredPackages>
+    <Units Count="1">
+      <Unit0>
+        <Filename Value="app.lpr"/>
+      </Unit0>
+    </Units>
+  </ProjectOptions>
+</CONFIG>
+)xml");
+  Write("p/app.lpr", "program app; uses Fast, PkUnit; begin end.");
+  Write("p/rel/fast.pas", "unit Fast; interface implementation end.");
+  Write("laz/packager/globallinks/pk-1.0.lpl", "$(LazarusDir)/pk/pk.lpk\n");
+  Write("laz/pk/pk.lpk", R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <Package Version="5">
+    <Name Value="Pk"/>
+    <UsageOptions>
+      <UnitPath Value="$(PkgDir)src"/>
+    </UsageOptions>
+  </Package>
+</CONFIG>
+)xml");
+  Write("laz/pk/src/pkunit.pas", "unit PkUnit; interface implementation end.");
+  const std::string env = "HOME='" + Host("home") + "' ";
+  const std::string laz = " --lazarus-dir '" + Host("laz") + "' ";
+  struct {
+    const char* label;
+    std::string args;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"the first build mode",
+       "units --exact" + laz + kTarget + Project("p/app.lpi"), "APP\nPKUNIT\n",
+       ""},
+      {"another build mode",
+       "units --exact --build-mode=Release" + laz + kTarget +
+           Project("p/app.lpi"),
+       "APP\nFAST\nPKUNIT\n", ""},
+      {"the main source with its project beside it",
+       "units --exact --build-mode Release" + laz + kTarget +
+           Project("p/app.lpr"),
+       "APP\nFAST\nPKUNIT\n", ""},
+      {"a build mode that does not exist",
+       "units --exact --build-mode Fast" + laz + kTarget + Project("p/app.lpi"),
+       "APP\nPKUNIT\n",
+       Host("p/app.lpi") +
+           ":5: warning: build mode Fast does not exist (the project has "
+           "Default, Release); using Default\n"},
+  };
+  for (const auto& c : cases) {
+    TRun run = Run(c.args, "/dev/null", env);
+    EXPECT_EQ(run.code, 0) << c.label << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.label;
+    EXPECT_EQ(run.err, c.err) << c.label;
+  }
+}
+
+TEST_F(ExactToolTest, LazarusProjectFaults) {
+  Write("p/bad.lpi",
+        "<?xml version=\"1.0\"?>\n<CONFIG>\n  <ProjectOptions>\n"
+        "</CONFIG>\n");
+  Write("p/gone.lpi",
+        "<CONFIG><ProjectOptions><Units Count=\"1\"><Unit0><Filename "
+        "Value=\"gone.lpr\"/></Unit0></Units></ProjectOptions></CONFIG>");
+  struct {
+    const char* label;
+    std::string args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {"malformed XML",
+       "units --exact" + std::string(kTarget) + Project("p/bad.lpi"), 1,
+       "tarnwick: " + Host("p/bad.lpi") +
+           ":4: not well-formed XML: Start-end tags mismatch\n"},
+      {"the main source is missing",
+       "units --exact" + std::string(kTarget) + Project("p/gone.lpi"), 1,
+       "tarnwick: main source not found: " + Host("p/gone.lpr") + "\n"},
+      {"a build mode needs a name",
+       "units --exact " + Project("p/gone.lpi") + " --build-mode", 2,
+       "tarnwick: --build-mode needs a value\nTry 'tarnwick --help'.\n"},
+      {"the Lazarus folder needs a name",
+       "units --exact --lazarus-dir= " + Project("p/gone.lpi"), 2,
+       "tarnwick: --lazarus-dir needs a value\nTry 'tarnwick --help'.\n"},
+  };
+  for (const auto& c : cases) {
+    TRun run = Run(c.args);
+    EXPECT_EQ(run.code, c.code) << c.label;
+    EXPECT_EQ(run.out, "") << c.label;
+    EXPECT_EQ(run.err, c.err) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

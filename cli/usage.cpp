@@ -28,18 +28,32 @@ Commands:
       path (Z:\home\me\App.dpr, C:\Work\App.dpr).
 
   units --exact [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
+        [--build-mode NAME] [--lazarus-dir DIR]
         [--missing | --paths | --graph | --cycles] [--strict] PROJECT
       Exact mode: the units the compilers would compile, found by reading
       the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
       files, X in 'path'). Names are upper-cased identifiers sorted by
-      their bytes. Looks in the project folder, the .DOF SearchPath (split
-      at ";", entries trimmed) and the current directory, as .pas, .pp,
-      .dpr, ignoring letter case. Never reads or writes the .USC cache.
+      their bytes. PROJECT is a main source (.dpr, .lpr, .pas, .pp), a
+      Lazarus project (.lpi) or a Lazarus package (.lpk, whose units are
+      all walked). A main source takes its settings from the .lpi beside
+      it, else from its .DOF (SearchPath, split at ";", entries trimmed).
+      A Lazarus project gives what lazbuild passes to fpc: its build
+      mode's search paths and options, and those of the packages it
+      requires, found through Lazarus' package links. Looks in the
+      project folder, the search path and the current directory, as .pas,
+      .pp, .dpr, ignoring letter case. Never reads or writes the .USC
+      cache.
         --define NAME[=VALUE], --undefine NAME
                    change the conditional symbols of every unit
         --target T fpc (the installed compiler's symbols, asked and cached;
                    the default when fpc is on the PATH), fpc-linux-x86_64
                    (built in; the default otherwise) or delphi-win32
+        --build-mode NAME
+                   the Lazarus project's build mode (default: the active
+                   one, else the first)
+        --lazarus-dir DIR
+                   the Lazarus folder, for its packages (default:
+                   $LAZARUSDIR, else where lazbuild is installed)
         --missing  the names that were not found instead
         --paths    the units' files instead
         --graph    the uses graph in Graphviz DOT (implementation uses
@@ -85,13 +99,14 @@ Commands:
   replace --exact [--word] [--code] PROJECT FIND REPLACE [--all] [--dry-run]
           [--break-links]
       The same in exact mode's units, with every occurrence in a line.
-      They take --define, --undefine and --target as units --exact does;
-      replace --exact writes as replace does.
+      They take --define, --undefine, --target, --build-mode and
+      --lazarus-dir as units --exact does; replace --exact writes as
+      replace does.
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
 
-  why [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] PROJECT
-      UNIT
+  why [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
+      [--build-mode NAME] [--lazarus-dir DIR] PROJECT UNIT
       Why UNIT is in the build: the shortest chain of uses from the main
       file to it, as exact mode reads the sources, one step a line as
       "PATH:LINE:COL: UNIT uses NEXT" with the place of the uses entry.

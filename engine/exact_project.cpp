@@ -18,6 +18,15 @@ std::string RootUnitOf(const std::string& main_source) {
   return UpperAscii(file);
 }
 
+// A unit file's name without its extension, upper case: dotted unit names
+// keep their dots.
+std::string UnitNameOf(const std::string& path) {
+  std::string_view file = FileNameOf(path);
+  size_t dot = file.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
+  return UpperAscii(file);
+}
+
 }  // namespace
 
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
@@ -66,7 +75,10 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   // folder, as in an IDE that has opened the project.
   project->finder = std::make_unique<TUnitFinder>(fs, project->config,
                                                   FolderOf(request.project));
-  project->walk = WalkProject(*project->finder, main, RootUnitOf(main), defines,
+  std::vector<TWalkRoot> roots = {{main, RootUnitOf(main)}};
+  for (const std::string& unit : project->config.roots)
+    roots.push_back({unit, UnitNameOf(unit)});
+  project->walk = WalkProject(*project->finder, roots, defines,
                               project->target.dialect, warn);
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);

@@ -14,13 +14,37 @@ void SortNames(std::vector<std::string>* names) {
 TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
                         const std::string& root_name, const TDefines& global,
                         const TDialect& dialect, const TWarningSink& warn) {
+  return WalkProject(finder, {{project_file, root_name}}, global, dialect,
+                     warn);
+}
+
+TWalkResult WalkProject(TUnitFinder& finder,
+                        const std::vector<TWalkRoot>& roots,
+                        const TDefines& global, const TDialect& dialect,
+                        const TWarningSink& warn) {
   TWalkResult result;
   std::unordered_map<std::string, bool> seen;  // name -> found
   std::deque<size_t> queue;
-  result.units.push_back({root_name, project_file, {}, {}});
-  seen[root_name] = true;
-  queue.push_back(0);
   std::set<std::string> missing;
+  size_t next_root = 0;
+  // The next root nothing has named yet, as a unit of its own.
+  auto take_root = [&] {
+    while (next_root < roots.size()) {
+      const TWalkRoot& root = roots[next_root++];
+      auto [it, inserted] = seen.emplace(root.name, true);
+      if (!inserted) {
+        if (it->second) continue;
+        // Looked for along the unit path in vain, but a root names its
+        // file.
+        it->second = true;
+        missing.erase(root.name);
+      }
+      result.units.push_back({root.name, root.path, {}, {}});
+      queue.push_back(result.units.size() - 1);
+      return;
+    }
+  };
+  take_root();
 
   auto visit = [&](const TUsesEntry& entry) {
     auto [it, inserted] = seen.emplace(entry.name, false);
@@ -35,7 +59,11 @@ TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
     queue.push_back(result.units.size() - 1);
   };
 
-  while (!queue.empty()) {
+  while (!queue.empty() || next_root < roots.size()) {
+    if (queue.empty()) {
+      take_root();
+      continue;
+    }
     const size_t index = queue.front();
     queue.pop_front();
     const std::string path = result.units[index].path;

@@ -36,6 +36,20 @@ TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
                         const std::string& root_name, const TDefines& global,
                         const TDialect& dialect, const TWarningSink& warn);
 
+// A file the walk starts from, and its unit name (upper case).
+struct TWalkRoot {
+  std::string path;
+  std::string name;
+};
+
+// The same from several files, in order (a package's units): each one not
+// reached from those before becomes a unit of its own. The first is the
+// main file.
+TWalkResult WalkProject(TUnitFinder& finder,
+                        const std::vector<TWalkRoot>& roots,
+                        const TDefines& global, const TDialect& dialect,
+                        const TWarningSink& warn);
+
 // Sorts names by their bytes (they are upper case already), as the unit
 // list is sorted.
 void SortNames(std::vector<std::string>* names);

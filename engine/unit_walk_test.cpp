@@ -159,5 +159,37 @@ TEST(UsesGraphTest, DotQuotesNamesAndPaths) {
             "}\n");
 }
 
+TEST_F(WalkTest, APackageWalksFromEachOfItsUnits) {
+  fs_.AddFile("Z:\\pk\\pkg.lpk", R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <Package Version="5">
+    <Name Value="pkg"/>
+    <Files>
+      <Item><Filename Value="one.pas"/></Item>
+      <Item><Filename Value="sub/two.pas"/></Item>
+      <Item><Filename Value="three.pas"/></Item>
+    </Files>
+  </Package>
+</CONFIG>
+)xml");
+  // one uses two, which lies outside the unit path: the package names its
+  // file, so it is found after all.
+  fs_.AddFile("Z:\\pk\\one.pas",
+              "unit one; interface uses two, gone; implementation end.");
+  fs_.AddFile("Z:\\pk\\sub\\two.pas",
+              "unit two; interface implementation end.");
+  fs_.AddFile("Z:\\pk\\three.pas",
+              "unit three; interface uses one; implementation end.");
+  TWalkResult walk = Walk("Z:\\pk\\pkg.lpk");
+  EXPECT_EQ(UnitNames(walk),
+            "ONE@Z:\\pk\\one.pas\n"
+            "THREE@Z:\\pk\\three.pas\n"
+            "TWO@Z:\\pk\\sub\\two.pas\n");
+  ASSERT_FALSE(walk.units.empty());
+  EXPECT_EQ(walk.units[0].name, "ONE");
+  EXPECT_EQ(walk.missing, std::vector<std::string>{"GONE"});
+  EXPECT_EQ(warnings_, "");
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pascal/modes.h"
 #include "symbols/queries.h"
 #include "symbols/symbol_index.h"
 #include "symbols/unit_sources.h"
@@ -36,12 +37,10 @@ class TSlices : public tarnwick::TUnitSources, public tarnwick::TIncludeSource {
     const int s = Slice(path);
     if (s < 0) return nullptr;
     tarnwick::TDialect dialect;
-    dialect.free_pascal = true;
-    dialect.nested_comments = true;
+    tarnwick::SetCompilerMode("OBJFPC", &dialect, nullptr);
     return std::make_unique<tarnwick::TPreprocessor>(path, files[s], defines,
                                                      dialect, this, warn);
   }
-  std::string DefaultMode() override { return "OBJFPC"; }
   bool ReadText(const std::string& path, std::string* text) override {
     return ReadFile(path, text);
   }

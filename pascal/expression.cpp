@@ -89,7 +89,8 @@ class TParser {
 
   TValue Parse() {
     TValue v = Expression(0);
-    if (Current().kind != TTokenKind::kEnd || !lexer_.Issues().empty())
+    if (Current().kind != TTokenKind::kEnd || !lexer_.Issues().empty() ||
+        malformed_)
       return Unknown();
     return v;
   }
@@ -117,6 +118,18 @@ class TParser {
       return Compare(op, left, right);
     }
     return left;
+  }
+
+  // The short circuit: one side equal to `value` decides an `or` (true)
+  // or an `and` (false) whatever the other side, known or not.
+  static bool Decides(const TValue& a, const TValue& b, bool value) {
+    auto is = [&](const TValue& v) {
+      return v.kind == TValue::kBool && v.b == value;
+    };
+    auto may_be_bool = [](const TValue& v) {
+      return v.kind == TValue::kBool || v.kind == TValue::kUnknown;
+    };
+    return (is(a) || is(b)) && may_be_bool(a) && may_be_bool(b);
   }
 
   static TValue Compare(std::string_view op, const TValue& a, const TValue& b) {
@@ -162,7 +175,9 @@ class TParser {
         const bool is_or = IsWord("or");
         Skip();
         TValue right = Term(depth);
-        if (left.kind == TValue::kBool && right.kind == TValue::kBool) {
+        if (is_or && Decides(left, right, true)) {
+          left = Bool(true);
+        } else if (left.kind == TValue::kBool && right.kind == TValue::kBool) {
           left = Bool(is_or ? (left.b || right.b) : (left.b != right.b));
         } else if (left.kind == TValue::kInt && right.kind == TValue::kInt) {
           left = Int(is_or ? (left.i | right.i) : (left.i ^ right.i));
@@ -181,7 +196,9 @@ class TParser {
       if (IsWord("and")) {
         Skip();
         TValue right = Factor(depth);
-        if (left.kind == TValue::kBool && right.kind == TValue::kBool) {
+        if (Decides(left, right, false)) {
+          left = Bool(false);
+        } else if (left.kind == TValue::kBool && right.kind == TValue::kBool) {
           left = Bool(left.b && right.b);
         } else if (left.kind == TValue::kInt && right.kind == TValue::kInt) {
           left = Int(left.i & right.i);
@@ -222,7 +239,10 @@ class TParser {
     Skip();
     const bool paren = IsSymbol("(");
     if (paren) Skip();
-    if (Current().kind != TTokenKind::kIdent) return Unknown();
+    if (Current().kind != TTokenKind::kIdent) {
+      malformed_ = true;
+      return Unknown();
+    }
     std::string name(Current().text);
     Skip();
     while (IsSymbol(".")) {  // a dotted name is one symbol
@@ -233,7 +253,10 @@ class TParser {
       Skip();
     }
     if (paren) {
-      if (!IsSymbol(")")) return Unknown();
+      if (!IsSymbol(")")) {
+        malformed_ = true;
+        return Unknown();
+      }
       Skip();
     }
     return Bool(defines_.IsDefined(name) == want_defined);
@@ -266,13 +289,17 @@ class TParser {
   TValue Factor(int depth) {
     if (depth > kMaxDepth) {
       at_ = tokens_.size() - 1;  // give up on the rest
+      malformed_ = true;
       return Unknown();
     }
     const TToken& t = Current();
     if (t.kind == TTokenKind::kSymbol && t.text == "(") {
       Skip();
       TValue v = Expression(depth + 1);
-      if (!IsSymbol(")")) return Unknown();
+      if (!IsSymbol(")")) {
+        malformed_ = true;
+        return Unknown();
+      }
       Skip();
       return v;
     }
@@ -326,6 +353,7 @@ class TParser {
       return MacroValue(name);
     }
     Skip();
+    malformed_ = true;
     return Unknown();
   }
 
@@ -333,6 +361,7 @@ class TParser {
   const TDefines& defines_;
   std::vector<TToken> tokens_;
   size_t at_ = 0;
+  bool malformed_ = false;  // no expression, whatever the symbols hold
 };
 
 }  // namespace

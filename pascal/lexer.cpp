@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pascal/modes.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -82,11 +84,35 @@ void TLexer::Issue(int line, const char* text) {
 void TLexer::SkipBlanks() {
   const size_t size = text_.size();
   const char* data = text_.data();
-  while (pos_ < size) {
-    unsigned char c = static_cast<unsigned char>(data[pos_]);
-    if (c > ' ' || c == '\0') break;
-    ++pos_;
-  }
+  // Control bytes count as blanks; fpc reads a NUL as one too.
+  while (pos_ < size && static_cast<unsigned char>(data[pos_]) <= ' ') ++pos_;
+}
+
+bool TLexer::SkipByteOrderMark() {
+  if (pos_ != 0 || text_.substr(0, 3) != "\xEF\xBB\xBF") return false;
+  pos_ = 3;
+  return true;
+}
+
+bool TLexer::CaretCharAt(size_t caret) const {
+  // The token before the caret decides, as in fpc's scanner: after an
+  // identifier, nil, operator, ")", "]" or "^" it is the pointer symbol.
+  // A ":" stands for the declarations, where fpc reads a type.
+  size_t at = caret;
+  while (at > 0 && static_cast<unsigned char>(text_[at - 1]) <= ' ') --at;
+  if (at == 0) return true;
+  const unsigned char before = static_cast<unsigned char>(text_[at - 1]);
+  if (before == ')' || before == ']' || before == '^' || before == ':' ||
+      before == '}')
+    return false;
+  if (!IsIdentByte(before)) return true;
+  size_t start = at - 1;
+  while (start > 0 && IsIdentByte(static_cast<unsigned char>(text_[start - 1])))
+    --start;
+  if (text_[start] >= '0' && text_[start] <= '9') return true;  // a number
+  const std::string_view word = text_.substr(start, at - start);
+  return IsKeyword(word, modeswitches_) && !SameWord(word, "nil") &&
+         !SameWord(word, "operator");
 }
 
 void TLexer::SkipToSpecial() {
@@ -133,7 +159,13 @@ void TLexer::SkipToSpecial() {
     const unsigned char c = static_cast<unsigned char>(data[pos_]);
     if (kSpecial.is[c]) {
       const char next = pos_ + 1 < size ? data[pos_ + 1] : '\0';
-      if ((c != '(' || next == '*') && (c != '/' || next == '/')) return;
+      if ((c != '(' || next == '*') && (c != '/' || next == '/')) {
+        // "^{" may be a character constant, not a comment; rare enough to
+        // look back for only here.
+        if (!caret_strings_ || pos_ == 0 || data[pos_ - 1] != '^' ||
+            !CaretCharAt(pos_ - 1))
+          return;
+      }
     } else if ((c | 0x20) == word_lower && word_size != 0 &&
                (pos_ == 0 ||
                 !IsIdentByte(static_cast<unsigned char>(data[pos_ - 1]))) &&
@@ -210,8 +242,11 @@ bool TLexer::QuotedRun() {
         ++pos_;
         while (std::isxdigit(static_cast<unsigned char>(Peek()))) ++pos_;
       } else {
+        if (Peek() == '&' || Peek() == '%') ++pos_;
         while (Peek() >= '0' && Peek() <= '9') ++pos_;
       }
+    } else if (caret_strings_ && Peek() == '^' && pos_ + 1 < text_.size()) {
+      pos_ += 2;  // 'a'^M: a caret and the character it names
     } else {
       return true;
     }
@@ -259,7 +294,10 @@ TToken TLexer::Next() {
     size_t eol = FindEither('\r', '\n', pos_);
     pos_ = eol == std::string_view::npos ? text_.size() : eol;
     token.kind = TTokenKind::kComment;
-  } else if (c == '\'' || c == '#') {
+  } else if (c == '\'' || c == '#' ||
+             (c == '^' && caret_char_ && caret_strings_ &&
+              pos_ + 1 < text_.size())) {
+    if (c == '^') pos_ += 2;
     if (!QuotedRun()) Issue(token.line, "unterminated string");
     token.kind = TTokenKind::kString;
   } else if (IsIdentByte(c) && !(c >= '0' && c <= '9')) {

@@ -1,7 +1,9 @@
 // A lexer for Object Pascal source bytes: the three comment forms, strings
 // with '' and #nn characters, identifiers (dotted names are left to the
 // caller), numbers and symbols. Compiler directives ({$...} and (*$...*))
-// come out as their own tokens so the preprocessor can act on them.
+// come out as their own tokens so the preprocessor can act on them. A NUL
+// is a blank, as fpc reads it; a caret may start a character constant
+// (^M, ^{) when the caller says the token before it allows one.
 //
 // The lexer only looks at the text it is given, which must outlive it; it
 // never fails. Faults in the text (an unterminated comment or string) are
@@ -11,6 +13,7 @@
 #define TARNWICK_PASCAL_LEXER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +24,7 @@ enum class TTokenKind {
   kEnd,
   kIdent,      // letters, digits, "_", and bytes >= 0x80 (8-bit names)
   kNumber,     // 12, $1F, %101, &17, 1.5e3
-  kString,     // '...', #13, #$0D and their runs: 'a'#13'b'
+  kString,     // '...', #13, #$0D, ^M and their runs: 'a'#13'b'^J
   kSymbol,     // one character, or := <= >= <> .. (* is never a symbol
   kComment,    // {...}, (*...*), //... up to the line end
   kDirective,  // {$...} or (*$...*); `text` is what follows the "$"
@@ -34,6 +37,9 @@ struct TToken {
   int line = 1;  // line of `begin`, 1-based
   // The token's bytes; for a directive, its body without "{$" and "}".
   std::string_view text;
+  // Read from a macro's body: `begin`, `end` and `line` are those of the
+  // macro's name where it was used, `text` is the body's.
+  bool from_macro = false;
 };
 
 class TLexer {
@@ -58,6 +64,24 @@ class TLexer {
   // A lexer in skipped code reports no faults: the compilers do not read
   // that text as code either.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
+
+  // Active code reads carets as fpc's scanner does: "^" and a character
+  // continue a string ('a'^M), and a skimming lexer does not take "^{" or
+  // "^'" for a comment or a string when the text before the caret makes it
+  // a character constant (keywords as `modeswitches` name them). Skipped
+  // code reads a caret as a symbol, as the compilers skip it.
+  void SetCaretStrings(bool on, uint64_t modeswitches) {
+    caret_strings_ = on;
+    modeswitches_ = modeswitches;
+  }
+  // Whether a "^" that starts the next token is a character constant ("^"
+  // and the byte after it) rather than the pointer symbol; the token before
+  // it decides, which only the caller knows.
+  void SetCaretChar(bool char_constant) { caret_char_ = char_constant; }
+
+  // Steps over a UTF-8 byte order mark at the start of the text; true when
+  // there was one.
+  bool SkipByteOrderMark();
 
   struct TIssue {
     int line;
@@ -85,6 +109,9 @@ class TLexer {
   bool BraceComment();   // false when unterminated
   bool ParenComment();
   bool QuotedRun();
+  // Skimming stopped at a "{", "(", "/" or "'" right after a "^" at
+  // `caret`: true when fpc reads the two as a character constant.
+  bool CaretCharAt(size_t caret) const;
   void Issue(int line, const char* text);
 
   std::string_view text_;
@@ -94,6 +121,9 @@ class TLexer {
   bool nested_comments_ = false;
   bool quiet_ = false;
   bool skim_ = false;
+  bool caret_strings_ = false;
+  bool caret_char_ = false;
+  uint64_t modeswitches_ = 0;
   std::string_view skim_word_;
   std::vector<TIssue> issues_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pascal/modes.h"
+
 namespace tarnwick {
 namespace {
 
@@ -86,12 +88,72 @@ TEST(LexerTest, Tokens) {
   }
 }
 
-TEST(LexerTest, NulBytesAndBinaryText) {
+TEST(LexerTest, NulIsABlankInBinaryText) {
   const std::string source("a\0b\xff\x01'", 6);
   std::vector<TLexer::TIssue> issues;
-  EXPECT_EQ(Render(source, false, &issues),
-            std::string("I:a Y:") + std::string(1, '\0') + " I:b\xff S:'");
+  EXPECT_EQ(Render(source, false, &issues), "I:a I:b\xff S:'");
   ASSERT_EQ(issues.size(), 1u);
+}
+
+TEST(LexerTest, ByteOrderMark) {
+  TLexer lexer("\xEF\xBB\xBFunit");
+  EXPECT_TRUE(lexer.SkipByteOrderMark());
+  EXPECT_FALSE(lexer.SkipByteOrderMark());
+  TToken t = lexer.Next();
+  EXPECT_EQ(t.text, "unit");
+  EXPECT_EQ(t.begin, 3u);
+  TLexer plain("\xEF\xBBunit");
+  EXPECT_FALSE(plain.SkipByteOrderMark());
+}
+
+// Tokens as Render writes them, with the caller's word on carets.
+std::string RenderCarets(std::string_view source, bool strings,
+                         bool char_constant, bool skim) {
+  TLexer lexer(source);
+  lexer.SetSkim(skim);
+  lexer.SetCaretStrings(strings, Ms(kMsFpc));
+  lexer.SetCaretChar(char_constant);
+  std::string out;
+  for (TToken t = lexer.Next(); t.kind != TTokenKind::kEnd; t = lexer.Next()) {
+    if (!out.empty()) out += ' ';
+    out += t.kind == TTokenKind::kString      ? "S:"
+           : t.kind == TTokenKind::kSymbol    ? "Y:"
+           : t.kind == TTokenKind::kComment   ? "C:"
+           : t.kind == TTokenKind::kDirective ? "D:"
+                                              : "I:";
+    out += t.text;
+  }
+  return out;
+}
+
+TEST(LexerTest, CaretCharacters) {
+  struct {
+    const char* label;
+    const char* source;
+    bool strings;
+    bool char_constant;
+    bool skim;
+    const char* tokens;
+  } cases[] = {
+      {"a character constant", "^{ x", true, true, false, "S:^{ I:x"},
+      {"the pointer symbol", "^{ x }", true, false, false, "Y:^ C:{ x }"},
+      {"in a run of a string", "'a'^M'b' #13^J#10", true, false, false,
+       "S:'a'^M'b' S:#13^J#10"},
+      {"skipped code has no runs", "'a'^M", false, false, false,
+       "S:'a' Y:^ I:M"},
+      {"a caret at the end", "^", true, true, false, "Y:^"},
+      {"skimming past ^{ after :=", "c := ^{; {$I x} p^{c} {$J}", true, false,
+       true, "D:I x C:{c} D:J"},
+      {"after a keyword", "case c of ^'; {$A}", true, false, true, "D:A"},
+      {"after nil", "nil^{c}", true, false, true, "C:{c}"},
+      {"skimming skipped code", "c := ^{; {$I x} }", false, false, true,
+       "C:{; {$I x}"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RenderCarets(c.source, c.strings, c.char_constant, c.skim),
+              c.tokens)
+        << c.label;
+  }
 }
 
 TEST(LexerTest, FaultsAreReportedWithTheirLine) {

@@ -2,51 +2,20 @@
 
 #include <algorithm>
 
-#include "pascal/expression.h"
+#include "pascal/modes.h"
+#include "pascal/preprocessor_frame.h"
 
 namespace tarnwick {
 
-struct TPreprocessor::TFrame {
-  TFrame(std::string p, std::string h, std::string c)
-      : path(std::move(p)),
-        host_path(std::move(h)),
-        contents(std::move(c)),
-        lexer(std::string_view(contents).substr(0, contents.find('\0'))) {}
-  std::string path;
-  std::string host_path;
-  std::string contents;
-  TLexer lexer;  // reads `contents`, so a frame never moves
-  int serial = 0;
-};
-
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-    s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-    s.remove_suffix(1);
-  return s;
-}
-
-// Splits "NAME rest" at the end of the directive's name.
-std::string_view DirectiveName(std::string_view body, std::string_view* rest) {
-  size_t n = 0;
-  while (n < body.size() && IsIdentByte(static_cast<unsigned char>(body[n])))
-    ++n;
-  *rest = Trim(body.substr(n));
-  return body.substr(0, n);
-}
-
-// The first identifier of a directive's argument ("X" of "X // note").
-std::string_view FirstWord(std::string_view argument) {
-  size_t n = 0;
-  while (n < argument.size() &&
-         (IsIdentByte(static_cast<unsigned char>(argument[n])) ||
-          argument[n] == '.'))
-    ++n;
-  return argument.substr(0, n);
-}
+// fpc expands a macro inside a macro this deep, then warns; a macro whose
+// body ends in its own name would otherwise never end.
+constexpr int kMaxMacroDepth = 16;
+// A macro whose body names macros that name it again (A:=A A) grows as
+// a power of its uses; one macro of the text may expand into this many
+// bodies at most, far beyond what real code asks for.
+constexpr int kMaxExpansions = 1000;
 
 }  // namespace
 
@@ -57,30 +26,89 @@ TPreprocessor::TPreprocessor(std::string path, std::string contents,
       dialect_(dialect),
       includes_(includes),
       warn_(std::move(warn)) {
-  std::string host = includes_->HostPath(path);
-  frames_.push_back(std::make_unique<TFrame>(std::move(path), std::move(host),
-                                             std::move(contents)));
-  frames_.back()->lexer.SetNestedComments(dialect_.nested_comments);
-  open_files_.insert(UpperAscii(frames_.back()->path));
+  PushFile(std::move(path), std::move(contents), 0);
 }
 
 TPreprocessor::~TPreprocessor() = default;
+
+void TPreprocessor::PushFile(std::string path, std::string contents, int line) {
+  if (file_depth_ > 0 && dialect_.free_pascal && !utf8_ &&
+      !context_.InGlobalPart() && contents.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    Warn(line,
+         "include file starts with a UTF-8 byte order mark but the unit is "
+         "not UTF-8: fpc 3.2.2 stops here");
+  }
+  std::string host = includes_->HostPath(path);
+  open_files_.insert(UpperAscii(path));
+  // fpc reads a file only up to a Ctrl-Z, an end-of-file mark of old.
+  frames_.push_back(std::make_unique<TFrame>(std::move(path), std::move(host),
+                                             std::move(contents),
+                                             dialect_.free_pascal));
+  ++file_depth_;
+  frames_.back()->serial = files_opened_++;
+  TLexer& lexer = frames_.back()->lexer;
+  lexer.SetNestedComments(dialect_.nested_comments);
+  if (!lexer.SkipByteOrderMark()) return;
+  if (file_depth_ == 1) AddNonCode(0, 3);
+  utf8_ = true;  // the mark switches fpc to UTF-8
+}
+
+void TPreprocessor::PushMacro(const TToken& use, std::string body) {
+  const TFrame& below = *frames_.back();
+  frames_.push_back(std::make_unique<TFrame>(below.path, below.host_path,
+                                             std::move(body), false));
+  TFrame& frame = *frames_.back();
+  frame.macro = true;
+  frame.use_begin = use.begin;
+  frame.use_end = use.end;
+  frame.use_line = use.line;
+  frame.lexer.SetNestedComments(dialect_.nested_comments);
+  ++macro_depth_;
+}
+
+void TPreprocessor::PopFrame() {
+  if (frames_.back()->macro) {
+    --macro_depth_;
+  } else {
+    open_files_.erase(UpperAscii(frames_.back()->path));
+    --file_depth_;
+  }
+  frames_.pop_back();
+  // The mode is the unit's: an include may have changed the nesting.
+  frames_.back()->lexer.SetNestedComments(dialect_.nested_comments);
+}
 
 const std::string& TPreprocessor::CurrentPath() const {
   return frames_.back()->path;
 }
 
-const std::string& TPreprocessor::CurrentHostPath() const {
-  return frames_.back()->host_path;
+const TPreprocessor::TFrame& TPreprocessor::FileFrame() const {
+  size_t i = frames_.size() - 1;
+  while (i > 0 && frames_[i]->macro) --i;
+  return *frames_[i];
 }
 
-int TPreprocessor::CurrentFile() const { return frames_.back()->serial; }
+const std::string& TPreprocessor::CurrentHostPath() const {
+  return FileFrame().host_path;
+}
+
+std::string_view TPreprocessor::CurrentFileText() const {
+  return FileFrame().contents;
+}
+
+int TPreprocessor::CurrentFile() const { return FileFrame().serial; }
 
 std::string_view TPreprocessor::UnitText() const {
   return frames_.front()->contents;
 }
 
+int TPreprocessor::LineOf(const TToken& token) const {
+  const TFrame& frame = *frames_.back();
+  return frame.macro ? frame.use_line : token.line;
+}
+
 void TPreprocessor::Warn(int line, const std::string& text) {
+  if (frames_.back()->macro) line = frames_.back()->use_line;
   if (warn_) warn_(frames_.back()->host_path, line, text);
 }
 
@@ -104,19 +132,85 @@ std::vector<std::pair<size_t, size_t>> TPreprocessor::NonCodeRanges() const {
   return non_code_;
 }
 
+void TPreprocessor::RememberString(std::string_view token) {
+  // fpc's cstringpattern: the constant's characters. Text fpc keeps as a
+  // wide string (a character above 255, or UTF-8 source with a byte above
+  // 127) leaves it undefined.
+  std::string value;
+  bool wide = false;
+  size_t i = 0;
+  while (i < token.size()) {
+    const char c = token[i];
+    if (c == '\'') {
+      for (++i; i < token.size(); ++i) {
+        if (token[i] == '\'') {
+          if (i + 1 < token.size() && token[i + 1] == '\'') {
+            value += '\'';
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        if (utf8_ && static_cast<unsigned char>(token[i]) >= 0x80) wide = true;
+        value += token[i];
+      }
+    } else if (c == '#') {
+      ++i;
+      unsigned base = 10;
+      if (i < token.size() && token[i] == '$')
+        base = 16, ++i;
+      else if (i < token.size() && token[i] == '&')
+        base = 8, ++i;
+      else if (i < token.size() && token[i] == '%')
+        base = 2, ++i;
+      uint64_t code = 0;
+      for (; i < token.size(); ++i) {
+        const char d = token[i];
+        unsigned digit = 99;
+        if (d >= '0' && d <= '9') digit = static_cast<unsigned>(d - '0');
+        if (d >= 'a' && d <= 'f') digit = static_cast<unsigned>(d - 'a' + 10);
+        if (d >= 'A' && d <= 'F') digit = static_cast<unsigned>(d - 'A' + 10);
+        if (digit >= base) break;
+        if (code < 0x110000) code = code * base + digit;
+      }
+      if (code > 255) wide = true;
+      value += static_cast<char>(code & 0xFF);
+    } else if (c == '^' && i + 1 < token.size()) {
+      unsigned char ch = static_cast<unsigned char>(token[i + 1]);
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 32);
+      value += static_cast<char>(ch < 64 ? ch + 64 : ch - 64);
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  last_string_known_ = !wide;
+  last_string_ = std::move(value);
+}
+
 TToken TPreprocessor::Next() {
   while (!done_) {
     TFrame& frame = *frames_.back();
-    frame.lexer.SetQuiet(!Active());
-    frame.lexer.SetSkim(skim_ || !skim_word_.empty() || !Active());
-    frame.lexer.SetSkimWord(Active() ? skim_word_ : std::string_view());
+    const bool active = Active();
+    const bool skim = skim_ || !skim_word_.empty() || !active;
+    frame.lexer.SetQuiet(!active);
+    frame.lexer.SetSkim(skim);
+    frame.lexer.SetSkimWord(active ? skim_word_ : std::string_view());
+    frame.lexer.SetCaretStrings(active, dialect_.modeswitches);
+    frame.lexer.SetCaretChar(context_.CaretIsChar());
+    if (skim && active) {
+      // Skimmed code is not followed token by token.
+      last_string_known_ = false;
+      context_.EndGlobalPart();
+    }
     TToken token = frame.lexer.Next();
     DrainIssues();
     const bool in_unit = frames_.size() == 1;
     if (token.kind == TTokenKind::kEnd) {
       if (in_unit) {
         if (!Active()) AddNonCode(inactive_begin_, token.end);
-        // A NUL ends the text, as it ends it for the other list's reader.
+        // Past a Ctrl-Z the text is not read.
         AddNonCode(token.end, frames_.front()->contents.size());
         for (const TBranch& c : conditions_) {
           if (warn_) warn_(c.host_path, c.line, "$IF without $ENDIF");
@@ -125,23 +219,48 @@ TToken TPreprocessor::Next() {
         done_ = true;
         return token;
       }
-      open_files_.erase(UpperAscii(frames_.back()->path));
-      frames_.pop_back();
+      PopFrame();
       continue;
     }
     if (in_unit) unit_pos_ = token.end;
     if (token.kind == TTokenKind::kDirective) {
-      const bool was_active = Active();
-      if (in_unit && was_active) AddNonCode(token.begin, token.end);
+      if (in_unit && active) AddNonCode(token.begin, token.end);
       Directive(token);
       continue;
     }
-    if (!Active()) continue;
+    if (!active) continue;
     if (token.kind == TTokenKind::kComment ||
         token.kind == TTokenKind::kString) {
       if (in_unit) AddNonCode(token.begin, token.end);
       if (token.kind == TTokenKind::kComment) continue;
     }
+    if (frame.macro) {
+      token.begin = frame.use_begin;
+      token.end = frame.use_end;
+      token.line = frame.use_line;
+      token.from_macro = true;
+    }
+    if (token.kind == TTokenKind::kIdent && dialect_.macros &&
+        !IsKeyword(token.text, dialect_.modeswitches)) {
+      if (const std::string* body = defines_.Body(token.text)) {
+        if (macro_depth_ == 0) expansions_ = 0;
+        if (macro_depth_ >= kMaxMacroDepth) {
+          Warn(token.line, "macro expansion deeper than 16 levels: " +
+                               std::string(token.text) + " is not expanded");
+        } else if (++expansions_ > kMaxExpansions) {
+          if (expansions_ == kMaxExpansions + 1) {
+            Warn(token.line, "macro expansion of more than 1000 macros: " +
+                                 std::string(token.text) +
+                                 " and the rest are not expanded");
+          }
+        } else {
+          PushMacro(token, *body);
+          continue;
+        }
+      }
+    }
+    if (token.kind == TTokenKind::kString && !skim) RememberString(token.text);
+    if (!skim) context_.Take(token, dialect_.modeswitches);
     return token;
   }
   TToken end;
@@ -176,149 +295,6 @@ void TPreprocessor::SetActive(bool was_active, const TToken& token) {
   } else {
     AddNonCode(inactive_begin_, in_unit ? token.end : unit_pos_);
   }
-}
-
-void TPreprocessor::Directive(const TToken& token) {
-  std::string_view argument;
-  const std::string name = UpperAscii(DirectiveName(token.text, &argument));
-  const bool was_active = Active();
-  const std::string& host_path = frames_.back()->host_path;
-
-  if (name == "IFDEF" || name == "IFNDEF" || name == "IF" || name == "IFOPT") {
-    TBranch c{was_active, true, false, token.line, host_path};
-    if (was_active) {
-      bool value = false;
-      if (name == "IFDEF" || name == "IFNDEF") {
-        value = defines_.IsDefined(FirstWord(argument)) == (name == "IFDEF");
-      } else if (name == "IFOPT") {
-        // "R+": the switch's state as far as this unit has set it.
-        if (argument.size() >= 2 &&
-            (argument[1] == '+' || argument[1] == '-')) {
-          char letter = UpperAscii(argument.substr(0, 1))[0];
-          auto it = dialect_.switches.find(letter);
-          bool on = it != dialect_.switches.end() && it->second;
-          value = on == (argument[1] == '+');
-        }
-      } else {
-        TCondition v = EvaluateCondition(argument, defines_);
-        if (v == TCondition::kUnknown) {
-          Warn(token.line,
-               "$IF expression cannot be evaluated, taken as false: " +
-                   std::string(argument));
-        }
-        value = v == TCondition::kTrue;
-      }
-      c.active = value;
-      c.taken = value;
-    }
-    conditions_.push_back(c);
-    SetActive(was_active, token);
-    return;
-  }
-  if (name == "ELSEIF" || name == "ELSE" || name == "ENDIF" ||
-      name == "IFEND") {
-    if (conditions_.empty()) {
-      Warn(token.line, "$" + name + " without $IF");
-      return;
-    }
-    TBranch& c = conditions_.back();
-    if (name == "ELSE") {
-      c.active = c.parent_active && !c.taken;
-      c.taken = true;
-    } else if (name == "ELSEIF") {
-      c.active = false;
-      if (c.parent_active && !c.taken) {
-        TCondition v = EvaluateCondition(argument, defines_);
-        if (v == TCondition::kUnknown) {
-          Warn(token.line,
-               "$ELSEIF expression cannot be evaluated, taken as false: " +
-                   std::string(argument));
-        }
-        c.active = c.taken = v == TCondition::kTrue;
-      }
-    } else {
-      conditions_.pop_back();
-    }
-    SetActive(was_active, token);
-    return;
-  }
-  if (!was_active) return;
-
-  if (name == "DEFINE") {
-    std::string_view symbol = FirstWord(argument);
-    std::string_view rest = Trim(argument.substr(symbol.size()));
-    if (symbol.empty()) return;
-    if (rest.substr(0, 2) == ":=") {
-      defines_.Define(symbol, Trim(rest.substr(2)));
-    } else {
-      defines_.Define(symbol);
-    }
-  } else if (name == "UNDEF") {
-    defines_.Undefine(FirstWord(argument));
-  } else if (name == "I" || name == "INCLUDE") {
-    if (name == "I" &&
-        (argument.empty() || argument[0] == '+' || argument[0] == '-')) {
-      dialect_.switches['I'] = !argument.empty() && argument[0] == '+';
-      return;
-    }
-    Include(token, argument);
-  } else if (name == "MODE") {
-    if (!dialect_.free_pascal) return;
-    std::string mode = UpperAscii(FirstWord(argument));
-    mode_ = mode;
-    dialect_.nested_comments = mode == "FPC" || mode == "OBJFPC";
-    frames_.back()->lexer.SetNestedComments(dialect_.nested_comments);
-  } else if (name.size() == 1 && !argument.empty() &&
-             (argument[0] == '+' || argument[0] == '-')) {
-    // {$R+} and {$R+,Q-}: the state {$IFOPT} tests.
-    dialect_.switches[name[0]] = argument[0] == '+';
-    for (size_t i = 1; i + 2 < argument.size(); ++i) {
-      if (argument[i] != ',') continue;
-      char letter = UpperAscii(argument.substr(i + 1, 1))[0];
-      if (argument[i + 2] == '+' || argument[i + 2] == '-')
-        dialect_.switches[letter] = argument[i + 2] == '+';
-    }
-  }
-}
-
-void TPreprocessor::Include(const TToken& token, std::string_view argument) {
-  std::string_view name = argument;
-  if (!name.empty() && name[0] == '%') return;  // {$I %DATE%}: a text, no file
-  if (!name.empty() && name[0] == '\'') {
-    size_t close = name.find('\'', 1);
-    name =
-        name.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                       : close - 1);
-  } else {
-    // An unquoted name ends at a blank (a comment may follow).
-    size_t n = 0;
-    while (n < name.size() && static_cast<unsigned char>(name[n]) > ' ') ++n;
-    name = name.substr(0, n);
-  }
-  if (name.empty()) {
-    Warn(token.line, "include directive without a file name");
-    return;
-  }
-  std::string path = includes_->FindInclude(frames_.back()->path, name);
-  if (path.empty()) {
-    Warn(token.line, "include file not found: " + std::string(name));
-    return;
-  }
-  if (open_files_.count(UpperAscii(path)) != 0) {
-    Warn(token.line, "include file includes itself: " + std::string(name));
-    return;
-  }
-  std::string contents;
-  if (!includes_->ReadFile(path, &contents)) {
-    Warn(token.line, "include file cannot be read: " + std::string(name));
-    return;
-  }
-  std::string host = includes_->HostPath(path);
-  open_files_.insert(UpperAscii(path));
-  frames_.push_back(std::make_unique<TFrame>(std::move(path), std::move(host),
-                                             std::move(contents)));
-  frames_.back()->lexer.SetNestedComments(dialect_.nested_comments);
-  frames_.back()->serial = ++files_opened_;
 }
 
 }  // namespace tarnwick

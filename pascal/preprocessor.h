@@ -1,14 +1,22 @@
 // Conditional compilation over one unit: reads the unit's file and the
 // files it includes ({$I name}, {$INCLUDE name}) and hands out the tokens
 // of the code that the compilers would compile, in order. Comments,
-// directives and the text of inactive branches never come out.
+// directives and the text of inactive branches never come out; with
+// macros on ({$MACRO ON}, -Sm) a macro's name comes out as the tokens of
+// its body.
+//
+// For the Free Pascal targets the unit is read as fpc 3.2.2 reads it: the
+// mode and mode switches ({$MODE}, {$MODESWITCH}) are the unit's state,
+// whichever file sets them; a UTF-8 byte order mark starts a file without
+// being part of it; a NUL byte is a blank and a Ctrl-Z (26) ends a file's
+// text; a caret may start a character constant (^M). What fpc rejects is
+// reported, and reading goes on as fpc would, or as near as is sound.
 //
 // A TPreprocessor lives for one unit. It starts from a copy of the global
 // symbols, so a {$DEFINE} in the unit or its includes ends with it. Include
 // chains are kept on a heap stack, so any depth is read without recursion.
 // Faults go to the warning sink with the host path and line, and reading
-// goes on after each. A NUL byte ends a file's text, as it does for the
-// add-in's reader: binary files give no tokens past their first NUL.
+// goes on after each.
 #ifndef TARNWICK_PASCAL_PREPROCESSOR_H_
 #define TARNWICK_PASCAL_PREPROCESSOR_H_
 
@@ -21,7 +29,9 @@
 #include <utility>
 #include <vector>
 
+#include "pascal/code_context.h"
 #include "pascal/defines.h"
+#include "pascal/dialect.h"
 #include "pascal/lexer.h"
 #include "platform/warning_sink.h"
 
@@ -39,13 +49,32 @@ class TIncludeSource {
   virtual bool ReadFile(const std::string& path, std::string* contents) = 0;
   // The path to show the user for `path`.
   virtual std::string HostPath(const std::string& path) = 0;
-};
 
-// How a target's compiler reads sources before any directive.
-struct TDialect {
-  bool nested_comments = false;   // Free Pascal's default mode nests "{ }"
-  bool free_pascal = false;       // {$MODE} may change the nesting
-  std::map<char, bool> switches;  // default state of {$X+} switches
+  // The search-path directives of the Free Pascal targets, called only
+  // where fpc 3.2.2 takes them: in the unit's global part (before the token
+  // after `interface`, after a program's heading, or before a headless main
+  // file's first token), in active code, in the unit's file or an include.
+  // Elsewhere fpc ignores them with a warning, and so do we. `value` is
+  // the directive's text after its name, blanks trimmed; `unit_file` is the
+  // unit's own file, even when the directive stands in an include.
+  //
+  // {$UNITPATH value}: fpc splits the value at ";" (and ":" on Unix),
+  // trims each part and drops quotes; a part may hold "*" wildcards and
+  // $FPCVERSION-style macros; folders that do not exist are dropped. When
+  // the value does not start with an absolute path, the unit file's folder
+  // is put before the whole value, so only the first part is relative to
+  // that folder and later relative parts to the current folder. The folders
+  // are searched for the units this unit uses (not for units they use in
+  // turn), after the current folder and the main file's folder, before the
+  // -Fu paths of the command line and fpc.cfg.
+  virtual void AddUnitPath(const std::string& /*unit_file*/,
+                           std::string_view /*value*/) {}
+  // {$INCLUDEPATH value}: split as above, every relative part taken from
+  // the current folder (not the unit's). Searched for this unit's include
+  // files after the including file's folder and the current folder, before
+  // the -Fi paths.
+  virtual void AddIncludePath(const std::string& /*unit_file*/,
+                              std::string_view /*value*/) {}
 };
 
 class TPreprocessor {
@@ -60,7 +89,8 @@ class TPreprocessor {
 
   // The next token of active code (identifier, number, string or symbol),
   // or one of kind kEnd once every file is read. Its text stays valid
-  // until the file it came from is done: copy what must be kept.
+  // until the file it came from is done (for a macro's token, until the
+  // next call): copy what must be kept.
   TToken Next();
 
   // Reads the rest for its directives and faults only, skimming over the
@@ -72,49 +102,110 @@ class TPreprocessor {
   // directives only.
   TToken SkipToWord(std::string_view word);
 
-  // True when the last token came from the unit's own file.
-  bool InUnitFile() const { return frames_.size() == 1; }
+  // True when the last token came from the unit's own file (a macro's
+  // token counts where its name stood).
+  bool InUnitFile() const { return file_depth_ == 1; }
 
-  // The file the last token came from (the unit's file or an include), as
-  // the include source named it, and its host path.
+  // The file the last token came from (for a macro's token, the file where
+  // its name stood), as `includes` names it; its offsets and lines are
+  // the token's.
   const std::string& CurrentPath() const;
+  // The same file's host path, and its text: the last token's offsets
+  // index it (for a macro's token too, whose text is the body's).
   const std::string& CurrentHostPath() const;
-  // Which reading of a file the last token came from: 0 for the unit's
-  // file, then 1, 2... for each include in the order they were opened. An
-  // include read twice has two numbers.
+  std::string_view CurrentFileText() const;
+  // Which reading of a file that is: 0 for the unit's file, then 1, 2...
+  // for each include in the order they were opened; an include read twice
+  // has two numbers.
   int CurrentFile() const;
-
-  // The language mode the last {$MODE} in active code chose, upper case
-  // ("OBJFPC", "DELPHI"...), or "" before any.
-  const std::string& Mode() const { return mode_; }
 
   // The unit file's text.
   std::string_view UnitText() const;
 
   // After Next gave kEnd: the byte ranges [begin, end) of the unit's own
   // file that are not code (comments, strings, directives, inactive
-  // branches), ascending and disjoint.
+  // branches, a byte order mark), ascending and disjoint.
   std::vector<std::pair<size_t, size_t>> NonCodeRanges() const;
 
   const TDefines& defines() const { return defines_; }
+  // The reading state as the directives read so far left it.
+  const TDialect& dialect() const { return dialect_; }
 
  private:
   struct TFrame;
+  // The frame of the file the last token's place is in.
+  const TFrame& FileFrame() const;
+  // The directives that change the reading; the conditionals first.
+  enum class TDirective {
+    kOther,
+    kIf,
+    kIfdef,
+    kIfndef,
+    kIfopt,
+    kElse,
+    kElseif,
+    kEndif,
+    kIfend,
+    kIfc,
+    kElsec,
+    kElifc,
+    kEndc,
+    kDefine,
+    kDefinec,
+    kUndef,
+    kUndefc,
+    kI,
+    kInclude,
+    kMode,
+    kModeswitch,
+    kMacro,
+    kPush,
+    kPop,
+    kZ1,
+    kZ2,
+    kZ4,
+    kPackenum,
+    kCodepage,
+    kUnitpath,
+    kIncludepath,
+    kObjectpath,
+    kLibrarypath
+  };
+  // The directive named `upper` (upper case), or kOther.
+  static TDirective DirectiveId(std::string_view upper);
+  enum class TBranchKind { kIf, kIfdef, kElse };
   struct TBranch {
     bool parent_active;
     bool taken;
     bool active;
     int line;
     std::string host_path;
+    TBranchKind kind;
   };
 
   bool Active() const {
     return conditions_.empty() || conditions_.back().active;
   }
+  // `line`: the including directive's, for a warning.
+  void PushFile(std::string path, std::string contents, int line);
+  void PushMacro(const TToken& use, std::string body);
+  void PopFrame();
   void Directive(const TToken& token);
+  bool Conditional(TDirective id, std::string_view name,
+                   std::string_view argument, const TToken& token);
+  bool Evaluate(const std::string& name, std::string_view argument,
+                const TToken& token);
+  void Define(std::string_view argument, const TToken& token);
+  void Switches(std::string_view name, std::string_view rest,
+                const TToken& token);
+  bool FpcDirective(TDirective id, std::string_view name, std::string_view raw,
+                    const TToken& token);
   void Include(const TToken& token, std::string_view argument);
+  void IncludeText(const TToken& token, std::string_view name);
   void SetActive(bool was_active, const TToken& token);
   void AddNonCode(size_t begin, size_t end);
+  void RememberString(std::string_view token);
+  int LineOf(const TToken& token) const;
   void Warn(int line, const std::string& text);
   void DrainIssues();
 
@@ -123,16 +214,27 @@ class TPreprocessor {
   TIncludeSource* includes_;
   TWarningSink warn_;
   std::vector<std::unique_ptr<TFrame>> frames_;
+  int file_depth_ = 0;    // frames that are files, not macro bodies
+  int files_opened_ = 0;  // readings of files so far
+  int macro_depth_ = 0;   // frames that are macro bodies
+  int expansions_ = 0;    // since the last macro named in a file
   std::vector<TBranch> conditions_;
   std::unordered_set<std::string> open_files_;  // upper case, on the stack
   std::vector<std::pair<size_t, size_t>> non_code_;
   size_t unit_pos_ = 0;        // end of the last unit-file token read
   size_t inactive_begin_ = 0;  // where the unit file's skipped text began
   bool done_ = false;
-  int files_opened_ = 0;
-  std::string mode_;
   bool skim_ = false;           // ReadToEnd: code is not wanted any more
   std::string_view skim_word_;  // SkipToWord's word, while it runs
+
+  TCodeContext context_;
+  bool mode_seen_ = false;  // fpc takes one {$MODE} per unit
+  bool utf8_ = false;       // the unit's source code page is UTF-8
+  std::vector<std::map<char, bool>> pushed_switches_;  // {$PUSH}
+  // fpc's {$IF} reads a quoted string as the last string constant of the
+  // code before it; unknown once skimmed code may have held one.
+  std::string last_string_;
+  bool last_string_known_ = true;
 };
 
 }  // namespace tarnwick

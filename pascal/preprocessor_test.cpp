@@ -4,49 +4,13 @@
 
 #include <map>
 
+#include "pascal/targets.h"
+#include "pascal/testing/fake_includes.h"
+
 namespace tarnwick {
 namespace {
 
-// Include files by name; a bare name tries ".inc" as the finder does.
-class TFakeIncludes : public TIncludeSource {
- public:
-  std::map<std::string, std::string> files;
-  std::string FindInclude(const std::string&, std::string_view name) override {
-    std::string n = UpperAscii(name);
-    if (files.count(n)) return n;
-    if (files.count(n + ".INC")) return n + ".INC";
-    return "";
-  }
-  bool ReadFile(const std::string& path, std::string* contents) override {
-    auto it = files.find(path);
-    if (it == files.end() || it->second == "<unreadable>") return false;
-    *contents = it->second;
-    return true;
-  }
-  std::string HostPath(const std::string& path) override {
-    return "/src/" + path;
-  }
-};
-
-struct TResult {
-  std::string tokens;    // active tokens, blank-separated
-  std::string warnings;  // "path:line: text" lines
-};
-
-TResult Preprocess(const std::string& source, TFakeIncludes& includes,
-                   const TDefines& global, const TDialect& dialect = {}) {
-  TResult r;
-  TPreprocessor pp("U.PAS", source, global, dialect, &includes,
-                   [&](const std::string& p, int line, const std::string& t) {
-                     r.warnings +=
-                         p + ":" + std::to_string(line) + ": " + t + "\n";
-                   });
-  for (TToken t = pp.Next(); t.kind != TTokenKind::kEnd; t = pp.Next()) {
-    if (!r.tokens.empty()) r.tokens += ' ';
-    r.tokens += t.text;
-  }
-  return r;
-}
+using TResult = TPreprocessed;
 
 TEST(PreprocessorTest, ConditionalsIncludesAndDefines) {
   TFakeIncludes includes;
@@ -130,19 +94,26 @@ TEST(PreprocessorTest, ConditionalsIncludesAndDefines) {
   }
 }
 
-TEST(PreprocessorTest, NulEndsTheText) {
+// fpc reads a NUL as a blank; a Ctrl-Z ends a file, the unit's or an
+// include's, and the unit's text past it is not code.
+TEST(PreprocessorTest, NulIsABlankAndCtrlZEndsAFile) {
   TFakeIncludes includes;
-  includes.files = {{"BIN.INC", std::string("b1\0b2", 5)}};
-  TDefines none;
-  const std::string source("a {$I bin} c\0 d {", 17);
-  TPreprocessor pp("U.PAS", source, none, TDialect{}, &includes, nullptr);
+  const char inc[] = "b1\0b2\x1a b3";
+  includes.files = {{"BIN.INC", std::string(inc, sizeof inc - 1)}};
+  TTarget fpc;
+  std::string error;
+  ASSERT_TRUE(MakeTarget("fpc-linux-x86_64", &fpc, &error));
+  const char text[] = "a {$I bin} c\0d \x1a e {";
+  const std::string source(text, sizeof text - 1);
+  TPreprocessor pp("U.PAS", source, fpc.defines, fpc.dialect, &includes,
+                   nullptr);
   std::string tokens;
   for (TToken t = pp.Next(); t.kind != TTokenKind::kEnd; t = pp.Next())
     tokens += std::string(t.text) + " ";
-  EXPECT_EQ(tokens, "a b1 c ");
+  EXPECT_EQ(tokens, "a b1 b2 c d ");
   ASSERT_FALSE(pp.NonCodeRanges().empty());
   EXPECT_EQ(pp.NonCodeRanges().back(),
-            (std::pair<size_t, size_t>{12, source.size()}));
+            (std::pair<size_t, size_t>{15, source.size()}));
 }
 
 TEST(PreprocessorTest, UnitDefinesDoNotLeakIntoTheGlobalSet) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "pascal/modes.h"
+
 extern char** environ;
 
 namespace tarnwick {
@@ -94,15 +96,20 @@ void DefineAll(const char* const* begin, const char* const* end,
 
 TDialect FreePascalDialect() {
   TDialect d;
-  d.free_pascal = true;
-  d.nested_comments = true;  // the default mode, fpc, nests "{ }"
-  d.switches = {{'I', true},  {'B', false}, {'C', false}, {'Q', false},
-                {'R', false}, {'S', false}, {'T', false}, {'X', true}};
+  // fpc starts in its own mode, which nests "{ }"; its defaults hold G+,
+  // I+, J+, X+ and Z+ (four-byte enumerations), as {$IFOPT} shows.
+  SetCompilerMode("FPC", &d, nullptr);
+  for (char c : {'G', 'I', 'J', 'X', 'Z'}) d.switches[c] = true;
   return d;
 }
 
 TDialect DelphiDialect() {
   TDialect d;
+  // Delphi's keywords, without fpc's rules.
+  SetCompilerMode("DELPHI", &d, nullptr);
+  d.free_pascal = false;
+  d.nested_comments = false;
+  d.mode.clear();
   d.switches = {{'A', true},  {'B', false}, {'C', true},  {'D', true},
                 {'H', true},  {'I', true},  {'J', true},  {'L', true},
                 {'O', true},  {'P', true},  {'Q', false}, {'R', false},
@@ -274,6 +281,18 @@ bool MakeTarget(std::string_view name, TTarget* target, std::string* error) {
       target->name = "fpc";
       ApplyFpcMacroLines(output, &target->defines);
       target->dialect = FreePascalDialect();
+      // A configuration file's -M shows in the compiler's macros.
+      const TDefines& d = target->defines;
+      const char* mode =
+          d.IsDefined("FPC_DELPHI")
+              ? (d.IsDefined("FPC_UNICODESTRINGS") ? "DELPHIUNICODE" : "DELPHI")
+          : d.IsDefined("FPC_OBJFPC")         ? "OBJFPC"
+          : d.IsDefined("FPC_TP")             ? "TP"
+          : d.IsDefined("FPC_MACPAS")         ? "MACPAS"
+          : d.IsDefined("FPC_ISO")            ? "ISO"
+          : d.IsDefined("FPC_EXTENDEDPASCAL") ? "EXTENDEDPASCAL"
+                                              : nullptr;
+      if (mode != nullptr) SetCompilerMode(mode, &target->dialect, nullptr);
       return true;
     }
     if (name == "fpc") {

@@ -101,6 +101,12 @@ TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
   EXPECT_FALSE(target.defines.IsDefined("FIRST"));
   EXPECT_EQ(runs(), 2);
 
+  // A mode from the compiler's configuration shows in its macros.
+  write_fpc("FPC_OBJFPC");
+  ASSERT_TRUE(MakeTarget("fpc", &target, &error)) << error;
+  EXPECT_EQ(target.dialect.mode, "OBJFPC");
+  EXPECT_TRUE(target.dialect.nested_comments);
+
   // A compiler that reports nothing is an error when asked for by name,
   // and the built-in set otherwise.
   std::ofstream(fpc) << "#!/bin/sh\nexit 1\n";

@@ -27,6 +27,9 @@ struct TSymbolChange {
 struct TProjectConfig {
   // The program's main file; "" until a reader names it.
   std::string main_source;
+  // Further files the walk starts from after the main file: a package's
+  // units, which no program names.
+  std::vector<std::string> roots;
   // The folders searched for units and for include files, in the order the
   // compiler searches them.
   std::vector<std::string> unit_path;

@@ -12,6 +12,7 @@
 
 #include "platform/file_system.h"
 #include "platform/warning_sink.h"
+#include "project/process_environment.h"
 #include "project/project_config.h"
 
 namespace tarnwick {
@@ -23,6 +24,9 @@ struct TProjectChoices {
   std::string config;       // a Delphi configuration (Debug, Release)
   std::string platform;     // a Delphi platform (Win32, Win64)
   std::string lazarus_dir;  // where Lazarus lies, for its packages
+  // Environment variables and installed programs; null for the process's
+  // own (ProcessEnvironment()). Must outlive the reading.
+  const TProcessEnvironment* environment = nullptr;
 };
 
 enum class TProjectReadStatus {

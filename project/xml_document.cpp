@@ -34,9 +34,12 @@ TXmlDocument::TStatus TXmlDocument::Parse(std::string text,
   for (size_t i = 0; i < text_.size(); ++i) {
     if (text_[i] == '\n') line_starts_.push_back(i + 1);
   }
-  // The default flags: no DOCTYPE node, no entity but the predefined ones.
+  // The default flags (no DOCTYPE node, no entity but the predefined ones),
+  // but line breaks in attribute values are kept as written, as Lazarus
+  // reads them: a <Conditionals> script's "//" comment ends at one.
   pugi::xml_parse_result result = doc_.load_buffer(
-      text_.data(), text_.size(), pugi::parse_default, pugi::encoding_auto);
+      text_.data(), text_.size(),
+      pugi::parse_default & ~pugi::parse_wconv_attribute, pugi::encoding_auto);
   if (!result) {
     error_ = host_path + ":" + std::to_string(LineAt(result.offset)) +
              ": not well-formed XML: " + result.description();

@@ -6,7 +6,8 @@
 // its internal subset and never expands an entity other than the five
 // predefined ones and character references, so neither nested entities
 // ("billion laughs") nor external entities (SYSTEM "file:...") are
-// expanded, and no other file is ever opened.
+// expanded, and no other file is ever opened. Attribute values keep their
+// line breaks and tabs as written (Lazarus keeps scripts in them).
 //
 // A TXmlDocument owns its DOM and the text it was parsed from; the nodes it
 // hands out live as long as the document. Not copyable (the nodes point into

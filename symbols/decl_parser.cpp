@@ -1,35 +1,31 @@
 #include "symbols/decl_parser.h"
 
+#include "pascal/modes.h"
 #include "symbols/parse_unit.h"
 
 namespace tarnwick {
 
 TDeclParser::TDeclParser(TPreprocessor& source, TNameTable& names,
-                         std::string_view default_mode,
                          const TWarningSink& warn, TUnitIndex* out,
                          bool interface_only)
     : ts_(source, names, &out->files),
       names_(names),
       warn_(warn),
       u_(*out),
-      default_mode_(default_mode),
       interface_only_(interface_only) {
-  SetMode(default_mode_);
-}
-
-void TDeclParser::SetMode(const std::string& mode) {
-  u_.mode = mode;
-  const bool objfpc = mode == "OBJFPC";
-  delphi_ = mode == "DELPHI" || mode == "DELPHIUNICODE";
-  classes_ = objfpc || delphi_;
-  exceptions_ = objfpc || delphi_;
-  fpc_words_ = objfpc || mode == "FPC" || mode.empty();
-  has_result_ = objfpc || delphi_;
+  RefreshMode();
 }
 
 void TDeclParser::RefreshMode() {
-  const std::string& mode = ts_.Mode();
-  if (!mode.empty() && mode != u_.mode) SetMode(mode);
+  const TDialect& d = ts_.Dialect();
+  if (u_.modeswitches == d.modeswitches && !u_.mode.empty()) return;
+  u_.mode = d.mode.empty() && !d.free_pascal ? "DELPHI" : d.mode;
+  u_.modeswitches = d.modeswitches;
+  classes_ = HasModeSwitch(d, kMsClass);
+  exceptions_ = HasModeSwitch(d, kMsExcept);
+  fpc_words_ = HasModeSwitch(d, kMsFpc);
+  has_result_ = HasModeSwitch(d, kMsResult);
+  delphi_ = HasModeSwitch(d, kMsDelphi);
 }
 
 bool TDeclParser::IsReserved(TName name) const {
@@ -704,10 +700,9 @@ void TDeclParser::Finish() {
 }
 
 TUnitIndex ParseUnit(TPreprocessor& source, TNameTable& names,
-                     std::string_view default_mode, const TWarningSink& warn,
-                     bool interface_only) {
+                     const TWarningSink& warn, bool interface_only) {
   TUnitIndex index;
-  TDeclParser parser(source, names, default_mode, warn, &index, interface_only);
+  TDeclParser parser(source, names, warn, &index, interface_only);
   parser.Run();
   return index;
 }

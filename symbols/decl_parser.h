@@ -25,8 +25,8 @@ namespace tarnwick {
 class TDeclParser {
  public:
   TDeclParser(TPreprocessor& source, TNameTable& names,
-              std::string_view default_mode, const TWarningSink& warn,
-              TUnitIndex* out, bool interface_only = false);
+              const TWarningSink& warn, TUnitIndex* out,
+              bool interface_only = false);
   void Run();
 
  private:
@@ -82,7 +82,7 @@ class TDeclParser {
   bool StartsRoutine();
   // True on "private", "public"... starting a class's section.
   bool AtVisibilityWord();
-  void SetMode(const std::string& mode);
+  // Takes the mode and its switches as the preprocessor has them now.
   void RefreshMode();
   std::string Describe(const TTok& t) const;
 
@@ -170,7 +170,6 @@ class TDeclParser {
   TNameTable& names_;
   TWarningSink warn_;
   TUnitIndex& u_;
-  std::string default_mode_;
   // What the mode reserves and has.
   bool classes_ = false;
   bool exceptions_ = false;

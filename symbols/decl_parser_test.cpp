@@ -71,7 +71,7 @@ TParsed Parse(TMemProject& project, const std::string& file) {
   TNameTable names;
   TParsed r;
   auto source = project.Sources().Open(TMemProject::Path(file), project.Sink());
-  r.index = ParseUnit(*source, names, "OBJFPC", project.Sink());
+  r.index = ParseUnit(*source, names, project.Sink());
   r.decls = Dump(r.index, names);
   r.warnings = project.warnings;
   return r;

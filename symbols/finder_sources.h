@@ -1,5 +1,6 @@
 // TUnitSources over exact mode's unit finder: units are found as the
-// target's compiler finds them and read with its symbols and dialect.
+// target's compiler finds them and read with its symbols and dialect (the
+// project's mode already applied).
 // Units the walk already placed (by "X in 'path'") are found there first.
 //
 // Borrows the finder for its lifetime.
@@ -18,11 +19,8 @@ namespace tarnwick {
 class TFinderSources : public TUnitSources {
  public:
   TFinderSources(TUnitFinder& finder, const TDefines& defines,
-                 const TDialect& dialect, std::string default_mode)
-      : finder_(finder),
-        defines_(defines),
-        dialect_(dialect),
-        default_mode_(std::move(default_mode)) {}
+                 const TDialect& dialect)
+      : finder_(finder), defines_(defines), dialect_(dialect) {}
 
   // Makes `name` (upper case) stand for `path`, as a walk found it.
   void Place(const std::string& name, const std::string& path) {
@@ -32,7 +30,6 @@ class TFinderSources : public TUnitSources {
   std::string FileOf(std::string_view name) override;
   std::unique_ptr<TPreprocessor> Open(const std::string& path,
                                       const TWarningSink& warn) override;
-  std::string DefaultMode() override { return default_mode_; }
   bool ReadText(const std::string& path, std::string* text) override {
     return finder_.ReadFile(path, text);
   }
@@ -44,7 +41,6 @@ class TFinderSources : public TUnitSources {
   TUnitFinder& finder_;
   TDefines defines_;
   TDialect dialect_;
-  std::string default_mode_;
   std::map<std::string, std::string> placed_;
 };
 

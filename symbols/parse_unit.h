@@ -5,8 +5,8 @@
 // its own file in the index's file list.
 //
 // Never fails: a source that does not read as Pascal gets a warning with
-// its place through `warn`, and the rest is indexed. `default_mode` is the
-// language mode before any {$MODE} ("FPC", "OBJFPC", "DELPHI"...).
+// its place through `warn`, and the rest is indexed. The language mode
+// and its switches are the preprocessor's: the project's, then {$MODE}.
 //
 // With `interface_only`, a unit is read up to its implementation section
 // only: what other units can see of it, at a fraction of the cost. What
@@ -24,8 +24,7 @@
 namespace tarnwick {
 
 TUnitIndex ParseUnit(TPreprocessor& source, TNameTable& names,
-                     std::string_view default_mode, const TWarningSink& warn,
-                     bool interface_only = false);
+                     const TWarningSink& warn, bool interface_only = false);
 
 }  // namespace tarnwick
 

@@ -1,20 +1,21 @@
 #include "symbols/project_symbols.h"
 
+#include "pascal/modes.h"
+
 namespace tarnwick {
 
-std::string ProjectMode(const TExactProject& project) {
-  std::string mode = project.config.mode;
-  for (char& c : mode) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  if (!mode.empty()) return mode;
-  return project.target.dialect.free_pascal ? "FPC" : "DELPHI";
+TDialect ProjectDialect(const TExactProject& project) {
+  TDialect dialect = project.target.dialect;
+  // -M and the project file's mode, over the target's default.
+  if (dialect.free_pascal && !project.config.mode.empty())
+    SetCompilerMode(project.config.mode, &dialect, nullptr);
+  return dialect;
 }
 
 TProjectSymbols::TProjectSymbols(TExactProject& project,
                                  const TWarningSink& warn)
-    : sources_(*project.finder, project.target.defines, project.target.dialect,
-               ProjectMode(project)),
+    : sources_(*project.finder, project.target.defines,
+               ProjectDialect(project)),
       index_(sources_, warn) {
   for (const TWalkUnit& unit : project.walk.units)
     sources_.Place(unit.name, unit.path);

@@ -31,9 +31,9 @@ class TProjectSymbols {
   std::vector<uint32_t> units_;
 };
 
-// The mode a project's units start in: the project's own (-M, .lpi), else
-// the compiler's default for the target.
-std::string ProjectMode(const TExactProject& project);
+// How a project's units are read before any directive: the target's
+// dialect with the project's own mode (-M, .lpi) applied.
+TDialect ProjectDialect(const TExactProject& project);
 
 }  // namespace tarnwick
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pascal/modes.h"
+
 namespace tarnwick {
 
 namespace {
@@ -18,36 +20,6 @@ bool IsIdentifier(std::string_view name) {
       return false;
   }
   return true;
-}
-
-// Reserved in every mode, or in a mode one of the units is read in.
-bool IsReservedIn(TName name, const std::vector<std::string>& modes) {
-  if (name == kNoName || name >= kWordCount) return false;
-  if (name <= kLastAlwaysReserved) return true;
-  for (const std::string& mode : modes) {
-    const bool classes =
-        mode == "OBJFPC" || mode == "DELPHI" || mode == "DELPHIUNICODE";
-    const bool fpc = mode == "OBJFPC" || mode == "FPC" || mode.empty();
-    switch (name) {
-      case kWAs:
-      case kWClass:
-      case kWDispinterface:
-      case kWIs:
-      case kWExcept:
-      case kWFinally:
-      case kWRaise:
-      case kWTry:
-        if (classes) return true;
-        break;
-      case kWOperator:
-      case kWCppclass:
-        if (fpc) return true;
-        break;
-      default:
-        break;
-    }
-  }
-  return false;
 }
 
 std::string PlaceText(const TSymbolPlace& p) {
@@ -97,12 +69,12 @@ std::vector<TRenameConflict> CheckRename(TSymbolIndex& index, TDeclRef d,
     return conflicts;
   }
   const TName renamed = index.names().Intern(new_name);
-  std::vector<std::string> modes;
+  // A keyword in the mode of any unit it would be written in.
+  bool reserved = IsKeyword(new_name, index.unit(d.unit).modeswitches);
   for (uint32_t u : units) {
-    if (u != kNone) modes.push_back(index.unit(u).mode);
+    if (u != kNone) reserved |= IsKeyword(new_name, index.unit(u).modeswitches);
   }
-  modes.push_back(index.unit(d.unit).mode);
-  if (IsReservedIn(renamed, modes)) {
+  if (reserved) {
     conflicts.push_back({TRenameConflict::TKind::kReservedWord, where, {}});
     return conflicts;
   }

@@ -1,5 +1,6 @@
 // What a name means where it stands: the scopes from the innermost out,
 // then the used units in the compiler's order.
+#include "pascal/modes.h"
 #include "symbols/resolver.h"
 
 namespace tarnwick {
@@ -30,7 +31,7 @@ const std::vector<uint32_t>& TResolver::SearchUnits(uint32_t u) {
   st.search_known = true;
   // Copied: loading a unit may read others, but never changes this one.
   const std::vector<TUsedUnit> uses = U(u).uses;
-  const std::string mode = U(u).mode;
+  const uint64_t switches = U(u).modeswitches;
   const TName own = U(u).name;
   std::vector<uint32_t> found;
   uint32_t implementation = 0;
@@ -44,8 +45,7 @@ const std::vector<uint32_t>& TResolver::SearchUnits(uint32_t u) {
     found.push_back(x_.LoadUnit(uses[i].name));
   }
   // The units every unit uses without naming them.
-  const bool objpas =
-      mode == "OBJFPC" || mode == "DELPHI" || mode == "DELPHIUNICODE";
+  const bool objpas = (switches & Ms(kMsObjPas)) != 0;
   if (objpas && own != kWObjpas && own != kWSystem)
     found.push_back(x_.LoadUnit(kWObjpas));
   if (own != kWSystem) found.push_back(x_.LoadUnit(kWSystem));

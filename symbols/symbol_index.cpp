@@ -75,8 +75,7 @@ uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
   std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn_);
   if (!source) return kNone;
   auto state = std::make_unique<TUnitState>();
-  state->index =
-      ParseUnit(*source, names_, sources_.DefaultMode(), warn_, !whole);
+  state->index = ParseUnit(*source, names_, warn_, !whole);
   state->interface_only = !whole && !state->index.is_program;
   FitState(state.get());
   const uint32_t id = static_cast<uint32_t>(units_.size());
@@ -93,7 +92,7 @@ void TSymbolIndex::ReadRest(uint32_t u, const std::string& path) {
   st.interface_only = false;
   std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn_);
   if (!source) return;
-  TUnitIndex whole = ParseUnit(*source, names_, sources_.DefaultMode(), warn_);
+  TUnitIndex whole = ParseUnit(*source, names_, warn_);
   // A file changed since its first reading keeps that reading.
   if (!Continues(st.index, whole)) return;
   st.index = std::move(whole);

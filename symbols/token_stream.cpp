@@ -35,8 +35,9 @@ uint32_t TTokenStream::FileIndex() {
 
 uint32_t TTokenStream::Column(const TToken& token, uint32_t file) {
   if (file != line_file_ || token.line != line_) {
-    // The text before the token, in its own file: back to the line's start.
-    const char* base = token.text.data() - token.begin;
+    // The text before the token, in its own file: back to the line's
+    // start. (A macro's token stands where the macro's name was.)
+    const char* base = source_.CurrentFileText().data();
     const void* nl =
         token.begin == 0 ? nullptr : memrchr(base, '\n', token.begin);
     line_start_ = nl == nullptr ? 0 : static_cast<const char*>(nl) - base + 1;
@@ -50,13 +51,7 @@ void TTokenStream::Fill() {
   TTok& t = ring_[(head_ + count_) % kLookahead];
   ++count_;
   t = TTok();
-  TToken token = source_.Next();
-  if (token.begin == 0 && token.text.substr(0, 3) == "\xEF\xBB\xBF") {
-    // A UTF-8 byte order mark is no part of the first token.
-    token.begin = 3;
-    token.text.remove_prefix(3);
-    if (token.text.empty()) token = source_.Next();
-  }
+  const TToken token = source_.Next();
   t.seq = seq_++;
   if (token.kind == TTokenKind::kEnd) {
     // Faults at the end are shown at the last token.

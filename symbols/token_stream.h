@@ -58,8 +58,8 @@ class TTokenStream {
   }
   // The host path of file `file` of the list, for warnings.
   const std::string& HostPath(uint32_t file) const { return hosts_[file]; }
-  // The language mode the source chose so far ("" before any {$MODE}).
-  const std::string& Mode() const { return source_.Mode(); }
+  // The reading state so far: the mode and its switches.
+  const TDialect& Dialect() const { return source_.dialect(); }
 
  private:
   void Fill();

@@ -215,6 +215,7 @@ struct TUnitIndex {
   TName name = kNoName;            // upper case, dots kept
   std::vector<std::string> files;  // [0] the unit's file, then includes
   std::string mode;                // the language mode it was read in
+  uint64_t modeswitches = 0;       // and its switches (pascal/modes.h)
   bool is_program = false;         // a program or library: one scope
   bool has_init_code = false;      // initialization or finalization
   uint32_t interface_scope = kNone;

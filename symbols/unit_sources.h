@@ -26,8 +26,6 @@ class TUnitSources {
   // warnings going to `warn`; nullptr when the file cannot be read.
   virtual std::unique_ptr<TPreprocessor> Open(const std::string& path,
                                               const TWarningSink& warn) = 0;
-  // The language mode a unit starts in ("FPC", "OBJFPC", "DELPHI"...).
-  virtual std::string DefaultMode() = 0;
   // A file's text as it is now (for the lines of references); false when
   // it cannot be read.
   virtual bool ReadText(const std::string& path, std::string* text) = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/unit_finder.h"
+#include "pascal/modes.h"
 #include "platform/mem_file_system.h"
 #include "symbols/finder_sources.h"
 
@@ -42,10 +43,8 @@ class TMemProject {
       TDefines defines;
       defines.Define("FPC");
       TDialect dialect;
-      dialect.free_pascal = true;
-      dialect.nested_comments = true;
-      sources_ =
-          std::make_unique<TFinderSources>(*finder_, defines, dialect, mode_);
+      SetCompilerMode(mode_, &dialect, &defines);
+      sources_ = std::make_unique<TFinderSources>(*finder_, defines, dialect);
     }
     return *sources_;
   }

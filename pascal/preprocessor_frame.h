@@ -1,0 +1,62 @@
+// TPreprocessor's internals shared by its source files: the stack frame
+// (one file, or one macro's body, being read) and the readers of a
+// directive's words. Private to the preprocessor's sources.
+#ifndef TARNWICK_PASCAL_PREPROCESSOR_FRAME_H_
+#define TARNWICK_PASCAL_PREPROCESSOR_FRAME_H_
+
+#include <string>
+#include <string_view>
+
+#include "pascal/lexer.h"
+#include "pascal/preprocessor.h"
+
+namespace tarnwick {
+
+struct TPreprocessor::TFrame {
+  TFrame(std::string p, std::string h, std::string c, bool ctrl_z_ends)
+      : path(std::move(p)),
+        host_path(std::move(h)),
+        contents(std::move(c)),
+        lexer(std::string_view(contents).substr(
+            0, ctrl_z_ends ? contents.find('\x1a') : std::string_view::npos)) {}
+  std::string path;
+  std::string host_path;
+  std::string contents;
+  TLexer lexer;    // reads `contents`, so a frame never moves
+  int serial = 0;  // a file's: which reading of a file this is
+  // A macro's body: where the macro's name stood in the file below.
+  bool macro = false;
+  size_t use_begin = 0;
+  size_t use_end = 0;
+  int use_line = 0;
+};
+
+namespace preprocessor_internal {
+
+// fpc's readid: ASCII letters, digits and "_".
+inline std::string_view FpcWord(std::string_view text) {
+  size_t n = 0;
+  while (n < text.size() &&
+         ((text[n] >= 'a' && text[n] <= 'z') ||
+          (text[n] >= 'A' && text[n] <= 'Z') ||
+          (text[n] >= '0' && text[n] <= '9') || text[n] == '_'))
+    ++n;
+  return text.substr(0, n);
+}
+
+// The first identifier of a directive's argument ("X" of "X // note"),
+// dotted names whole, as Delphi takes them.
+inline std::string_view FirstWord(std::string_view argument) {
+  size_t n = 0;
+  while (n < argument.size() &&
+         (IsIdentByte(static_cast<unsigned char>(argument[n])) ||
+          argument[n] == '.'))
+    ++n;
+  return argument.substr(0, n);
+}
+
+}  // namespace preprocessor_internal
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_PASCAL_PREPROCESSOR_FRAME_H_

@@ -1,0 +1,106 @@
+// TPreprocessor's includes: {$I name} reads a file in place, {$I %NAME%}
+// a compiler value as a constant.
+#include <cstdlib>
+#include <ctime>
+
+#include "pascal/preprocessor.h"
+#include "pascal/preprocessor_frame.h"
+
+namespace tarnwick {
+
+void TPreprocessor::Include(const TToken& token, std::string_view argument) {
+  std::string_view name = argument;
+  if (name[0] == '%') {
+    if (dialect_.free_pascal) IncludeText(token, name);
+    return;
+  }
+  if (name[0] == '\'') {
+    size_t close = name.find('\'', 1);
+    name =
+        name.substr(1, close == std::string_view::npos ? std::string_view::npos
+                                                       : close - 1);
+  } else {
+    // An unquoted name ends at a blank (a comment may follow).
+    size_t n = 0;
+    while (n < name.size() && static_cast<unsigned char>(name[n]) > ' ') ++n;
+    name = name.substr(0, n);
+  }
+  const int line = LineOf(token);
+  if (name.empty()) {
+    Warn(line, "include directive without a file name");
+    return;
+  }
+  std::string path = includes_->FindInclude(frames_.back()->path, name);
+  if (path.empty()) {
+    Warn(line, "include file not found: " + std::string(name));
+    return;
+  }
+  if (open_files_.count(UpperAscii(path)) != 0) {
+    Warn(line, "include file includes itself: " + std::string(name));
+    return;
+  }
+  std::string contents;
+  if (!includes_->ReadFile(path, &contents)) {
+    Warn(line, "include file cannot be read: " + std::string(name));
+    return;
+  }
+  PushFile(std::move(path), std::move(contents), line);
+}
+
+void TPreprocessor::IncludeText(const TToken& token,
+                                std::string_view argument) {
+  // {$I %NAME%} is a constant: the compiler's own values, else an
+  // environment variable, as text (a number for the LINENUM and DATE*
+  // parts).
+  std::string key = UpperAscii(argument.substr(1));
+  const size_t blank = key.find_first_of(" \t\r\n");
+  if (blank != std::string::npos) key.resize(blank);
+  if (!key.empty() && key.back() == '%') key.pop_back();
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  std::string value;
+  bool number = false;
+  const int line = LineOf(token);
+  if (key == "FILE") {
+    const std::string& host = frames_.back()->host_path;
+    value = host.substr(host.find_last_of("/\\") + 1);
+  } else if (key == "LINE" || key == "LINENUM") {
+    value = std::to_string(line);
+    number = key == "LINENUM";
+  } else if (key == "DATE") {
+    value = std::to_string(t.tm_year + 1900) + "/" + two(t.tm_mon + 1) + "/" +
+            two(t.tm_mday);
+  } else if (key == "TIME") {
+    value = two(t.tm_hour) + ":" + two(t.tm_min) + ":" + two(t.tm_sec);
+  } else if (key == "DATEYEAR" || key == "DATEMONTH" || key == "DATEDAY" ||
+             key == "TIMEHOUR" || key == "TIMEMINUTE" || key == "TIMESECOND") {
+    const int parts[] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                         t.tm_hour,        t.tm_min,     t.tm_sec};
+    const char* names[] = {"DATEYEAR", "DATEMONTH",  "DATEDAY",
+                           "TIMEHOUR", "TIMEMINUTE", "TIMESECOND"};
+    for (int i = 0; i < 6; ++i)
+      if (key == names[i]) value = std::to_string(parts[i]);
+    number = true;
+  } else if (key == "FPCVERSION") {
+    value = "3.2.2";
+  } else if (key == "FPCTARGET" || key == "FPCTARGETCPU") {
+    value = "x86_64";
+  } else if (key == "FPCTARGETOS") {
+    value = "Linux";
+  } else if (const char* env = std::getenv(key.c_str())) {
+    value = env;
+  }
+  if (!number) {
+    std::string quoted = "'";
+    for (char c : value)
+      quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    value = quoted + "'";
+  }
+  TToken use = token;
+  use.line = line;
+  PushMacro(use, std::move(value));
+}
+
+}  // namespace tarnwick
