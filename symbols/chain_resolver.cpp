@@ -16,16 +16,15 @@ void TResolver::ResolveAll(uint32_t u) {
   for (uint32_t c = 0; c < chains; ++c) ChainValue(u, c);
 }
 
-TDeclRef TResolver::ChooseOverload(TDeclRef head, bool called, uint32_t u,
-                                   const TStep* call, uint32_t /*seq*/,
-                                   bool /*check_seq*/) {
+TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u,
+                                   const TStep* call) {
   if (!head.valid()) return head;
   const TUnitIndex& x = U(head.unit);
   if (x.decls[head.decl].kind != TDeclKind::kRoutine ||
       x.decls[head.decl].next == kNone)
     return head;
   // By the number of arguments first.
-  const uint32_t argc = called && call != nullptr ? call->count : 0;
+  const uint32_t argc = call != nullptr ? call->count : 0;
   uint32_t candidates[kMaxCandidates];
   uint32_t n = 0;
   for (uint32_t d = head.decl; d != kNone && n < kMaxCandidates;
@@ -85,8 +84,8 @@ TDeclRef TResolver::ChooseOverload(TDeclRef head, bool called, uint32_t u,
   return {head.unit, best};
 }
 
-TValue TResolver::Member(const TValue& v, TName name, uint32_t u,
-                         uint32_t scope, uint32_t /*seq*/, bool* uncertain) {
+TFound TResolver::Member(const TValue& v, TName name, uint32_t u,
+                         uint32_t scope) {
   TFound f;
   const TTypeRef context = ContextClass(u, scope);
   switch (v.kind) {
@@ -102,10 +101,7 @@ TValue TResolver::Member(const TValue& v, TName name, uint32_t u,
     default:
       break;
   }
-  *uncertain = f.uncertain;
-  TValue r;
-  r.decl = f.decl;
-  return r;
+  return f;
 }
 
 // A unit or namespace name declared in unit `u` (by its heading or uses
@@ -197,8 +193,7 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
         }
         break;
       }
-      const TDeclRef d = ChooseOverload(f.decl, call_after(0) != nullptr, u,
-                                        call_after(0), ch.seq, false);
+      const TDeclRef d = ChooseOverload(f.decl, u, call_after(0));
       v = ValueOf(d);
       if (v.kind != TValue::kNamespace) {
         set_decl(0, v.kind == TValue::kUnit ? v.decl : d);
@@ -252,14 +247,12 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
     switch (s.kind) {
       case TStepKind::kName: {
         const TValue before = v;
-        bool uncertain = false;
-        const TValue found = Member(v, s.name, u, ch.scope, ch.seq, &uncertain);
+        const TFound found = Member(v, s.name, u, ch.scope);
         if (!found.decl.valid()) {
           v = TValue{};
           break;
         }
-        const TDeclRef d = ChooseOverload(found.decl, call_after(i) != nullptr,
-                                          u, call_after(i), ch.seq, false);
+        const TDeclRef d = ChooseOverload(found.decl, u, call_after(i));
         v = ValueOf(d);
         set_decl(i, v.kind == TValue::kUnit ? v.decl : d);
         // TFoo.Create makes a TFoo, whichever ancestor declares Create.

@@ -193,6 +193,15 @@ TEST(DeclParserTest, IncludeFilesAreTheirOwnFiles) {
   EXPECT_EQ(r.index.files[1], "Z:\\p\\decls.inc");
 }
 
+TEST(DeclParserTest, AnEmptyFileIsStillItsUnitsFirstFile) {
+  TMemProject project;
+  project.Add("u.pas", "");
+  const TParsed r = Parse(project, "u.pas");
+  EXPECT_EQ(r.decls, "");
+  ASSERT_EQ(r.index.files.size(), 1u);
+  EXPECT_EQ(r.index.files[0], "Z:\\p\\u.pas");
+}
+
 TEST(DeclParserTest, WhatDoesNotReadAsPascalIsAWarningAndTheRestIsKept) {
   struct {
     const char* label;

@@ -164,8 +164,10 @@ class TResolver {
   TSymbolIndex& index() { return x_; }
 
  private:
-  TDeclRef ChooseOverload(TDeclRef head, bool called, uint32_t u,
-                          const TStep* call, uint32_t seq, bool check_seq);
+  // The routine of `head`'s overloads that the call `call` (made in unit
+  // `u`; nullptr: named without a call) picks, or `head` when the
+  // arguments cannot tell.
+  TDeclRef ChooseOverload(TDeclRef head, uint32_t u, const TStep* call);
   bool Visible(TDeclRef member, uint32_t use_unit, TTypeRef context);
   // `into_helped`: past a helper's own members (and its ancestors'), on to
   // the type it extends; not when the helper is searched for that type.
@@ -173,8 +175,7 @@ class TResolver {
                       TTypeRef context, bool into_helped, bool* incomplete);
   void BuildHelpers(uint32_t u);
   void BuildLists(uint32_t u);
-  TValue Member(const TValue& v, TName name, uint32_t u, uint32_t scope,
-                uint32_t seq, bool* uncertain);
+  TFound Member(const TValue& v, TName name, uint32_t u, uint32_t scope);
 
   TSymbolIndex& x_;
   int depth_ = 0;  // nested questions, bounded against runaway definitions

@@ -6,7 +6,13 @@ namespace tarnwick {
 
 TTokenStream::TTokenStream(TPreprocessor& source, TNameTable& names,
                            std::vector<std::string>* files)
-    : source_(source), names_(names), files_(files) {}
+    : source_(source), names_(names), files_(files) {
+  // The unit's file is the first, even when no token comes from it.
+  files_->push_back(source_.CurrentPath());
+  hosts_.push_back(source_.CurrentHostPath());
+  file_of_serial_.push_back(0);
+  serial_ = 0;
+}
 
 uint32_t TTokenStream::FileIndex() {
   const int serial = source_.CurrentFile();
