@@ -193,13 +193,22 @@ uint32_t TDeclParser::ParseType(uint32_t scope, uint32_t owner,
       case kWProcedure:
       case kWFunction:
         return ParseProcType(scope);
-      case kWString:
+      case kWString: {
         Take();
+        const uint32_t node = AddType(TTypeKind::kString);
         if (AcceptSym(Sym('['))) {
           ParseExpr(scope);
           ExpectSym(Sym(']'));
+          u_.types[node].a = kWString;  // a short string of its own length
+        } else {
+          // "string" is AnsiString under {$H+} (delphi's default), else
+          // ShortString; a type helper for either applies.
+          auto h = ts_.Dialect().switches.find('H');
+          const bool huge = h != ts_.Dialect().switches.end() && h->second;
+          u_.types[node].a = huge ? kWAnsistring : kWShortstring;
         }
-        return AddType(TTypeKind::kString);
+        return node;
+      }
       case kWType:
         Take();
         return ParseType(scope, owner, type_section);

@@ -75,6 +75,11 @@ TTypeRef TResolver::ResolveType(uint32_t u, uint32_t node) {
       if (v.kind == TValue::kValue) r = v.type;
       break;
     }
+    case TTypeKind::kString:
+      // "string" is one of the compiler's own string types.
+      r = n.a == kWAnsistring || n.a == kWShortstring ? TTypeRef{kBuiltin, n.a}
+                                                      : TTypeRef{u, node};
+      break;
     default:
       r = {u, node};
       break;
@@ -120,6 +125,8 @@ TTypeRef TResolver::TypeOfDecl(TDeclRef d) {
         return {};
       }
       return ResolveType(d.unit, x.type);
+    case TDeclKind::kResourceString:
+      return {kBuiltin, kWAnsistring};
     default:
       return ResolveType(d.unit, x.type);
   }

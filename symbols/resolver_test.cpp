@@ -520,6 +520,20 @@ TEST(ResolverTest, MoreKindsOfDeclarations) {
          "end;\n"
          "procedure TRecHelper.Clear; begin X := 0; end;\n"
          "var R: TRec; begin R.{?}Clear; end.\n"}}},
+      {"a type helper for AnsiString, on a string under {$H+}",
+       {{"p.pas",
+         "program P; {$H+} {$modeswitch typehelpers}\n"
+         "type TStrHelper = type helper for AnsiString function "
+         "{!}Trim: string; end;\n"
+         "function TStrHelper.Trim: string; begin end;\n"
+         "var S: string; begin S.{?}Trim; end.\n"}}},
+      {"no helper for AnsiString on a short string",
+       {{"p.pas",
+         "program P; {$H-} {$modeswitch typehelpers}\n"
+         "type TStrHelper = type helper for AnsiString function "
+         "Trim: string; end;\n"
+         "function TStrHelper.Trim: string; begin end;\n"
+         "var S: string; begin S.{?}Trim; end.\n"}}},
       {"a name in an asm block is no reference",
        {{"p.pas",
          "program P; var G: Integer;\n"

@@ -121,7 +121,8 @@ enum class TTypeKind : uint8_t {
   kEnum,         // a = first member declaration, b = count
   kProc,         // a = parameters scope, b = result type
   kRange,        // a subrange of constants
-  kString,       // string, string[n]
+  kString,       // string, string[n]: a = the builtin type's name, or
+                 // kWString for string[n]
   kMemberOf,     // the type of member `b` (a name) of type a
   kElementOf,    // the element type of array type a
   kTypeOfChain,  // the type of the value chain a computes
