@@ -6,7 +6,10 @@
 //
 // A TUnitIndex is made by ParseUnit and owned by whoever asked for it (the
 // symbol index keeps one per unit for its lifetime). Names are numbers of
-// the TNameTable it was read with.
+// the TNameTable it was read with; everything else is positions within
+// the index itself, so storing one (keyed by its files' stamps and the
+// symbols in effect) means writing the vectors and the names' spellings,
+// and loading it means mapping those spellings to numbers again.
 #ifndef TARNWICK_SYMBOLS_UNIT_INDEX_H_
 #define TARNWICK_SYMBOLS_UNIT_INDEX_H_
 
