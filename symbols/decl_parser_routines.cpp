@@ -127,14 +127,21 @@ uint16_t TDeclParser::ParseDirectives(uint32_t scope, bool in_struct) {
   uint16_t flags = 0;
   while (AtDirective(in_struct)) {
     if (AcceptSym(Sym('['))) {
-      // "[public, alias: 'NAME']"
-      while (!AtEnd() && !AcceptSym(Sym(']'))) Take();
+      // "[public, alias: 'NAME']", "[external name 'FPC_X']"
+      while (!AtEnd() && !AcceptSym(Sym(']'))) {
+        if (IsWord(kWExternal) || IsWord(kWWeakexternal) ||
+            IsWord(kWInternproc) || IsWord(kWInternconst))
+          flags |= kDeclExternal;
+        Take();
+      }
       AcceptSym(Sym(';'));
       continue;
     }
     const TName word = Take().name;
     if (word == kWForward) flags |= kDeclForward;
-    if (word == kWExternal || word == kWWeakexternal) flags |= kDeclExternal;
+    if (word == kWExternal || word == kWWeakexternal || word == kWInternproc ||
+        word == kWInternconst)
+      flags |= kDeclExternal;
     if (word == kWOverload) flags |= kDeclOverload;
     // Arguments: "external LIB name 'x'", "message WM_PAINT", "dispid 3".
     while (!AtEnd() && !IsSym(Sym(';')) && !IsStopWord(true)) {

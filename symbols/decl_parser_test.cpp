@@ -107,11 +107,13 @@ TEST(DeclParserTest, DeclarationsWithTheirPlaces) {
        "begin Result := A; end;\n"
        "procedure Fwd; forward;\n"
        "procedure Ext; external 'c' name 'ext';\n"
+       "procedure Inner; [external name 'INNER'];\n"
        "end.\n",
        "unit U 1:6\nroutine F 2:10\nparam A 2:12\nparam B 2:28\n"
        "param C 2:31\nroutine F 4:10\nparam A 4:12\nparam B 4:28\n"
        "param C 4:31\nresult RESULT 4:10\nvar X 5:5\nroutine INNER 6:13\n"
-       "param Y 6:19\nroutine FWD 8:11 forward\nroutine EXT 9:11\n"},
+       "param Y 6:19\nroutine FWD 8:11 forward\nroutine EXT 9:11\n"
+       "routine INNER 10:11\n"},
       {"a class with its members, and a method's body",
        "unit U; interface\n"
        "type\n"
@@ -145,11 +147,13 @@ TEST(DeclParserTest, DeclarationsWithTheirPlaces) {
        "  TIntHelp = type helper for Integer function Twice: Integer; end;\n"
        "  TRec = record case Tag: Byte of 0: (I: Integer); 1: (C: Char); "
        "end;\n"
+       "  TOld = class var FAll: array of TOld; static; end;\n"
        "implementation end.\n",
        "unit U 1:6\ntype TBAR 3:3 forward\ntype TLIST 4:11\ntypeparam T 4:17\n"
        "field ITEM 4:28\ntype TINTS 5:3\ntype TBAR 6:3\ntype THELP 7:3\n"
        "routine HI 7:43\ntype TINTHELP 8:3\nroutine TWICE 8:47\ntype TREC 9:3\n"
-       "field TAG 9:22\nfield I 9:39\nfield C 9:56\n"},
+       "field TAG 9:22\nfield I 9:39\nfield C 9:56\ntype TOLD 10:3\n"
+       "field FALL 10:20\n"},
       {"Delphi-style generics",
        "unit U; {$mode delphi} interface\n"
        "type TPair<K, V> = record Key: K; Value: V; end;\n"
@@ -216,7 +220,7 @@ TEST(DeclParserTest, WhatDoesNotReadAsPascalIsAWarningAndTheRestIsKept) {
        "/p/u.pas:2: cannot read this as Pascal: unexpected \")\"\n"},
       {"a broken statement",
        "unit U; interface implementation\n"
-       "procedure P; begin X := ; if then else; end;\n"
+       "procedure P; begin X := ; if then else; raise E at A, B; end;\n"
        "var After: Integer;\nend.\n",
        "unit U 1:6\nroutine P 2:11\nvar AFTER 3:5\n", ""},
       {"no final end", "unit U; interface\nconst A = 1;\nimplementation\n",

@@ -428,8 +428,17 @@ void TDeclParser::ParseFieldDecl(uint32_t scope, bool class_member) {
   for (size_t i = 0; i < count; ++i) u_.decls[first_decl + i].type = type;
   SkipHints();
   if (!AcceptSym(Sym(';')) && !IsWord(kWEnd) && !IsSym(Sym(')')) &&
-      !IsWord(kWCase))
+      !IsWord(kWCase)) {
     Unexpected(true);
+    return;
+  }
+  // "FList: TList; static;": a class variable written the old way.
+  if (IsWord(kWStatic) && IsSym(Sym(';'), 1)) {
+    Take();
+    Take();
+    for (size_t i = 0; i < count; ++i)
+      u_.decls[first_decl + i].flags |= kDeclClassMember;
+  }
 }
 
 void TDeclParser::ParseVariantPart(uint32_t scope) {

@@ -110,7 +110,12 @@ void TDeclParser::ParseStatement(uint32_t scope) {
         Take();
         if (!IsSym(Sym(';')) && !AtListEnd() && !IsWord(kWElse)) {
           ParseExpr(scope);
-          if (AcceptWord(kWAt)) ParseExpr(scope);
+          // "raise E at Address, Frame"
+          if (AcceptWord(kWAt)) {
+            do {
+              ParseExpr(scope);
+            } while (AcceptSym(Sym(',')));
+          }
         }
         return;
       case kWGoto:

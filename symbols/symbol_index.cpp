@@ -72,10 +72,13 @@ uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
     return id;
   }
   by_path_[key] = kNone;
-  std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn_);
+  // A unit read only for the names others use from it is not the user's
+  // to fix: its faults are not reported.
+  const TWarningSink warn = whole ? warn_ : TWarningSink();
+  std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn);
   if (!source) return kNone;
   auto state = std::make_unique<TUnitState>();
-  state->index = ParseUnit(*source, names_, warn_, !whole);
+  state->index = ParseUnit(*source, names_, warn, !whole);
   state->interface_only = !whole && !state->index.is_program;
   FitState(state.get());
   const uint32_t id = static_cast<uint32_t>(units_.size());

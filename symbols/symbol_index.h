@@ -68,7 +68,8 @@ class TSymbolIndex {
   // The unit named `name` (upper case, dots kept) as the sources find it;
   // kNone when there is none. A unit first read this way is read up to its
   // implementation only, all other units need of it, until LoadFile asks
-  // for the whole: the answers given so far stay right.
+  // for the whole: the answers given so far stay right. Its faults are not
+  // reported until then.
   uint32_t LoadUnit(TName name);
 
   // Resolves every name of unit `u` (once); StepDecl answers afterwards.
