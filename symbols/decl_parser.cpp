@@ -144,14 +144,18 @@ void TDeclParser::Unexpected(bool declarations) {
 }
 
 bool TDeclParser::StartsRoutine() {
+  // [generic] [class] procedure..., in either order of the first two.
   size_t at = 0;
-  if (IsWord(kWClass) || (IsWord(kWGeneric) && !IsSym(Sym('='), 1) &&
-                          !IsSym(Sym(':'), 1) && !IsSym(Sym(','), 1)))
-    at = 1;
+  for (int i = 0; i < 2; ++i) {
+    if (IsWord(kWClass, at) ||
+        (IsWord(kWGeneric, at) && !IsSym(Sym('='), at + 1) &&
+         !IsSym(Sym(':'), at + 1) && !IsSym(Sym(','), at + 1)))
+      ++at;
+  }
   return IsWord(kWProcedure, at) || IsWord(kWFunction, at) ||
          IsWord(kWConstructor, at) || IsWord(kWDestructor, at) ||
          (IsWord(kWOperator, at) &&
-          (at == 1 || IsReserved(kWOperator) || !IsSym(Sym('='), at + 1)));
+          (at > 0 || IsReserved(kWOperator) || !IsSym(Sym('='), at + 1)));
 }
 
 bool TDeclParser::AtVisibilityWord() {
@@ -521,6 +525,7 @@ void TDeclParser::ParseConstSection(uint32_t scope, TDeclKind kind) {
       ++depth_;
       const uint32_t type = ParseType(scope, d, false);
       u_.decls[d].type = type;
+      SkipHints();  // "C: Boolean platform = False"
       if (AcceptSym(Sym('=')) || IsSym(Sym('('))) ParseTypedConst(scope, type);
       --depth_;
     } else if (AcceptSym(Sym('='))) {
@@ -535,7 +540,12 @@ void TDeclParser::ParseConstSection(uint32_t scope, TDeclKind kind) {
       continue;
     }
     SkipHints();
-    if (!AcceptSym(Sym(';'))) Unexpected(true);
+    if (!AcceptSym(Sym(';'))) {
+      Unexpected(true);
+      continue;
+    }
+    // A typed constant may be exported too: "C: T = (...); cvar; public;".
+    SkipVarModifiers(scope);
   }
 }
 
@@ -599,6 +609,7 @@ void TDeclParser::ParseVarSection(uint32_t scope, TDeclKind kind) {
     ++depth_;
     const uint32_t type = ParseType(scope, first_decl, false);
     for (size_t i = 0; i < count; ++i) u_.decls[first_decl + i].type = type;
+    SkipHints();
     if (AcceptWord(kWAbsolute)) {
       ParseExpr(scope);
     } else if (AcceptSym(Sym('='))) {

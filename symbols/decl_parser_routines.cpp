@@ -111,6 +111,11 @@ bool TDeclParser::AtDirective(bool in_struct) {
   if (IsSym(Sym('['))) return !in_struct;
   const TTok& t = Cur();
   if (t.kind != TTokKind::kIdent || t.escaped) return false;
+  // fpc's own spellings: "alias: 'NAME'", "compilerproc: fpc_in_x".
+  if ((t.name == kWAlias || t.name == kWCompilerproc ||
+       t.name == kWInternproc || t.name == kWInternconst) &&
+      IsSym(Sym(':'), 1))
+    return true;
   // A field or constant that happens to share a directive's name.
   if (IsSym(Sym(':'), 1) || IsSym(Sym(','), 1) || IsSym(Sym('='), 1))
     return false;
@@ -245,8 +250,10 @@ static bool GenericThenDot(TTokenStream& ts) {
 
 void TDeclParser::ParseRoutine(uint32_t scope, TPart part, bool in_struct) {
   uint16_t flags = 0;
-  if (AcceptWord(kWClass)) flags |= kDeclClassMember;
-  if (IsWord(kWGeneric)) Take();
+  for (int i = 0; i < 2; ++i) {
+    if (AcceptWord(kWClass)) flags |= kDeclClassMember;
+    AcceptWord(kWGeneric);
+  }
   const TName kind = Take().name;
   const bool function = kind == kWFunction || kind == kWOperator;
   if (kind == kWConstructor) flags |= kDeclConstructor;
@@ -279,6 +286,13 @@ void TDeclParser::ParseRoutine(uint32_t scope, TPart part, bool in_struct) {
       if (IsSym(Sym('.')) && IsName(1)) {
         Take();
         continue;
+      }
+      if (kind == kWOperator && IsSym(Sym('.')) &&
+          At(1).kind == TTokKind::kSymbol) {
+        // "class operator TPoint.+(...)": the method is a symbol.
+        Take();
+        names_read_.push_back(Take());
+        if (Cur().kind == TTokKind::kSymbol && !IsSym(Sym('('))) Take();
       }
       break;
     }

@@ -108,12 +108,13 @@ TEST(DeclParserTest, DeclarationsWithTheirPlaces) {
        "procedure Fwd; forward;\n"
        "procedure Ext; external 'c' name 'ext';\n"
        "procedure Inner; [external name 'INNER'];\n"
+       "function Aliased: Boolean; alias: 'ALIASED'; begin end;\n"
        "end.\n",
        "unit U 1:6\nroutine F 2:10\nparam A 2:12\nparam B 2:28\n"
        "param C 2:31\nroutine F 4:10\nparam A 4:12\nparam B 4:28\n"
        "param C 4:31\nresult RESULT 4:10\nvar X 5:5\nroutine INNER 6:13\n"
        "param Y 6:19\nroutine FWD 8:11 forward\nroutine EXT 9:11\n"
-       "routine INNER 10:11\n"},
+       "routine INNER 10:11\nroutine ALIASED 11:10\nresult RESULT 11:10\n"},
       {"a class with its members, and a method's body",
        "unit U; interface\n"
        "type\n"
@@ -154,6 +155,25 @@ TEST(DeclParserTest, DeclarationsWithTheirPlaces) {
        "routine HI 7:43\ntype TINTHELP 8:3\nroutine TWICE 8:47\ntype TREC 9:3\n"
        "field TAG 9:22\nfield I 9:39\nfield C 9:56\ntype TOLD 10:3\n"
        "field FALL 10:20\n"},
+      {"fpc's own forms",
+       "unit U; {$mode objfpc}{$modeswitch advancedrecords} interface\n"
+       "type TConv = class generic class function Cast<T>(X: T): T; "
+       "static; end;\n"
+       "  TPt = record X: Integer; class operator =(A, B: TPt): Boolean; "
+       "end;\n"
+       "const Mask: array[0..1] of Byte = (1, 2); cvar; public;\n"
+       "  NoErr: Boolean platform = False;\n"
+       "function Cp(X: Byte): Byte; compilerproc: fpc_in_cp;\n"
+       "implementation\n"
+       "generic class function TConv.Cast<T>(X: T): T; begin end;\n"
+       "class operator TPt.=(A, B: TPt): Boolean; begin end;\n"
+       "end.\n",
+       "unit U 1:6\ntype TCONV 2:6\nroutine CAST 2:43\ntypeparam T 2:48\n"
+       "param X 2:51\ntype TPT 3:3\nfield X 3:16\nroutine  3:43\n"
+       "param A 3:45\nparam B 3:48\nconst MASK 4:7\nconst NOERR 5:3\n"
+       "routine CP 6:10\nparam X 6:13\nroutine CAST 8:30 body\n"
+       "typeparam T 8:35\nparam X 8:38\nresult RESULT 8:30\n"
+       "routine  9:20 body\nparam A 9:22\nparam B 9:25\nresult RESULT 9:20\n"},
       {"Delphi-style generics",
        "unit U; {$mode delphi} interface\n"
        "type TPair<K, V> = record Key: K; Value: V; end;\n"
@@ -220,9 +240,10 @@ TEST(DeclParserTest, WhatDoesNotReadAsPascalIsAWarningAndTheRestIsKept) {
        "/p/u.pas:2: cannot read this as Pascal: unexpected \")\"\n"},
       {"a broken statement",
        "unit U; interface implementation\n"
-       "procedure P; begin X := ; if then else; raise E at A, B; end;\n"
+       "procedure P; begin X := ; if then else; raise E at A, B;\n"
+       "  C := String(S)[1]; end;\n"
        "var After: Integer;\nend.\n",
-       "unit U 1:6\nroutine P 2:11\nvar AFTER 3:5\n", ""},
+       "unit U 1:6\nroutine P 2:11\nvar AFTER 4:5\n", ""},
       {"no final end", "unit U; interface\nconst A = 1;\nimplementation\n",
        "unit U 1:6\nconst A 2:7\n",
        "/p/u.pas:3: cannot read this as Pascal: the unit has no final "

@@ -207,14 +207,24 @@ TDeclParser::TExprInfo TDeclParser::ParsePrimary(uint32_t scope,
       return {FinishChain(mark, scope, name.seq, TChainStart::kInherited)};
     }
     case kWString:
-    case kWFile:
-      // A typecast such as string(P).
-      Take();
-      if (AcceptSym(Sym('('))) {
-        uint32_t args = kNone;
-        ParseArguments(scope, Sym(')'), &args);
-      }
-      return {};
+    case kWFile: {
+      // A typecast such as string(P), and what follows it: string(P)[1].
+      const TTok word = Take();
+      if (!AcceptSym(Sym('('))) return {};
+      uint32_t args = kNone;
+      ParseArguments(scope, Sym(')'), &args);
+      if (word.name != kWString ||
+          !(IsSym(Sym('.')) || IsSym(Sym('^')) || IsSym(Sym('['))))
+        return {};
+      const uint32_t type = AddType(TTypeKind::kString);
+      auto h = ts_.Dialect().switches.find('H');
+      u_.types[type].a = h != ts_.Dialect().switches.end() && h->second
+                             ? kWAnsistring
+                             : kWShortstring;
+      const size_t mark = scratch_.size();
+      ParsePostfix(scope, false);
+      return {FinishChain(mark, scope, word.seq, TChainStart::kValueOf, type)};
+    }
     default:
       return {};
   }
@@ -222,7 +232,13 @@ TDeclParser::TExprInfo TDeclParser::ParsePrimary(uint32_t scope,
 
 void TDeclParser::ParsePostfix(uint32_t scope, bool generic_always) {
   for (;;) {
-    if (IsSym(Sym('.')) && IsName(1)) {
+    if (IsSym(Sym('.')) && IsWord(kWSpecialize, 1) && IsName(2)) {
+      // "TFoo.specialize Bar<T>(...)"
+      Take();
+      Take();
+      PushName(Take());
+      generic_always = true;
+    } else if (IsSym(Sym('.')) && IsName(1)) {
       Take();
       PushName(Take());
     } else if (IsSym(Sym('^'))) {
