@@ -523,12 +523,22 @@ void TDeclParser::ParseProperty(uint32_t scope, bool class_member) {
   }
   SkipHints();
   if (!AcceptSym(Sym(';')) && !IsWord(kWEnd)) Unexpected(true);
-  if (IsWord(kWDefault) && IsSym(Sym(';'), 1)) {
-    Take();
-    Take();
-    u_.decls[d].flags |= kDeclDefault;
+  // "default;" and hints may follow, each with its own ";".
+  for (;;) {
+    if (IsWord(kWDefault) && IsSym(Sym(';'), 1)) {
+      Take();
+      Take();
+      u_.decls[d].flags |= kDeclDefault;
+    } else if ((IsWord(kWDeprecated) || IsWord(kWPlatform) ||
+                IsWord(kWExperimental) || IsWord(kWUnimplemented) ||
+                IsWord(kWLibrary)) &&
+               !IsSym(Sym(':'), 1)) {
+      SkipHints();
+      AcceptSym(Sym(';'));
+    } else {
+      return;
+    }
   }
-  SkipHints();
 }
 
 }  // namespace tarnwick
