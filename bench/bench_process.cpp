@@ -82,6 +82,8 @@ TRunResult Spawn(char** argv) {
     return result;
   }
   result.wall_ms = NowMs() - start;
+  result.cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
   result.max_rss_kib = usage.ru_maxrss;
   return result;
 }

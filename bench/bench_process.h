@@ -15,6 +15,9 @@ namespace tarnwick_bench {
 
 struct TRunResult {
   double wall_ms = 0;
+  // User and system time: on a busy machine, the part of the wall time
+  // that was the command's own work.
+  double cpu_ms = 0;
   long max_rss_kib = 0;
   int status = 0;  // as from wait4
 };

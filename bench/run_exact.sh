@@ -1,62 +1,96 @@
 #!/usr/bin/env bash
-# The exact-mode benchmark: `tarnwick units --exact --define x86_64` on the
-# Free Pascal compiler's sources against `cat` of the unit files it lists,
-# alternating in one run so that both meet the same machine.
+# The exact-mode benchmark, on three projects over installed sources:
+#   fpc-3.2.2  the Free Pascal compiler (Debian fpc-source-3.2.2) for
+#              x86_64: bench/out/fpc-exact/PP.DPR, a copy of
+#              compiler/pp.pas whose .DOF names its source folders, walked
+#              with --define x86_64;
+#   lazbuild   Lazarus's lazbuild (lazarus-ide) with the folders of its
+#              .lpi and of the packages it needs, and fpc.cfg's unit
+#              folders, where the runtime library lies compiled;
+#   castle     Castle Game Engine's library (castle-game-engine-src) with
+#              every folder of the engine and fpc.cfg's unit folders.
+# (bench/gen_exact_projects.py makes the last two.) For each one,
+# bench_exact times `tarnwick units --exact` against `cat` of every file
+# the walk reads, and no-hit `tarnwick find --exact` against `grep -F -i`
+# over the unit files, all taking turns in one loop.
 #
 #   bench/run_exact.sh [--install] [--reps N]
 #
-# Builds `tarnwick` in the default build (build/, or BUILD_DIR). The
-# project is bench/out/fpc-exact/PP.DPR, a copy of compiler/pp.pas whose
-# .DOF names the source folders (the tree itself is read-only). fpc's
-# macros are cached in bench/out/cache after a first run, as a user's
-# second run would find them. Target: exact mode at most 4x cat.
-# The exit status is 0 whatever the figures; it is non-zero only when the
-# case cannot run.
+# The files a walk reads are those it opens, as strace shows them (unit
+# and include files; without strace only the unit files, which `units
+# --exact --paths` gives). fpc's macros are cached in bench/out/cache
+# after a first run, as a user's second run would find them. --install
+# installs the sources and strace with apt-get. Builds tarnwick and
+# bench_exact in build/ (or BUILD_DIR, configured with TARNWICK_BENCH on).
+# Prints the table of medians and PASS/FAIL for each target, and keeps it
+# in bench/out/exact.txt. The exit status is 0 whatever the figures; it is
+# non-zero only when a case cannot run.
 set -euo pipefail
 
 script=run_exact.sh
 # shellcheck source=bench/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-cmake --build "$build" --target tarnwick >/dev/null
+cmake --build "$build" --target tarnwick bench_exact >/dev/null
 
-fpc=/usr/share/fpcsrc/3.2.2
-if [[ ! -f $fpc/compiler/pp.pas ]]; then
-  echo "run_exact.sh: $fpc is not installed (fpc-source-3.2.2)" >&2
+# shellcheck source=bench/fpc_project.sh
+source "$repo/bench/fpc_project.sh"
+if ((install)); then
+  for p in lazarus-ide castle-game-engine-src strace; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+      grep -q "install ok installed" || apt_install "$p"
+  done
+fi
+export XDG_CACHE_HOME=$out/cache
+tarnwick=$build/bin/tarnwick
+cases=()
+
+# The host paths of the regular files the walk of `$@` opens, one a line.
+files_read() {
+  local trace=$out/exact-trace.txt
+  if ! command -v strace >/dev/null; then
+    "$tarnwick" units --exact --paths "$@" 2>/dev/null
+    return
+  fi
+  strace -f -qq -e trace=openat -o "$trace" "$tarnwick" units --exact "$@" \
+    >/dev/null 2>&1 || true
+  grep -v -e O_DIRECTORY -e ' = -1 ' "$trace" |
+    sed -n 's/^.*openat(AT_FDCWD, "\([^"]*\)".*$/\1/p' |
+    grep -v -E "^/(proc|sys|dev|etc)/|\.so(\.[0-9]+)*$|^$XDG_CACHE_HOME/" |
+    sort -u
+}
+
+add_case() {
+  local label=$1 project=$2
+  shift 2
+  "$tarnwick" units --exact "$@" "$project" >/dev/null 2>&1 # the macro cache
+  files_read "$@" "$project" >"$out/exact-$label.files"
+  ((${#cases[@]})) && cases+=(--)
+  cases+=("$label" "$project" "$out/exact-$label.files" "$@")
+}
+
+if [[ -n $fpc_project ]]; then
+  project_dir=$out/fpc-exact
+  mkdir -p "$project_dir"
+  cp "$fpc/compiler/pp.pas" "$project_dir/PP.DPR"
+  win=Z:${fpc//\//\\}\\compiler
+  printf '[Directories]\r\nSearchPath=%s\r\n' \
+    "$win\\x86_64;$win\\x86;$win\\systems;$win" >"$project_dir/PP.DOF"
+  add_case fpc-3.2.2 "$project_dir/PP.DPR" --define x86_64
+fi
+if ! command -v strace >/dev/null; then
+  echo "run_exact.sh: strace is not installed; cat reads the unit files" \
+    "only. --install installs it." >&2
+fi
+python3 "$repo/bench/gen_exact_projects.py" "$out"
+[[ -f $out/lazbuild/LAZBUILD.DPR ]] &&
+  add_case lazbuild "$out/lazbuild/LAZBUILD.DPR"
+[[ -f $out/castle/CASTLEENGINE.DPR ]] &&
+  add_case castle "$out/castle/CASTLEENGINE.DPR"
+if ((${#cases[@]} == 0)); then
+  echo "run_exact.sh: no project's sources are installed;" \
+    "--install installs them." >&2
   exit 1
 fi
-project_dir=$out/fpc-exact
-mkdir -p "$project_dir"
-cp "$fpc/compiler/pp.pas" "$project_dir/PP.DPR"
-win=Z:${fpc//\//\\}\\compiler
-printf '[Directories]\r\nSearchPath=%s\r\n' \
-  "$win\\x86_64;$win\\x86;$win\\systems;$win" >"$project_dir/PP.DOF"
-export XDG_CACHE_HOME=$out/cache
 
-tarnwick=("$build/bin/tarnwick" units --exact --define x86_64
-  "$project_dir/PP.DPR")
-"${tarnwick[@]}" >/dev/null 2>&1 # fills the macro cache
-mapfile -t files < <("$build/bin/tarnwick" units --exact --define x86_64 \
-  --paths "$project_dir/PP.DPR" 2>/dev/null)
-bytes=$(cat "${files[@]}" | wc -c)
-
-now_us() { echo $((${EPOCHREALTIME/./})); }
-median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-
-exact_times=() cat_times=()
-for ((i = 0; i < reps; i++)); do
-  t0=$(now_us)
-  "${tarnwick[@]}" >/dev/null 2>&1
-  t1=$(now_us)
-  cat "${files[@]}" >/dev/null
-  t2=$(now_us)
-  exact_times+=($((t1 - t0)))
-  cat_times+=($((t2 - t1)))
-done
-exact=$(median "${exact_times[@]}")
-peer=$(median "${cat_times[@]}")
-ratio=$(awk -v a="$exact" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')
-verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 4 ? "PASS" : "FAIL") }')
-printf 'case       units  bytes      exact ms  cat ms  ratio  target\n'
-printf 'fpc-3.2.2  %5d  %9d  %8.1f  %6.1f  %5s  <= 4x %s\n' "${#files[@]}" \
-  "$bytes" "$(awk -v u="$exact" 'BEGIN { print u / 1000 }')" \
-  "$(awk -v u="$peer" 'BEGIN { print u / 1000 }')" "$ratio" "$verdict"
+"$build/bin/bench_exact" --reps "$reps" "$tarnwick" "${cases[@]}" |
+  tee "$out/exact.txt"

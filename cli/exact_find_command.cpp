@@ -5,9 +5,7 @@
 #include "cli/exact_options.h"
 #include "cli/replace_prompt.h"
 #include "cli/usage.h"
-#include "engine/exact_find.h"
-#include "engine/unit_texts.h"
-#include "platform/file_system.h"
+#include "engine/walk_search.h"
 
 namespace tarnwick {
 
@@ -25,16 +23,14 @@ int RunExactFindCommand(const std::vector<std::string>& args) {
   TWarningPrinter warnings(stderr);
   bool any = false;
   try {
-    TExactProject project = OpenExactProjectFor(options, &warnings);
-    const bool code = options.Has("--code");
-    for (const TUnitText& t :
-         ReadUnitTexts(FileSystem(), project, code, warnings.Sink())) {
-      TExactFindRequest request{options.words[1], options.Has("--match-case"),
-                                options.Has("--word"),
-                                code ? &t.non_code : nullptr};
-      for (const TExactMatch& m : FindExactMatches(t.text, request)) {
+    TWalkSearch search({options.words[1], options.Has("--match-case"),
+                        options.Has("--word"), options.Has("--code"), false});
+    TExactProject project =
+        OpenExactProjectFor(options, &warnings, search.Options());
+    for (const TSearchedFile& file : search.Take(project)) {
+      for (const TFoundMatch& m : file.matches) {
         std::string record =
-            OccurrencePlace(t.host_path, m.line, m.column, m.line_text);
+            OccurrencePlace(file.host_path, m.line, m.column, m.line_text);
         std::fwrite(record.data(), 1, record.size(), stdout);
         any = true;
       }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cli/project_units.h"
+#include "cli/usage.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 
@@ -101,7 +102,8 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
                             const std::string& text) {
   if (!seen_.emplace(host_path, line, text).second) return;
   ++count_;
-  std::string record = host_path + ":" + std::to_string(line) + ": warning: ";
+  std::string record =
+      LinePath(host_path) + ":" + std::to_string(line) + ": warning: ";
   // One line, whatever a name in the text holds.
   for (char c : text) record += c == '\n' || c == '\r' ? ' ' : c;
   record += '\n';
@@ -109,7 +111,8 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
 }
 
 TExactProject OpenExactProjectFor(const TExactOptions& options,
-                                  TWarningPrinter* warnings) {
+                                  TWarningPrinter* warnings,
+                                  const TWalkOptions& walk_options) {
   TExactRequest request;
   request.project = ProjectFileArgument(options.words.at(0));
   request.target = options.target;
@@ -120,7 +123,7 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
   TExactProject project;
   TExactFailure failure;
   if (OpenExactProject(FileSystem(), request, warnings->Sink(), &project,
-                       &failure)) {
+                       &failure, walk_options)) {
     return project;
   }
   switch (failure.kind) {

@@ -59,11 +59,12 @@ class TWarningPrinter {
 };
 
 // Opens PROJECT (options.words[0]) through the engine on the process's
-// file system and walks it. Throws EFOpenError when the project file
-// cannot be read, std::invalid_argument for a bad target, and
+// file system and walks it, with `walk_options`. Throws EFOpenError when the
+// project file cannot be read, std::invalid_argument for a bad target, and
 // std::runtime_error with the engine's reason for any other failure.
 TExactProject OpenExactProjectFor(const TExactOptions& options,
-                                  TWarningPrinter* warnings);
+                                  TWarningPrinter* warnings,
+                                  const TWalkOptions& walk_options = {});
 
 }  // namespace tarnwick
 

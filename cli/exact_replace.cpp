@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "cli/exact_find_command.h"
@@ -11,23 +12,76 @@
 #include "cli/project_lock.h"
 #include "cli/replace_prompt.h"
 #include "cli/usage.h"
-#include "engine/exact_find.h"
-#include "engine/unit_texts.h"
+#include "engine/project_bounds.h"
+#include "engine/walk_search.h"
 #include "platform/file_system.h"
 
 namespace tarnwick {
 
 namespace {
 
-// The folders of the units, where a killed run left its temporary files.
-std::vector<std::string> FoldersOf(const std::vector<TUnitText>& texts) {
+// The folders of the units, where a killed run left its temporary files:
+// those in the project's folders, and with --outside the others too.
+std::vector<std::string> FoldersOf(const std::vector<TSearchedFile>& texts,
+                                   const TProjectBounds& bounds, bool outside) {
   std::vector<std::string> folders;
-  for (const TUnitText& t : texts) {
+  for (const TSearchedFile& t : texts) {
+    if (!outside && !bounds.Contains(t.path)) continue;
     size_t slash = t.host_path.rfind('/');
     if (slash != std::string::npos)
       folders.push_back(slash == 0 ? "/" : t.host_path.substr(0, slash));
   }
   return folders;
+}
+
+// The files with occurrences that lie outside the project's folders, and
+// which of them the run leaves alone.
+struct TOutsideChoice {
+  std::set<size_t> left;  // indexes into the texts
+};
+
+// Files outside the project's folders are written only when the user says
+// so: with --outside, or by answering the question that lists them. Under
+// --all or --dry-run without --outside each is left whole and reported,
+// which fails the run as a file that cannot be written does.
+TOutsideChoice ChooseOutside(const TProjectBounds& bounds,
+                             const std::vector<TSearchedFile>& texts,
+                             const TReplaceRequest& request, bool ask,
+                             const TConsole& console, TReplaceTally& tally) {
+  TOutsideChoice choice;
+  std::vector<size_t> outside;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!texts[i].matches.empty() && !bounds.Contains(texts[i].path))
+      outside.push_back(i);
+  }
+  if (outside.empty()) return choice;
+  if (!request.outside && !ask) {
+    for (size_t i : outside) {
+      ReportFailure(texts[i].host_path +
+                        ": outside the project's folders; left as it was "
+                        "(--outside replaces there too)",
+                    console.err);
+      tally.failed = true;
+      tally.skipped += texts[i].matches.size();
+      choice.left.insert(i);
+    }
+    return choice;
+  }
+  for (size_t i : outside) {
+    ReportFailure("outside the project's folders: " + texts[i].host_path,
+                  console.err);
+  }
+  if (request.outside) return choice;
+  if (AskYesNo("Replace in these files outside the project's folders too? "
+               "[y]es, [n]o: ",
+               console)) {
+    return choice;
+  }
+  for (size_t i : outside) {
+    tally.skipped += texts[i].matches.size();
+    choice.left.insert(i);
+  }
+  return choice;
 }
 
 }  // namespace
@@ -36,21 +90,25 @@ int ReplaceExactOccurrences(const TExactOptions& options,
                             const TReplaceRequest& request,
                             const TConsole& console) {
   TWarningPrinter warnings(console.err);
-  TExactProject project = OpenExactProjectFor(options, &warnings);
-  const bool code = options.Has("--code");
-  std::vector<TUnitText> texts =
-      ReadUnitTexts(FileSystem(), project, code, warnings.Sink());
-  if (!request.dry_run) RemoveStaleTempFilesIn(FoldersOf(texts));
+  TWalkSearch search({request.find, request.match_case, options.Has("--word"),
+                      options.Has("--code"), true});
+  TExactProject project =
+      OpenExactProjectFor(options, &warnings, search.Options());
+  std::vector<TSearchedFile> texts = search.Take(project);
+  const TProjectBounds bounds(project);
+  if (!request.dry_run)
+    RemoveStaleTempFilesIn(FoldersOf(texts, bounds, request.outside));
   TReplaceTally tally;
-  std::vector<TFilePlan> plans;
   bool ask = !request.all && !request.dry_run;
+  const TOutsideChoice outside =
+      ChooseOutside(bounds, texts, request, ask, console, tally);
+  std::vector<TFilePlan> plans;
   bool quit = false;
-  for (TUnitText& t : texts) {
-    if (quit) break;
-    TExactFindRequest find{request.find, request.match_case,
-                           options.Has("--word"), code ? &t.non_code : nullptr};
+  for (size_t i = 0; i < texts.size() && !quit; ++i) {
+    TSearchedFile& t = texts[i];
+    if (outside.left.count(i) != 0) continue;
     TFilePlan plan{t.path, t.host_path, {}, {}};
-    for (const TExactMatch& m : FindExactMatches(t.text, find)) {
+    for (const TFoundMatch& m : t.matches) {
       if (ask) {
         TAnswer answer =
             Ask(OccurrencePlace(t.host_path, m.line, m.column, m.line_text),
@@ -79,7 +137,8 @@ int ReplaceExactOccurrences(const TExactOptions& options,
 
 int RunExactReplaceCommand(const std::vector<std::string>& args) {
   std::vector<std::string> flags = kExactSearchFlags;
-  flags.insert(flags.end(), {"--all", "--dry-run", "--break-links"});
+  flags.insert(flags.end(),
+               {"--all", "--dry-run", "--break-links", "--outside"});
   TExactOptions options;
   std::string error;
   if (!ParseExactOptions(args, flags, &options, &error))
@@ -95,6 +154,7 @@ int RunExactReplaceCommand(const std::vector<std::string>& args) {
   request.all = options.Has("--all");
   request.dry_run = options.Has("--dry-run");
   request.break_links = options.Has("--break-links");
+  request.outside = options.Has("--outside");
   if (!request.all && !request.dry_run && isatty(STDIN_FILENO) != 1) {
     return UsageError(
         "replace asks before each replacement, and standard input is not a "

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "cli/stale_temp_files.h"
 #include "cli/testing/tool_fixture.h"
@@ -37,9 +36,9 @@ class TMeddlingFileSystem : public TFileSystemWrapper {
 
   TReadResult ReadFileIfChanged(std::string_view path, TStamp* stamp,
                                 std::string* contents) override {
-    // The search reads each file once; a second read is the replace's.
-    if (moment_ == TMoment::kAfterSearch && !read_.emplace(path).second)
-      Meddle();
+    // The walk and the search read with a limit (ReadFileUpTo); this read
+    // is the replace's.
+    if (moment_ == TMoment::kAfterSearch) Meddle();
     return TFileSystemWrapper::ReadFileIfChanged(path, stamp, contents);
   }
   std::vector<TWriteResult> CommitWrites(
@@ -59,7 +58,6 @@ class TMeddlingFileSystem : public TFileSystemWrapper {
   std::filesystem::path victim_;
   std::string text_;
   bool meddled_ = false;
-  std::set<std::string, std::less<>> read_;
 };
 
 // A project of units U and V in a temporary folder, and the options of

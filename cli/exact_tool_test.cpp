@@ -72,6 +72,42 @@ TEST_F(ExactToolTest, UnitsFollowsTheCompilersReading) {
   EXPECT_FALSE(std::filesystem::exists(root_ / "p/App.USC"));
 }
 
+// Units whose compiled files (.ppu) lie in the search path without their
+// sources, as the runtime library's do, are compiled, not missing.
+TEST_F(ExactToolTest, CompiledUnitsAreListedApartFromTheMissing) {
+  Write("p/App.dpr", "program App; uses Helper, SysUtils, Classes, Gone;\n");
+  Write("p/App.dof", "[Directories]\nSearchPath=..\\rtl\n");
+  Write("p/Helper.pas", "unit Helper;\ninterface\nimplementation\nend.\n");
+  Write("rtl/sysutils.ppu", "");
+  Write("rtl/classes.ppu", "");
+  // fpc tries Gone.ppu, gone.ppu and GONE.PPU: no other spelling.
+  Write("rtl/GONE.ppu", "");
+  struct {
+    const char* label;
+    std::string flags;
+    std::string out;
+  } cases[] = {
+      {"names", "", "APP\nHELPER\n"},
+      {"missing: what the compiler cannot find either", "--missing", "GONE\n"},
+      {"compiled", "--compiled", "CLASSES\nSYSUTILS\n"},
+      {"compiled files", "--compiled --paths",
+       Host("rtl/classes.ppu") + "\n" + Host("rtl/sysutils.ppu") + "\n"},
+      {"paths: the sources only", "--paths",
+       Host("p/App.dpr") + "\n" + Host("p/Helper.pas") + "\n"},
+  };
+  for (const auto& c : cases) {
+    TRun run = Run("units --exact " + c.flags + kTarget + Project());
+    EXPECT_EQ(run.code, 0) << c.label << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.label;
+  }
+  TRun both = Run("units --exact --compiled --missing" + std::string(kTarget) +
+                  Project());
+  EXPECT_EQ(both.code, 2);
+  EXPECT_EQ(both.err,
+            "tarnwick: --compiled excludes --missing, --graph and --cycles\n"
+            "Try 'tarnwick --help'.\n");
+}
+
 TEST_F(ExactToolTest, SearchPathIsReadAsTheCompilersReadIt) {
   Write("p/App.dpr", "program App; uses Deep, Far; begin end.");
   // A folder with a blank in its name, after more than 1023 characters.

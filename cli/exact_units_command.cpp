@@ -1,6 +1,7 @@
 #include "cli/exact_units_command.h"
 
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 
 #include "cli/exact_options.h"
@@ -14,7 +15,7 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
   std::string error;
   if (!ParseExactOptions(args,
                          {"--exact", "--refresh", "--missing", "--paths",
-                          "--strict", "--graph", "--cycles"},
+                          "--compiled", "--strict", "--graph", "--cycles"},
                          &options, &error)) {
     return UsageError(error);
   }
@@ -26,13 +27,25 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
     return UsageError(
         "--missing, --paths, --graph and --cycles exclude each other");
   }
+  // --compiled chooses the list, and --paths may show its files.
+  const bool compiled = options.Has("--compiled");
+  if (compiled && outputs > options.Has("--paths")) {
+    return UsageError("--compiled excludes --missing, --graph and --cycles");
+  }
 
+  // With --cycles, 1 means "cycles found": a failure must not read as that.
+  const int failed = options.Has("--cycles") ? kCyclesFailed : 1;
   TWarningPrinter warnings(stderr);
   int status = 0;
   try {
     TExactProject project = OpenExactProjectFor(options, &warnings);
     TUnitFinder& finder = *project.finder;
-    if (options.Has("--missing")) {
+    if (compiled) {
+      for (const TCompiledUnit& unit : project.walk.compiled) {
+        PrintLine(options.Has("--paths") ? finder.HostPath(unit.path)
+                                         : unit.name);
+      }
+    } else if (options.Has("--missing")) {
       for (const std::string& name : project.walk.missing) PrintLine(name);
     } else if (options.Has("--paths")) {
       for (size_t i : project.sorted)
@@ -58,12 +71,16 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
     }
   } catch (const std::invalid_argument& e) {
     return UsageError(e.what());
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    ReportFailure("out of memory");
+    return failed;
   } catch (const std::exception& e) {
     std::fflush(stdout);
     ReportFailure(e.what());
-    return 1;
+    return failed;
   }
-  if (std::fflush(stdout) != 0) return 1;
+  if (std::fflush(stdout) != 0) return failed;
   if (options.Has("--strict") && warnings.count() > 0 && status == 0)
     status = 1;
   return status;

@@ -13,7 +13,8 @@ namespace tarnwick {
 // Runs the command on `args` (the words after "units", --exact among
 // them). Exit code: 0 the walk finished, 1 the project file cannot be read
 // or (--strict) a warning was given, 2 bad usage; --cycles: 1 when a cycle
-// was found.
+// was found, and kCyclesFailed for any failure.
+constexpr int kCyclesFailed = 3;
 int RunExactUnitsCommand(const std::vector<std::string>& args);
 
 }  // namespace tarnwick

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/find_command.h"
+#include "cli/lsp_command.h"
 #include "cli/replace_command.h"
 #include "cli/symbol_commands.h"
 #include "cli/units_command.h"
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
   if (command == "why") return tarnwick::RunWhyCommand(args);
   if (command == "def") return tarnwick::RunDefCommand(args);
   if (command == "refs") return tarnwick::RunRefsCommand(args);
+  if (command == "lsp") return tarnwick::RunLspCommand(args);
   return tarnwick::UsageError("unknown command " + command);
 }

@@ -32,6 +32,10 @@ std::string OccurrencePlace(const std::string& host_path, int64_t line,
 // The end of input is kQuit.
 TAnswer Ask(const std::string& place, const TConsole& console);
 
+// Asks `question` on console.err until y or n comes (by its first letter,
+// any case); true for y. The end of input is n.
+bool AskYesNo(const std::string& question, const TConsole& console);
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_CLI_REPLACE_PROMPT_H_

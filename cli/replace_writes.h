@@ -34,6 +34,9 @@ struct TReplaceRequest {
   // Replace a file with other hard links by a file of its own; otherwise
   // it is left as it was and reported.
   bool break_links = false;
+  // Also replace in files outside the project's folders (replace --exact);
+  // otherwise they are asked about, or left whole and reported.
+  bool outside = false;
 };
 
 // One file's chosen replacements.

@@ -1,5 +1,6 @@
 #include "cli/usage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tarnwick {
@@ -29,7 +30,8 @@ Commands:
 
   units --exact [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
         [--build-mode NAME] [--lazarus-dir DIR]
-        [--missing | --paths | --graph | --cycles] [--strict] PROJECT
+        [--missing | --paths | --compiled [--paths] | --graph | --cycles]
+        [--strict] PROJECT
       Exact mode: the units the compilers would compile, found by reading
       the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
       files, X in 'path'). Names are upper-cased identifiers sorted by
@@ -39,10 +41,15 @@ Commands:
       it, else from its .DOF (SearchPath, split at ";", entries trimmed).
       A Lazarus project gives what lazbuild passes to fpc: its build
       mode's search paths and options, and those of the packages it
-      requires, found through Lazarus' package links. Looks in the
-      project folder, the search path and the current directory, as .pas,
-      .pp, .dpr, ignoring letter case. Never reads or writes the .USC
-      cache.
+      requires, found through Lazarus' package links. Files are looked up
+      as the target's compiler does, with the project's folder as its
+      current folder. Free Pascal: the in-path (.pp, then .pas), then the
+      project's folder, the main file's folder and the search path,
+      NAME.pp before NAME.pas, each name as written, in lower and in upper
+      case, matched exactly; includes beside the including file, in the
+      project's folder and the include path. delphi-win32: .pas only,
+      ignoring letter case. A unit found only compiled (.ppu, .dcu) is
+      compiled, not missing. Never reads or writes the .USC cache.
         --define NAME[=VALUE], --undefine NAME
                    change the conditional symbols of every unit
         --target T fpc (the installed compiler's symbols, asked and cached;
@@ -54,16 +61,27 @@ Commands:
         --lazarus-dir DIR
                    the Lazarus folder, for its packages (default:
                    $LAZARUSDIR, else where lazbuild is installed)
-        --missing  the names that were not found instead
-        --paths    the units' files instead
+        --missing  the names that were found neither as a source nor
+                   compiled instead
+        --paths    the units' source files instead
+        --compiled the units found only compiled instead; with --paths,
+                   their compiled files
         --graph    the uses graph in Graphviz DOT (implementation uses
                    dashed)
-        --cycles   the circular references among interface uses, shortest
-                   first, as A -> B -> A; exit status 1 when there is one
+        --cycles   the circular references among interface uses, as
+                   A -> B -> A: for each use on a circle one shortest cycle
+                   through it (unless a cycle listed already takes it),
+                   shortest first; exit status 1 when there is one, 3 when
+                   the run failed
         --strict   exit status 1 when a warning was given
       Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
-      on. Exit status: 0 the walk finished, 1 the project file cannot be
-      read (or --strict and a warning), 2 bad usage.
+      on (a HOSTPATH with a line break or another control character in it
+      is written in double quotes with C's escapes). A unit or include
+      file above 64 MiB, or one that memory runs out on, is such a fault:
+      it is skipped. So are a unit's includes once it
+      has read files it included before 10000 times. Exit status: 0 the
+      walk finished, 1 the project file cannot be read (or --strict and a
+      warning), 2 bad usage.
 
   find PROJECT TEXT [--match-case] [--no-cache]
       Print every occurrence of TEXT in the saved files of the project's
@@ -97,13 +115,19 @@ Commands:
 
   find --exact [--word] [--code] PROJECT TEXT
   replace --exact [--word] [--code] PROJECT FIND REPLACE [--all] [--dry-run]
-          [--break-links]
+          [--break-links] [--outside]
       The same in exact mode's units, with every occurrence in a line.
       They take --define, --undefine, --target, --build-mode and
       --lazarus-dir as units --exact does; replace --exact writes as
       replace does.
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
+        --outside  also replace in units outside the project's folder and
+                   the folders of its search path (a unit named with
+                   in '..\elsewhere\X.pas', or behind a link leading out).
+                   Without it such files are listed and asked about, and
+                   under --all or --dry-run left whole and reported (exit
+                   status 1).
 
   why [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
       [--build-mode NAME] [--lazarus-dir DIR] PROJECT UNIT
@@ -133,6 +157,21 @@ Commands:
 
   Put -- before a TEXT that starts with "-".
 
+  lsp [--stdio]
+      Run the language server (LSP 3.17) for editors on stdin and stdout.
+      It answers from exact mode's reading of the project, with the
+      editor's unsaved text in place of the saved files: missing units and
+      include files, interface cycles and the preprocessor's warnings as
+      diagnostics, links and go-to-definition on uses entries and {$I}
+      names, inactive {$IFDEF} code, and the commands tarnwick.units,
+      tarnwick.why and tarnwick.graph. The project is the initialization
+      option "project", else the nearest .lpi, .dproj, .lpr or .dpr above
+      the workspace folder or the first file opened; symbols and the
+      target come from the options "defines", "undefines" and "target"
+      and from PROJECT.tarnwick beside the project. --stdio is accepted
+      and changes nothing. Exit status: 0 after shutdown and exit, 1
+      otherwise, 2 on bad usage.
+
   help, --help, -h
       Print this text.
 
@@ -146,6 +185,45 @@ drive letters to other folders. File names match ignoring letter case.
 Exit status of units: 0 on success, 1 on a failure, 2 on bad usage.
 )";
   return text;
+}
+
+std::string LinePath(const std::string& path) {
+  const bool plain = (path.empty() || path[0] != '"') &&
+                     std::none_of(path.begin(), path.end(), [](char c) {
+                       return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+                     });
+  if (plain) return path;
+  std::string quoted = "\"";
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                                static_cast<char>('0' + ((byte >> 3) & 7)),
+                                static_cast<char>('0' + (byte & 7))};
+          quoted.append(octal, sizeof octal);
+        } else {
+          quoted += c;
+        }
+    }
+  }
+  return quoted + "\"";
 }
 
 int UsageError(const std::string& message) {

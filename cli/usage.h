@@ -14,6 +14,13 @@ const std::string& HelpText();
 // paths go out like grep's output).
 void PrintLine(const std::string& text);
 
+// A path as the first field of a warning line: as it is, unless it holds
+// a control character (a line break in a folder's name) or starts with a
+// double quote; then in double quotes with C's escapes (\\, \", \n, \r,
+// \t, \ooo), so that the line stays one line and a reader (the IDE) gets
+// the path back exactly.
+std::string LinePath(const std::string& path);
+
 // Prints "tarnwick: <message>" and a hint to stderr; returns exit code 2.
 int UsageError(const std::string& message);
 

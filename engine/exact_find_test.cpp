@@ -93,5 +93,80 @@ TEST(ExactFind, TypedTextMeetsEachLineInItsOwnEncoding) {
   }
 }
 
+// Lines end where the plain find ends them: at CR LF, LF, or a lone CR
+// (old Mac files), never taking the break into the line.
+TEST(ExactFind, LinesEndAtCrLfLfOrALoneCr) {
+  struct TCase {
+    const char* label;
+    std::string text;
+    int64_t line, column;
+    std::string line_text;
+  };
+  const TCase cases[] = {
+      {"LF", "a\nb\nc\n  Foo;\n", 4, 3, "  Foo;"},
+      {"CR LF", "a\r\nb\r\nc\r\n  Foo;\r\n", 4, 3, "  Foo;"},
+      {"lone CR", "a\rb\rc\r  Foo;\r", 4, 3, "  Foo;"},
+      {"LF CR is two breaks", "a\n\r  Foo;", 3, 3, "  Foo;"},
+      {"mixed", "a\rb\r\nc\n  Foo;", 4, 3, "  Foo;"},
+      {"no break at the end", "a\r  Foo;", 2, 3, "  Foo;"},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<TExactMatch> found =
+        FindExactMatches(c.text, TExactFindRequest{"foo"});
+    ASSERT_EQ(found.size(), 1u) << c.label;
+    EXPECT_EQ(found[0].line, c.line) << c.label;
+    EXPECT_EQ(found[0].column, c.column) << c.label;
+    EXPECT_EQ(found[0].line_text, c.line_text) << c.label;
+  }
+}
+
+// An ASCII text is looked for in the whole file first, and only the lines
+// where it may stand are read: places must come out as a line-by-line
+// reading gives them.
+TEST(ExactFind, PlacesInFilesWhereFewLinesHoldTheText) {
+  struct TCase {
+    const char* label;
+    std::string text;
+    std::string find;
+    bool match_case;
+    std::vector<std::string> found;  // "line:column:line text"
+  };
+  const TCase cases[] = {
+      {"none", "a\nb\nc", "zz", false, {}},
+      {"lines between hits are counted",
+       "x\n\n\nfoo\ny\nFOO bar foo",
+       "foo",
+       false,
+       {"4:1:foo", "6:1:FOO bar foo", "6:9:FOO bar foo"}},
+      {"CR LF lines", "a\r\nb Foo\r\nc\r\n", "FOO", false, {"2:3:b Foo"}},
+      {"match case skips other spellings",
+       "Foo\nfoo\nFOO",
+       "foo",
+       true,
+       {"2:1:foo"}},
+      {"a near miss on the hit's line", "fo foo", "foo", false, {"1:4:fo foo"}},
+      {"past a NUL", std::string("a\0b\nfoo", 7), "foo", false, {"2:1:foo"}},
+      {"at the very end, no line break",
+       "ab\ncdfoo",
+       "FOO",
+       false,
+       {"2:3:cdfoo"}},
+      {"an 8-bit line, upper-cased by its own code page",
+       "\xe9t\xe9 foo\n",
+       "FOO",
+       false,
+       {"1:5:\xe9t\xe9 foo"}},
+  };
+  for (const TCase& c : cases) {
+    TExactFindRequest request{c.find, c.match_case, false, nullptr};
+    std::vector<std::string> found;
+    for (const TExactMatch& m : FindExactMatches(c.text, request)) {
+      found.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) +
+                      ":" + std::string(m.line_text));
+    }
+    EXPECT_EQ(found, c.found) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -31,7 +31,7 @@ std::string UnitNameOf(const std::string& path) {
 
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
-                      TExactFailure* failure) {
+                      TExactFailure* failure, const TWalkOptions& walk) {
   using TKind = TExactFailure::TKind;
   *project = TExactProject{};
   project->project_file = request.project;
@@ -73,13 +73,14 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   const std::string& main = project->config.main_source;
   // Relative paths and the compiler's working folder mean the project's
   // folder, as in an IDE that has opened the project.
-  project->finder = std::make_unique<TUnitFinder>(fs, project->config,
-                                                  FolderOf(request.project));
+  project->finder = std::make_unique<TUnitFinder>(
+      fs, project->config, FolderOf(request.project),
+      LookupRulesOf(project->target.name));
   std::vector<TWalkRoot> roots = {{main, RootUnitOf(main)}};
   for (const std::string& unit : project->config.roots)
     roots.push_back({unit, UnitNameOf(unit)});
   project->walk = WalkProject(*project->finder, roots, defines,
-                              project->target.dialect, warn);
+                              project->target.dialect, warn, walk);
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);
   std::sort(project->sorted.begin(), project->sorted.end(),

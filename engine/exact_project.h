@@ -62,10 +62,12 @@ struct TExactProject {
 
 // Reads the project's settings and walks its units. False, with `*failure`
 // set, when it cannot be opened; warnings about anything else go to `warn`
-// and the walk goes on past them.
+// and the walk goes on past them. `walk` hands each unit file on as the
+// walk reads it, lets the caller keep scans between walks, and follows
+// progress.
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
-                      TExactFailure* failure);
+                      TExactFailure* failure, const TWalkOptions& walk = {});
 
 }  // namespace tarnwick
 

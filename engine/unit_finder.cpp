@@ -2,83 +2,388 @@
 
 #include <algorithm>
 
+#include "engine/source_limits.h"
+#include "pascal/lexer.h"
 #include "project/paths.h"
 
 namespace tarnwick {
 
 namespace {
 
-bool HasExtension(std::string_view name) {
-  size_t slash = name.find_last_of("\\/");
+// fpc's ExtractFileExt: from the last dot of the last component, "" when
+// it has none.
+std::string_view ExtensionPart(std::string_view name) {
   size_t dot = name.rfind('.');
-  return dot != std::string_view::npos &&
-         (slash == std::string_view::npos || dot > slash);
+  size_t separator = name.find_last_of("\\/");
+  if (dot == std::string_view::npos ||
+      (separator != std::string_view::npos && dot < separator)) {
+    return {};
+  }
+  return name.substr(dot);
 }
 
-// Exact mode follows the compiler's own lookup, which is a different rule
-// from the add-in's (UnitExtensions() in parser/resolve.h): these lists are
-// exact mode's alone.
-constexpr const char* kExactUnitExtensions[] = {".pas", ".pp", ".dpr"};
-constexpr const char* kExactIncludeExtensions[] = {".inc", ".pp", ".pas"};
+// fpc's ChangeFileExt.
+std::string WithExtension(std::string_view name, std::string_view extension) {
+  std::string result(name.substr(0, name.size() - ExtensionPart(name).size()));
+  result += extension;
+  return result;
+}
+
+// fpc's Lower: ASCII letters only, as its Upper (UpperAscii).
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+bool IsAbsolute(std::string_view path) {
+  return (!path.empty() && (path[0] == '\\' || path[0] == '/')) ||
+         (path.size() >= 2 && path[1] == ':');
+}
+
+void AddOnce(const std::string& folder, std::vector<std::string>* to) {
+  if (std::find(to->begin(), to->end(), folder) == to->end())
+    to->push_back(folder);
+}
 
 }  // namespace
 
+TLookupRules LookupRulesOf(std::string_view target) {
+  return target.substr(0, 6) == "delphi" ? TLookupRules::kDelphi
+                                         : TLookupRules::kFreePascal;
+}
+
 TUnitFinder::TUnitFinder(TFileSystem& fs, const TProjectConfig& config,
-                         const std::string& project_dir)
-    : fs_(fs), probe_(fs.NewProbe()), project_dir_(project_dir) {
-  folders_.push_back(project_dir_);
-  for (const std::string& folder : config.unit_path) {
-    if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
-      folders_.push_back(folder);
+                         const std::string& project_dir, TLookupRules rules)
+    : fs_(fs),
+      index_(fs),
+      rules_(rules),
+      project_dir_(project_dir),
+      main_dir_(FolderOf(config.main_source)),
+      output_dir_(config.unit_output_dir),
+      scopes_(config.unit_scopes) {
+  for (const std::string& folder : config.unit_path)
+    AddOnce(folder, &unit_path_);
+  for (const std::string& folder : config.include_path)
+    AddOnce(folder, &include_path_);
+  std::vector<std::string> own = {project_dir_, main_dir_};
+  for (const std::vector<std::string>* list :
+       {&own, &unit_path_, &include_path_}) {
+    for (const std::string& folder : *list) {
+      if (!folder.empty()) AddOnce(folder, &folders_);
+    }
+  }
+  unit_search_path_ = index_.AddSearchPath(unit_path_);
+  include_search_path_ = index_.AddSearchPath(include_path_);
+  if (rules_ == TLookupRules::kDelphi) {
+    source_extensions_ = {".pas"};
+  } else {
+    source_extensions_ = {".pp", ".pas"};
+    // Mac Pascal's sources may also end in .p.
+    if (UpperAscii(config.mode) == "MACPAS") source_extensions_.push_back(".p");
   }
 }
 
-std::string TUnitFinder::FindUnit(std::string_view name,
-                                  std::string_view in_path) {
-  if (!in_path.empty()) {
-    std::string file = AbsolutePath(in_path, project_dir_);
-    if (probe_->IsFile(file)) return file;
-  }
-  for (const std::string& folder : folders_) {
-    std::string base = folder;
-    if (base.empty() || base.back() != '\\') base += '\\';
-    base += name;
-    for (const char* ext : kExactUnitExtensions) {
-      std::string file = base + ext;
-      if (probe_->IsFile(file)) return file;
+void TUnitFinder::StartUnit(const std::string& /*unit_file*/) {
+  local_unit_path_.clear();
+  local_include_path_.clear();
+}
+
+void TUnitFinder::AddLocalUnitPath(const std::string& unit_file,
+                                   std::string_view value) {
+  // fpc puts the unit's folder before the whole value, so only its first
+  // part starts there.
+  AddDirectiveFolders(value, FolderOf(unit_file), &local_unit_path_);
+}
+
+void TUnitFinder::AddLocalIncludePath(const std::string& /*unit_file*/,
+                                      std::string_view value) {
+  AddDirectiveFolders(value, project_dir_, &local_include_path_);
+}
+
+void TUnitFinder::AddDirectiveFolders(std::string_view value,
+                                      const std::string& first_base,
+                                      std::vector<std::string>* to) {
+  auto trim = [](std::string_view part) {
+    while (!part.empty() && static_cast<unsigned char>(part.front()) <= ' ')
+      part.remove_prefix(1);
+    while (!part.empty() && static_cast<unsigned char>(part.back()) <= ' ')
+      part.remove_suffix(1);
+    if (part.size() >= 2 && (part.front() == '\'' || part.front() == '"') &&
+        part.back() == part.front()) {
+      part = part.substr(1, part.size() - 2);
     }
+    return part;
+  };
+  auto add = [&](const std::string& folder) {
+    if (index_.IsFolder(folder)) AddOnce(folder, to);
+  };
+  bool first = true;
+  while (!value.empty()) {
+    const size_t end = value.find_first_of(";:");
+    const std::string_view part = trim(value.substr(0, end));
+    value = end == std::string_view::npos ? std::string_view()
+                                          : value.substr(end + 1);
+    const std::string& base = first ? first_base : project_dir_;
+    first = false;
+    const size_t star = part.find('*');
+    if (star == std::string_view::npos) {
+      add(part.empty() ? base : AbsolutePath(part, base));
+      continue;
+    }
+    // Every folder in place of the component that holds the star: fpc
+    // keeps only what follows the star of it.
+    const size_t cut = part.find_last_of("\\/", star);
+    const std::string parent = AbsolutePath(
+        cut == std::string_view::npos ? "" : part.substr(0, cut + 1), base);
+    const std::string_view suffix = part.substr(star + 1);
+    for (const std::string& name : index_.Subfolders(parent))
+      add(AbsolutePath(name + std::string(suffix), parent));
+  }
+}
+
+void TUnitFinder::AddSpellings(std::string_view name,
+                               std::vector<std::string>* names) const {
+  names->emplace_back(name);
+  if (rules_ == TLookupRules::kDelphi) return;
+  // fpc's FileExistsNonCase on a case-sensitive host: as written, then in
+  // lower case, then in upper case.
+  std::string lower = LowerAscii(name);
+  std::string upper = UpperAscii(name);
+  if (lower != name) names->push_back(std::move(lower));
+  if (upper != name) names->push_back(std::move(upper));
+}
+
+std::string TUnitFinder::Find(const std::string& folder,
+                              std::string_view name) {
+  std::vector<std::string> names;
+  AddSpellings(name, &names);
+  for (const std::string& n : names) {
+    std::string found =
+        index_.FindFile(folder, n, rules_ == TLookupRules::kDelphi);
+    if (!found.empty()) return found;
   }
   return "";
 }
 
-std::string TUnitFinder::FindInclude(const std::string& includer,
-                                     std::string_view name) {
+std::string TUnitFinder::FindFirst(
+    const std::vector<const std::string*>& folders, size_t search_path,
+    const std::vector<std::string>& names) {
+  const bool case_blind = rules_ == TLookupRules::kDelphi;
+  for (const std::string* folder : folders) {
+    for (const std::string& name : names) {
+      std::string found = index_.FindFile(*folder, name, case_blind);
+      if (!found.empty()) return found;
+    }
+  }
+  return index_.FindInSearchPath(search_path, names, case_blind);
+}
+
+std::string TUnitFinder::Scoped(size_t scope, std::string_view name) const {
+  std::string scoped = scope == 0 ? "" : scopes_[scope - 1] + ".";
+  scoped += name;
+  return scoped;
+}
+
+std::vector<const std::string*> TUnitFinder::Folders(
+    bool compiled, std::string_view in_path, std::string* scratch) const {
+  std::vector<const std::string*> folders;
+  const bool fpc = rules_ == TLookupRules::kFreePascal;
+  if (compiled && !fpc && !output_dir_.empty()) folders.push_back(&output_dir_);
+  folders.push_back(&project_dir_);
+  if (compiled && fpc) {
+    // Without an output folder of its own, fpc writes a unit named with a
+    // path beside its source, and looks for it there.
+    if (!output_dir_.empty()) {
+      folders.push_back(&output_dir_);
+    } else if (!in_path.empty()) {
+      *scratch = FolderOf(AbsolutePath(in_path, project_dir_));
+      folders.push_back(scratch);
+    }
+  }
+  if (fpc && !main_dir_.empty()) folders.push_back(&main_dir_);
+  if (fpc) {
+    for (const std::string& folder : local_unit_path_)
+      folders.push_back(&folder);
+  }
+  return folders;  // the unit path follows
+}
+
+bool TUnitFinder::FindSource(std::string_view file_name,
+                             std::string_view full_name,
+                             std::string_view in_path, TUnitLookup* found) {
+  found->kind = TUnitKind::kSource;
+  if (!in_path.empty()) {
+    // The path as given: its folder is no search path.
+    std::vector<std::string> names;
+    if (rules_ == TLookupRules::kFreePascal) {
+      for (const std::string& extension : source_extensions_)
+        names.push_back(WithExtension(in_path, extension));
+    } else {
+      names.emplace_back(in_path);
+      if (ExtensionPart(in_path).empty()) names.back() += ".pas";
+    }
+    for (const std::string& name : names) {
+      found->path = Find(project_dir_, name);
+      if (!found->path.empty()) {
+        found->name = UpperAscii(full_name);
+        return true;
+      }
+    }
+  }
+  std::string scratch;
+  const std::vector<const std::string*> folders =
+      Folders(false, in_path, &scratch);
   std::vector<std::string> names;
-  if (HasExtension(name)) {
-    names.emplace_back(name);
-  } else {
-    for (const char* ext : kExactIncludeExtensions)
-      names.push_back(std::string(name) + ext);
+  for (size_t s = 0; s <= scopes_.size(); ++s) {
+    const std::string file = Scoped(s, file_name);
+    names.clear();
+    for (const std::string& extension : source_extensions_)
+      AddSpellings(file + extension, &names);
+    found->path = FindFirst(folders, unit_search_path_, names);
+    if (found->path.empty()) continue;
+    found->name = UpperAscii(Scoped(s, full_name));
+    return true;
   }
-  std::string beside = FolderOf(includer);
-  for (const std::string& n : names) {
-    std::string file = AbsolutePath(n, beside.empty() ? project_dir_ : beside);
-    if (probe_->IsFile(file)) return file;
+  return false;
+}
+
+bool TUnitFinder::FindCompiled(std::string_view file_name,
+                               std::string_view full_name,
+                               std::string_view in_path, TUnitLookup* found) {
+  found->kind = TUnitKind::kCompiled;
+  const char* extension = rules_ == TLookupRules::kFreePascal ? ".ppu" : ".dcu";
+  std::string scratch;
+  const std::vector<const std::string*> folders =
+      Folders(true, in_path, &scratch);
+  std::vector<std::string> names;
+  for (size_t s = 0; s <= scopes_.size(); ++s) {
+    names.clear();
+    AddSpellings(Scoped(s, file_name) + extension, &names);
+    found->path = FindFirst(folders, unit_search_path_, names);
+    if (found->path.empty()) continue;
+    found->name = UpperAscii(Scoped(s, full_name));
+    return true;
   }
-  for (const std::string& folder : folders_) {
+  return false;
+}
+
+TUnitLookup TUnitFinder::FindUnit(std::string_view name,
+                                  std::string_view in_path) {
+  TUnitLookup found;
+  // fpc tries a name of more than eight letters again by its first eight,
+  // as DOS would have kept it.
+  const bool short_too = rules_ == TLookupRules::kFreePascal && name.size() > 8;
+  if (FindSource(name, name, in_path, &found) ||
+      (short_too && FindSource(name.substr(0, 8), name, "", &found)) ||
+      FindCompiled(name, name, in_path, &found) ||
+      (short_too && FindCompiled(name.substr(0, 8), name, in_path, &found))) {
+    return found;
+  }
+  return {TUnitKind::kMissing, "", UpperAscii(name)};
+}
+
+std::string TUnitFinder::FindInclude(const std::string& includer,
+                                     std::string_view written) {
+  const size_t separator = written.find_last_of("\\/");
+  const std::string_view folder_part = separator == std::string_view::npos
+                                           ? std::string_view()
+                                           : written.substr(0, separator + 1);
+  std::string name(separator == std::string_view::npos
+                       ? written
+                       : written.substr(separator + 1));
+  if (!name.empty() && name[0] == '*') {
+    // Delphi's "{$I *.inc}": the including file's own name.
+    name = WithExtension(FileNameOf(includer), "") +
+           std::string(ExtensionPart(name));
+  }
+  std::vector<std::string> names{name};
+  const std::string_view extension = ExtensionPart(name);
+  if (rules_ == TLookupRules::kDelphi) {
+    if (extension.empty()) names = {name + ".pas"};
+  } else if (extension.empty()) {
+    names.push_back(name + ".inc");
+    names.push_back(name + ".pp");
+    names.push_back(name + ".pas");
+  } else if (extension == "." && name.size() >= 2) {
+    names.push_back(name.substr(0, name.size() - 1));
+  }
+  if (IsAbsolute(folder_part)) {
+    const std::string folder = AbsolutePath(folder_part, project_dir_);
     for (const std::string& n : names) {
-      std::string file = AbsolutePath(n, folder);
-      if (probe_->IsFile(file)) return file;
+      std::string found = Find(folder, n);
+      if (!found.empty()) return found;
+    }
+    return "";
+  }
+  std::vector<const std::string*> folders;
+  const std::string beside = FolderOf(includer);
+  if (!beside.empty()) folders.push_back(&beside);
+  folders.push_back(&project_dir_);
+  for (const std::string& f : local_include_path_) folders.push_back(&f);
+  std::vector<std::string> spellings;
+  for (const std::string& n : names) {
+    const std::string relative = std::string(folder_part) + n;
+    if (folder_part.empty()) {
+      spellings.clear();
+      AddSpellings(relative, &spellings);
+      std::string found = FindFirst(folders, include_search_path_, spellings);
+      if (!found.empty()) return found;
+      continue;
+    }
+    // Names with folders are looked up folder by folder.
+    for (const std::string* folder : folders) {
+      std::string found = Find(*folder, relative);
+      if (!found.empty()) return found;
+    }
+    for (const std::string& folder : include_path_) {
+      std::string found = Find(folder, relative);
+      if (!found.empty()) return found;
     }
   }
   return "";
 }
 
 bool TUnitFinder::ReadFile(const std::string& path, std::string* contents) {
-  return fs_.ReadFile(path, contents);
+  // Small include files are read for unit after unit (a project's settings
+  // in every one of them): each is read from the file system once a walk.
+  // A large one is mostly included once, and a copy would cost as much as
+  // reading it again.
+  constexpr size_t kKeptIncludeSize = 64 * 1024;
+  if (auto it = include_texts_.find(path); it != include_texts_.end()) {
+    *contents = it->second;
+    return true;
+  }
+  TFileSystem::TStamp fresh;
+  if (fs_.ReadFileUpTo(path, kMaxSourceSize, &fresh, contents) !=
+      TFileSystem::TReadResult::kRead)
+    return false;
+  if (contents->size() <= kKeptIncludeSize)
+    include_texts_.emplace(path, *contents);
+  return true;
 }
 
 std::string TUnitFinder::HostPath(const std::string& path) {
+  // Asked for every file the preprocessor opens. A file the finder found
+  // is spelled as its folder lists it, so its host path is its folder's
+  // and its name: one mapping per folder, not per file.
+  const size_t slash = path.rfind('\\');
+  if (slash != std::string::npos && slash + 1 < path.size()) {
+    const std::string_view name = std::string_view(path).substr(slash + 1);
+    const std::string folder = path.substr(0, slash == 2 ? 3 : slash);
+    if (index_.HoldsExactly(folder, name)) {
+      auto [it, inserted] = host_folders_.try_emplace(folder);
+      if (inserted) it->second = fs_.ToHostPath(folder);
+      if (!it->second.empty()) {
+        std::string host = it->second;
+        if (host.back() != '/') host += '/';
+        host += name;
+        return host;
+      }
+    }
+  }
   std::string host = fs_.ToHostPath(path);
   return host.empty() ? path : host;
 }

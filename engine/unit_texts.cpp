@@ -1,8 +1,11 @@
 #include "engine/unit_texts.h"
 
+#include <cerrno>
+#include <new>
 #include <set>
 #include <tuple>
 
+#include "engine/source_limits.h"
 #include "pascal/lexer.h"
 
 namespace tarnwick {
@@ -19,22 +22,28 @@ std::vector<TUnitText> ReadUnitTexts(TFileSystem& fs,
     TUnitText t;
     t.path = unit.path;
     t.host_path = project.HostPath(unit.path);
-    if (fs.ReadFileIfChanged(unit.path, &t.stamp, &t.text) !=
-        TFileSystem::TReadResult::kRead) {
-      if (warn) warn(t.host_path, 1, "unit file cannot be read");
-      continue;
-    }
-    // One file reached by two paths (a link) is searched, and written,
-    // once.
-    if (!files.emplace(t.stamp.device, t.stamp.inode).second) continue;
-    if (code) {
-      TPreprocessor source(unit.path, t.text, project.target.defines,
-                           project.target.dialect, project.finder.get(), warn);
-      while (source.Next().kind != TTokenKind::kEnd) {
+    try {
+      if (fs.ReadFileUpTo(unit.path, kMaxSourceSize, &t.stamp, &t.text) !=
+          TFileSystem::TReadResult::kRead) {
+        const int error = errno;
+        if (warn) warn(t.host_path, 1, UnreadableUnitWarning(error));
+        continue;
       }
-      t.non_code = source.NonCodeRanges();
+      // One file reached by two paths (a link) is searched, and written,
+      // once.
+      if (!files.emplace(t.stamp.device, t.stamp.inode).second) continue;
+      if (code) {
+        TPreprocessor source(unit.path, t.text, project.target.defines,
+                             project.target.dialect, project.finder.get(),
+                             warn);
+        while (source.Next().kind != TTokenKind::kEnd) {
+        }
+        t.non_code = source.NonCodeRanges();
+      }
+      texts.push_back(std::move(t));
+    } catch (const std::bad_alloc&) {
+      if (warn) warn(t.host_path, 1, kOutOfMemoryWarning);
     }
-    texts.push_back(std::move(t));
   }
   return texts;
 }

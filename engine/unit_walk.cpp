@@ -1,9 +1,14 @@
 #include "engine/unit_walk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
+#include <new>
 #include <set>
 #include <unordered_map>
+
+#include "engine/source_limits.h"
+#include "platform/progress.h"
 
 namespace tarnwick {
 
@@ -13,20 +18,26 @@ void SortNames(std::vector<std::string>* names) {
 
 TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
                         const std::string& root_name, const TDefines& global,
-                        const TDialect& dialect, const TWarningSink& warn) {
-  return WalkProject(finder, {{project_file, root_name}}, global, dialect,
-                     warn);
+                        const TDialect& dialect, const TWarningSink& warn,
+                        const TWalkOptions& options) {
+  return WalkProject(finder, {{project_file, root_name}}, global, dialect, warn,
+                     options);
 }
 
 TWalkResult WalkProject(TUnitFinder& finder,
                         const std::vector<TWalkRoot>& roots,
                         const TDefines& global, const TDialect& dialect,
-                        const TWarningSink& warn) {
+                        const TWarningSink& warn, const TWalkOptions& options) {
+  // Folders and the current directory are read once for the whole walk:
+  // nothing in it runs the message pump.
+  TSteadyRun steady;
   TWalkResult result;
-  std::unordered_map<std::string, bool> seen;  // name -> found
+  // Every name looked up, as used and as found, and whether it was found.
+  std::unordered_map<std::string, bool> seen;
   std::deque<size_t> queue;
   std::set<std::string> missing;
   size_t next_root = 0;
+  size_t read = 0;
   // The next root nothing has named yet, as a unit of its own.
   auto take_root = [&] {
     while (next_root < roots.size()) {
@@ -48,14 +59,32 @@ TWalkResult WalkProject(TUnitFinder& finder,
 
   auto visit = [&](const TUsesEntry& entry) {
     auto [it, inserted] = seen.emplace(entry.name, false);
-    if (!inserted) return;
-    std::string file = finder.FindUnit(entry.name, entry.in_path);
-    if (file.empty()) {
+    // The compiler loads units depth first, and this walk goes breadth
+    // first: a name one unit could not find may be one that another
+    // unit's own {$UNITPATH} finds, as it would have first in the
+    // compiler's order (or the build would fail there).
+    if (!inserted && (it->second || !finder.HasLocalUnitPath())) return;
+    TUnitLookup found = finder.FindUnit(
+        entry.written.empty() ? entry.name : entry.written, entry.in_path);
+    if (found.kind == TUnitKind::kMissing) {
       missing.insert(entry.name);
       return;
     }
+    missing.erase(entry.name);
     it->second = true;
-    result.units.push_back({entry.name, std::move(file), {}, {}});
+    if (found.name != entry.name) {
+      result.scoped.emplace(entry.name, found.name);
+      // Named before by its full name: the same unit.
+      auto [full, first] = seen.emplace(found.name, true);
+      if (!first && full->second) return;
+      full->second = true;
+      missing.erase(found.name);
+    }
+    if (found.kind == TUnitKind::kCompiled) {
+      result.compiled.push_back({found.name, std::move(found.path)});
+      return;
+    }
+    result.units.push_back({found.name, std::move(found.path), {}, {}});
     queue.push_back(result.units.size() - 1);
   };
 
@@ -67,23 +96,68 @@ TWalkResult WalkProject(TUnitFinder& finder,
     const size_t index = queue.front();
     queue.pop_front();
     const std::string path = result.units[index].path;
-    std::string contents;
-    if (!finder.ReadFile(path, &contents)) {
-      if (warn) warn(finder.HostPath(path), 1, "unit file cannot be read");
-      continue;
+    finder.StartUnit(path);
+    TUnitScan scan;
+    bool out_of_memory = false;
+    try {
+      if (options.scan) {
+        scan = options.scan(path);
+      } else {
+        TScanTextHook hook;
+        hook.non_code = options.non_code;
+        if (options.on_read) {
+          hook.on_text =
+              [&](std::string_view text, const TFileSystem::TStamp& stamp,
+                  const std::vector<std::pair<size_t, size_t>>* non_code) {
+                TReadUnit unit;
+                unit.index = index;
+                unit.host_path = finder.HostPath(path);
+                unit.text = text;
+                unit.stamp = stamp;
+                unit.non_code = non_code;
+                options.on_read(result, unit);
+              };
+        }
+        scan = ScanUnit(finder, path, global, dialect, false, &hook);
+      }
+    } catch (const std::bad_alloc&) {
+      // What this unit took is free again: the walk goes on without it.
+      out_of_memory = true;
     }
-    TPreprocessor source(path, std::move(contents), global, dialect, &finder,
-                         warn);
-    TUsesClauses clauses = ReadUsesClauses(source);
-    // The rest is read for its faults only: every one is reported.
-    source.ReadToEnd();
+    // The unit's own search paths, also when its scan was kept from an
+    // earlier walk, for the units it names.
+    finder.StartUnit(path);
+    for (const TLocalPath& local : scan.local_paths) {
+      if (local.unit_path) {
+        finder.AddUnitPath(local.unit_file, local.value);
+      } else {
+        finder.AddIncludePath(local.unit_file, local.value);
+      }
+    }
+    if (warn) {
+      if (out_of_memory) {
+        warn(finder.HostPath(path), 1, kOutOfMemoryWarning);
+      } else if (!scan.read) {
+        warn(finder.HostPath(path), 1, UnreadableUnitWarning(scan.read_error));
+      }
+      // The rest of the unit was read for its faults: every one is told.
+      for (const TScanWarning& w : scan.warnings)
+        warn(w.host_path, w.line, w.text);
+    }
+    TUsesClauses& clauses = scan.clauses;
     for (const TUsesEntry& e : clauses.interface_uses) visit(e);
     for (const TUsesEntry& e : clauses.implementation_uses) visit(e);
     result.units[index].interface_uses = std::move(clauses.interface_uses);
     result.units[index].implementation_uses =
         std::move(clauses.implementation_uses);
+    ++read;
+    if (options.progress) options.progress(read, result.units.size());
   }
   result.missing.assign(missing.begin(), missing.end());
+  std::sort(result.compiled.begin(), result.compiled.end(),
+            [](const TCompiledUnit& a, const TCompiledUnit& b) {
+              return a.name < b.name;
+            });
   return result;
 }
 

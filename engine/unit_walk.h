@@ -3,17 +3,26 @@
 // conditional-compilation preprocessor as the compilers read them.
 //
 // The walk keeps a queue, not a call stack, so a chain of any length is
-// walked without recursion. Faults are warnings and the walk goes on.
+// walked without recursion. Faults are warnings and the walk goes on. Each
+// unit file is read once; whoever wants its text too (a search) gets it
+// handed on as it is read, rather than reading the file again.
 #ifndef TARNWICK_ENGINE_UNIT_WALK_H_
 #define TARNWICK_ENGINE_UNIT_WALK_H_
 
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/unit_finder.h"
+#include "engine/unit_scan.h"
 #include "pascal/preprocessor.h"
 #include "pascal/targets.h"
 #include "pascal/uses_clauses.h"
+#include "platform/file_system.h"
 
 namespace tarnwick {
 
@@ -25,16 +34,64 @@ struct TWalkUnit {
   std::vector<TUsesEntry> implementation_uses;
 };
 
+// A unit the compiler would not compile but load as it is: only its
+// compiled file (.ppu, .dcu) was found.
+struct TCompiledUnit {
+  std::string name;  // upper case
+  std::string path;  // the compiled file
+};
+
 struct TWalkResult {
-  std::vector<TWalkUnit> units;      // the main file first, then as found
-  std::vector<std::string> missing;  // names not found, sorted, once each
+  std::vector<TWalkUnit> units;  // the main file first, then as found
+  // Sorted by name. Their uses are not followed: a compiled unit names
+  // what it uses in its compiled file.
+  std::vector<TCompiledUnit> compiled;
+  // Names found neither as a source nor compiled: sorted, once each.
+  std::vector<std::string> missing;
+  // A name as used -> the name of the unit it found, where they differ:
+  // "SYSUTILS" -> "SYSTEM.SYSUTILS" when found under a unit scope.
+  std::map<std::string, std::string> scoped;
+
+  // The name of the unit that the uses entry named `used` stands for.
+  const std::string& UnitNameOf(const std::string& used) const {
+    auto it = scoped.find(used);
+    return it == scoped.end() ? used : it->second;
+  }
+};
+
+// A unit file as the walk read it.
+struct TReadUnit {
+  size_t index = 0;       // into TWalkResult::units
+  std::string host_path;  // of the file, to show
+  std::string_view text;  // valid during the call only
+  TFileSystem::TStamp stamp;
+  // Comments, strings, directives and inactive branches: sorted, disjoint
+  // byte ranges [begin, end); empty unless TWalkOptions::non_code.
+  const std::vector<std::pair<size_t, size_t>>* non_code = nullptr;
+};
+
+struct TWalkOptions {
+  // Called with each unit file right after the walk read it (not for a
+  // scan that `scan` answered from what it kept).
+  std::function<void(const TWalkResult& walk, const TReadUnit& read)> on_read;
+  // Whether on_read needs the non-code ranges: each unit is then read
+  // token by token, with no skimming.
+  bool non_code = false;
+  // Reads one unit file, instead of ScanUnit: a cache may answer for a
+  // file it has read before.
+  std::function<TUnitScan(const std::string& path)> scan;
+  // Told after each unit file read: how many are read and how many units
+  // are known so far. May throw to stop the walk, which keeps no state of
+  // its own beyond the call.
+  std::function<void(size_t read, size_t known)> progress;
 };
 
 // Walks from `project_file`, whose unit name is `root_name`, with the
 // symbols `global` (the target's and the command line's) in every unit.
 TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
                         const std::string& root_name, const TDefines& global,
-                        const TDialect& dialect, const TWarningSink& warn);
+                        const TDialect& dialect, const TWarningSink& warn,
+                        const TWalkOptions& options = {});
 
 // A file the walk starts from, and its unit name (upper case).
 struct TWalkRoot {
@@ -48,7 +105,8 @@ struct TWalkRoot {
 TWalkResult WalkProject(TUnitFinder& finder,
                         const std::vector<TWalkRoot>& roots,
                         const TDefines& global, const TDialect& dialect,
-                        const TWarningSink& warn);
+                        const TWarningSink& warn,
+                        const TWalkOptions& options = {});
 
 // Sorts names by their bytes (they are upper case already), as the unit
 // list is sorted.

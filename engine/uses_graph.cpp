@@ -1,13 +1,17 @@
 #include "engine/uses_graph.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
+#include <set>
+#include <utility>
 
 namespace tarnwick {
 
 namespace {
 
-// A DOT string: quotes and backslashes escaped, line breaks as \n.
+// A DOT string: quotes and backslashes escaped, line breaks as \n and
+// carriage returns as \r, so a reader gets every name back as it is.
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -16,7 +20,9 @@ std::string Quoted(const std::string& text) {
       out += c;
     } else if (c == '\n') {
       out += "\\n";
-    } else if (c != '\r') {
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
       out += c;
     }
   }
@@ -44,7 +50,7 @@ TIndexedGraph Index(const TWalkResult& walk) {
   g.implementation_edges.resize(ids.size());
   auto add = [&](const std::vector<TUsesEntry>& entries, std::vector<int>* to) {
     for (const TUsesEntry& entry : entries) {
-      auto it = ids.find(entry.name);
+      auto it = ids.find(walk.UnitNameOf(entry.name));
       if (it == ids.end()) continue;
       if (std::find(to->begin(), to->end(), it->second) == to->end())
         to->push_back(it->second);
@@ -83,11 +89,9 @@ std::string UsesGraphDot(
 
 namespace {
 
-// The strongly connected component of each node among the nodes >= `low`
-// (Tarjan's algorithm with its stack of calls kept on the heap); nodes
-// below `low` get -1.
-std::vector<int> Components(const std::vector<std::vector<int>>& edges,
-                            int low) {
+// The strongly connected component of each node (Tarjan's algorithm with
+// its stack of calls kept on the heap, so any depth is fine).
+std::vector<int> Components(const std::vector<std::vector<int>>& edges) {
   const int n = static_cast<int>(edges.size());
   std::vector<int> index(n, -1), lowlink(n, 0), component(n, -1);
   std::vector<char> on_stack(n, 0);
@@ -97,7 +101,7 @@ std::vector<int> Components(const std::vector<std::vector<int>>& edges,
     size_t next_edge;
   };
   int counter = 0, components = 0;
-  for (int root = low; root < n; ++root) {
+  for (int root = 0; root < n; ++root) {
     if (index[root] != -1) continue;
     std::vector<TFrame> calls = {{root, 0}};
     index[root] = lowlink[root] = counter++;
@@ -108,7 +112,6 @@ std::vector<int> Components(const std::vector<std::vector<int>>& edges,
       const int v = f.node;
       if (f.next_edge < edges[v].size()) {
         const int w = edges[v][f.next_edge++];
-        if (w < low) continue;
         if (index[w] == -1) {
           index[w] = lowlink[w] = counter++;
           stack.push_back(w);
@@ -144,57 +147,65 @@ std::vector<int> Components(const std::vector<std::vector<int>>& edges,
 std::vector<std::vector<std::string>> InterfaceCycles(const TWalkResult& walk) {
   TIndexedGraph g = Index(walk);
   const int n = static_cast<int>(g.units.size());
-  std::vector<std::vector<int>> cycles;
-  std::vector<char> on_path(n, 0);
-  struct TStep {
-    int node;
-    size_t next_edge;
-  };
-  // Each cycle is found once, from its smallest node (its byte-smallest
-  // name), through larger nodes of that node's component only, as in
-  // Johnson's algorithm; a start outside every cycle is passed over.
-  int start = 0;
-  while (start < n) {
-    std::vector<int> component = Components(g.interface_edges, start);
-    std::vector<int> size(n + 1, 0);
-    for (int v = start; v < n; ++v) ++size[component[v]];
-    int next_start = -1;
-    for (int v = start; v < n && next_start < 0; ++v) {
-      const std::vector<int>& e = g.interface_edges[v];
-      if (size[component[v]] > 1 || std::find(e.begin(), e.end(), v) != e.end())
-        next_start = v;
-    }
-    if (next_start < 0) break;
-    start = next_start;
-    const int home = component[start];
-    std::vector<TStep> stack = {{start, 0}};
-    on_path[start] = 1;
-    while (!stack.empty()) {
-      TStep& top = stack.back();
-      const std::vector<int>& edges = g.interface_edges[top.node];
-      if (top.next_edge == edges.size()) {
-        on_path[top.node] = 0;
-        stack.pop_back();
-        continue;
+  std::vector<std::vector<int>>& edges = g.interface_edges;
+  // Ids follow the names' byte order: sorted edges make the answer depend
+  // on the graph alone, not on the order of the uses clauses.
+  for (std::vector<int>& e : edges) std::sort(e.begin(), e.end());
+  const std::vector<int> component = Components(edges);
+  // A use lies on a cycle exactly when both its ends are in one component.
+  // Listing every elementary cycle would take time and memory exponential
+  // in the units (a few dozen units that all use each other have billions);
+  // instead each such use gets one shortest cycle through it, found by a
+  // breadth-first search inside its component, unless a cycle listed
+  // already passes through it. At most one search per use, each bounded by
+  // the component's size.
+  std::set<std::pair<int, int>> covered;
+  std::set<std::vector<int>> found;
+  std::vector<int> parent(n, -1);
+  std::vector<int> seen_in(n, -1);  // the search that reached a node last
+  std::deque<int> queue;
+  int search = 0;
+  for (int from = 0; from < n; ++from) {
+    for (int to : edges[from]) {
+      if (component[to] != component[from]) continue;
+      if (covered.count({from, to}) != 0) continue;
+      // The shortest way back from `to` to `from`.
+      ++search;
+      queue.assign(1, to);
+      seen_in[to] = search;
+      parent[to] = -1;
+      while (!queue.empty() && seen_in[from] != search) {
+        const int v = queue.front();
+        queue.pop_front();
+        for (int w : edges[v]) {
+          if (seen_in[w] == search || component[w] != component[from]) continue;
+          seen_in[w] = search;
+          parent[w] = v;
+          queue.push_back(w);
+        }
       }
-      const int next = edges[top.next_edge++];
-      if (next == start) {
-        std::vector<int> cycle;
-        for (const TStep& s : stack) cycle.push_back(s.node);
-        cycle.push_back(start);
-        cycles.push_back(std::move(cycle));
-      } else if (next > start && component[next] == home && !on_path[next]) {
-        on_path[next] = 1;
-        stack.push_back({next, 0});
+      std::vector<int> cycle;  // backwards: from, ..., to
+      if (from == to) {
+        cycle = {from};
+      } else {
+        for (int v = from; v != -1; v = parent[v]) cycle.push_back(v);
       }
+      std::reverse(cycle.begin(), cycle.end());  // to, ..., from
+      cycle.insert(cycle.begin(), from);         // from, to, ..., from
+      cycle.pop_back();
+      for (size_t i = 0; i < cycle.size(); ++i)
+        covered.insert({cycle[i], cycle[(i + 1) % cycle.size()]});
+      std::rotate(cycle.begin(), std::min_element(cycle.begin(), cycle.end()),
+                  cycle.end());
+      cycle.push_back(cycle.front());
+      found.insert(std::move(cycle));
     }
-    ++start;
   }
-  std::sort(cycles.begin(), cycles.end(),
-            [](const std::vector<int>& a, const std::vector<int>& b) {
-              if (a.size() != b.size()) return a.size() < b.size();
-              return a < b;  // ids follow the names' byte order
-            });
+  std::vector<std::vector<int>> cycles(found.begin(), found.end());
+  std::stable_sort(cycles.begin(), cycles.end(),
+                   [](const std::vector<int>& a, const std::vector<int>& b) {
+                     return a.size() < b.size();
+                   });
   std::vector<std::vector<std::string>> named;
   for (const std::vector<int>& cycle : cycles) {
     std::vector<std::string> names;

@@ -19,9 +19,15 @@ std::string UsesGraphDot(
     const TWalkResult& walk,
     const std::function<std::string(const std::string&)>& host_path);
 
-// Every elementary cycle of interface uses, each once, as its names from
-// the byte-smallest one around and back to it: {"A", "B", "A"}. Shortest
-// first, then by the names' bytes. Iterative: any depth is fine.
+// The circular references among interface uses, as cycles of names from
+// the byte-smallest one around and back to it: {"A", "B", "A"}. Not every
+// elementary cycle (a few dozen units that all use each other have
+// billions), but for each use that lies on a cycle a shortest cycle
+// through it, unless a cycle listed already passes through that use: so
+// every unit and use on a circle is on a listed cycle, and there are at
+// most as many cycles as uses. Each cycle once, shortest first, then by
+// the names' bytes. Time and memory grow with the graph's size, not with
+// its number of cycles; iterative, so any depth is fine.
 std::vector<std::vector<std::string>> InterfaceCycles(const TWalkResult& walk);
 
 }  // namespace tarnwick

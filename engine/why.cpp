@@ -35,8 +35,10 @@ std::vector<TWhyStep> ShortestUsesChain(const TWalkResult& walk,
                          : walk.units[from].interface_uses;
       for (size_t e = 0; e < entries.size(); ++e) {
         const TWhyStep step{from, implementation, e};
-        if (entries[e].name == wanted) return chain_to(from, step);
-        auto it = index.find(entries[e].name);
+        const std::string& unit = walk.UnitNameOf(entries[e].name);
+        if (unit == wanted || entries[e].name == wanted)
+          return chain_to(from, step);
+        auto it = index.find(unit);
         if (it == index.end() || seen[it->second]) continue;
         seen[it->second] = true;
         reached_by[it->second] = step;

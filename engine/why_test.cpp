@@ -64,7 +64,9 @@ TEST(Why, ShortestChainFromTheMainFile) {
       {"the main file itself", {Unit("APP", {})}, {}, "APP", ""},
   };
   for (const Case& c : cases) {
-    TWalkResult walk{c.units, c.missing};
+    TWalkResult walk;
+    walk.units = c.units;
+    walk.missing = c.missing;
     std::string got;
     for (const TWhyStep& step : ShortestUsesChain(walk, c.name)) {
       if (!got.empty()) got += ' ';

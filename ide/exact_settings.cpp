@@ -1,9 +1,17 @@
 #include "ide/exact_settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/file_system.h"
 
 namespace tarnwick {
 namespace {
@@ -30,14 +38,34 @@ QString TExactSettings::FileOf(const QString& project_path) {
 
 bool TExactSettings::Load(const QString& file, QString* error) {
   *this = TExactSettings();
-  QFile in(file);
-  if (!in.exists()) return true;
-  if (!in.open(QIODevice::ReadOnly)) {
-    *error = "Cannot read " + file + ": " + in.errorString();
+  const QByteArray name = QFile::encodeName(file);
+  // Without O_NONBLOCK a FIFO in the file's place would hold the window in
+  // open() until some writer came; only a regular file is read.
+  const int fd =
+      open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    *error =
+        "Cannot read " + file + ": " + QString::fromLocal8Bit(strerror(errno));
     return false;
   }
-  // A settings file is small; a huge one is not ours.
-  const QByteArray bytes = in.read(1 << 20);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    *error = "Cannot read " + file + ": not a regular file";
+    return false;
+  }
+  // A settings file is small; a huge one is not ours: its start is enough.
+  QByteArray bytes(kMaxSettingsSize, '\0');
+  qsizetype got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  close(fd);
+  bytes.truncate(got);
   for (const QByteArray& raw : bytes.split('\n')) {
     const QString line = QString::fromUtf8(raw).trimmed();
     const qsizetype equals = line.indexOf('=');
@@ -54,15 +82,23 @@ bool TExactSettings::Load(const QString& file, QString* error) {
 }
 
 bool TExactSettings::Save(const QString& file, QString* error) const {
-  QByteArray bytes = "# Tarnwick IDE: the exact mode's symbols and target.\n";
+  std::string bytes = "# Tarnwick IDE: the exact mode's symbols and target.\n";
   for (const QString& define : defines) {
-    if (IsSymbol(define)) bytes += "define=" + define.trimmed().toUtf8() + "\n";
+    if (IsSymbol(define))
+      bytes += "define=" + define.trimmed().toStdString() + "\n";
   }
-  if (!target.isEmpty()) bytes += "target=" + target.toUtf8() + "\n";
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
-      !out.commit()) {
-    *error = "Cannot create file " + file + ": " + out.errorString();
+  if (!target.isEmpty()) bytes += "target=" + target.toStdString() + "\n";
+  // The IDE's own file, written as the unit cache is: atomically, and a
+  // symbolic link in its place is replaced, never written through, so a
+  // project cannot make the IDE overwrite a file outside it.
+  TFileSystem::TWriteOptions options;
+  options.replace_link = true;
+  TFileSystem& fs = FileSystem();
+  const TFileSystem::TWriteResult result = fs.WriteFileWith(
+      fs.FromHostPath(QFile::encodeName(file).toStdString()), bytes, options);
+  if (result.status != TFileSystem::TWriteStatus::kWritten) {
+    *error = "Cannot create file " + file + ": " +
+             QString::fromLocal8Bit(strerror(result.error));
     return false;
   }
   return true;

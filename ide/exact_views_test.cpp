@@ -2,21 +2,29 @@
 // cycles read back, the units pane and the uses graph (drawn by the real
 // Graphviz) fed by a stand-in tool that prints what exact mode prints, and
 // both on the demo project with the real tool once it has exact mode.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "ide/editor_tabs.h"
 #include "ide/exact_settings.h"
@@ -25,6 +33,7 @@
 #include "ide/main_window.h"
 #include "ide/messages_pane.h"
 #include "ide/source_editor.h"
+#include "ide/tool_job.h"
 #include "ide/uses_graph.h"
 #include "ide/uses_graph_pane.h"
 #include "ide/uses_graph_view.h"
@@ -35,6 +44,7 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 QString Host(const fs::path& path) {
   return QString::fromStdString(path.string());
@@ -109,6 +119,55 @@ TEST(ExactSettings, AFolderThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(error.startsWith("Cannot create file " + file));
 }
 
+// The settings file is the IDE's own, as the unit cache is the add-in's:
+// a link in its place is replaced, so a project cannot make Settings
+// overwrite the file it points to.
+TEST(ExactSettings, ALinkInItsPlaceIsReplacedNotWrittenThrough) {
+  TTempDriveC drive;
+  const fs::path outside = drive.Root() / "outside.txt";
+  std::ofstream(outside) << "precious\n";
+  const fs::path file = drive.Root() / "P.tarnwick";
+  fs::create_symlink(outside, file);
+  TExactSettings settings;
+  settings.defines = {"DEBUG"};
+  QString error;
+  ASSERT_TRUE(settings.Save(Host(file), &error)) << error.toStdString();
+  EXPECT_EQ(ReadBytes(outside), "precious\n");
+  EXPECT_FALSE(fs::is_symlink(file));
+  TExactSettings back;
+  ASSERT_TRUE(back.Load(Host(file), &error));
+  EXPECT_EQ(back, settings);
+}
+
+// A FIFO in the file's place is refused at once: reading it must not wait
+// for a writer, as that would hold the window. A writer that comes after
+// a while stands in for the time-out a hang would meet, so a fault fails
+// this test instead of hanging it.
+TEST(ExactSettings, AFifoInItsPlaceIsRefusedAtOnce) {
+  TTempDriveC drive;
+  const fs::path file = drive.Root() / "P.tarnwick";
+  ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    while (!done && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(100ms);
+      const int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);  // a reader was waiting: let it go
+    }
+  });
+  TExactSettings settings;
+  QString error;
+  const bool loaded = settings.Load(Host(file), &error);
+  done = true;
+  writer.join();
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(error, "Cannot read " + Host(file) + ": not a regular file");
+  EXPECT_FALSE(settings.Save(Host(file), &error));
+  EXPECT_TRUE(error.startsWith("Cannot create file " + Host(file)))
+      << error.toStdString();
+}
+
 TEST(ExactSettingsDialog, EditsDefinesOneALineAndTheTarget) {
   TExactSettings settings;
   settings.defines = {"A", "B=2"};
@@ -158,6 +217,77 @@ TEST(UsesGraph, ReadsTheToolsGraphAndCycles) {
       dot.contains("\"Q\" -> \"MAIN\" [style=dashed, color=red, penwidth=2];"));
   EXPECT_TRUE(dot.contains("\"MAIN\" -> \"MAIN\";"));
   EXPECT_TRUE(dot.contains("tooltip=\"/p/a \\\"q\\\\.pas\""));
+}
+
+// What the tool writes for a path with a line break, read back exactly:
+// DOT's escapes in the graph, C's in quotes at the start of a warning.
+TEST(ToolLines, PathsComeBackAsTheToolWroteThem) {
+  TUsesGraph graph;
+  ASSERT_TRUE(
+      ParseUsesDot("digraph uses {\n"
+                   "  \"A\" [tooltip=\"/p/a\\nb\\r\\\\n/A.pas\"];\n"
+                   "}\n",
+                   &graph));
+  ASSERT_EQ(graph.units.size(), 1u);
+  EXPECT_EQ(graph.units[0].path, "/p/a\nb\r\\n/A.pas");
+  // Back to dot as DOT again, one line per unit.
+  EXPECT_TRUE(ToDot(graph, {}).contains("tooltip=\"/p/a\\nb\\r\\\\n/A.pas\""));
+
+  struct TCase {
+    const char* label;
+    QString line;
+    bool ok;
+    QString path;
+    int line_number;
+  };
+  const TCase cases[] = {
+      {"plain", "/p/A.pas:3: warning: x", true, "/p/A.pas", 3},
+      {"a colon in the path", "/p/x:1/A.pas:12: warning: x", true,
+       "/p/x:1/A.pas", 12},
+      {"quoted with a line break", "\"/p/a\\nb/A.pas\":4: warning: x", true,
+       "/p/a\nb/A.pas", 4},
+      {"quoted with C's other escapes",
+       "\"/p/\\\"q\\\\\\t\\001\\177\u00e9/A.pas\":5: warning: x", true,
+       "/p/\"q\\\t\x01\x7f\u00e9/A.pas", 5},
+      {"a quote that does not close", "\"/p/A.pas:3: warning: x", false, "", 0},
+      {"no line", "\"/p/A.pas\": warning: x", false, "", 0},
+      {"no place", "Program stopped.", false, "", 0},
+  };
+  for (const TCase& c : cases) {
+    const std::optional<TPlace> place = ParsePlace(c.line);
+    ASSERT_EQ(place.has_value(), c.ok) << c.label;
+    if (!place) continue;
+    EXPECT_EQ(place->path, c.path) << c.label;
+    EXPECT_EQ(place->line, c.line_number) << c.label;
+  }
+}
+
+// The real tool on a project whose folder's name holds a line break: the
+// IDE reads the unit's path from the graph and from a warning as it is.
+TEST(ToolLines, AFolderWithALineBreakWithTheRealTool) {
+  TTempDriveC drive;
+  const fs::path folder = drive.Root() / "a\nb";
+  fs::create_directories(folder);
+  std::ofstream(folder / "P.dpr") << "program P; uses U; begin end.";
+  std::ofstream(folder / "U.pas") << "unit U; {$ENDIF} interface end.";
+  const QString project = Host(folder / "P.dpr");
+  const QString unit = Host(folder / "U.pas");
+  QProcess graph_run;
+  graph_run.start(TARNWICK_PROGRAM, {"units", "--exact", "--target",
+                                     "fpc-linux-x86_64", "--graph", project});
+  ASSERT_TRUE(graph_run.waitForFinished(30000));
+  TUsesGraph graph;
+  ASSERT_TRUE(ParseUsesDot(graph_run.readAllStandardOutput(), &graph));
+  ASSERT_EQ(graph.units.size(), 2u);
+  EXPECT_EQ(graph.units[1].name, "U");
+  EXPECT_EQ(graph.units[1].path, unit);
+  const QStringList errors =
+      QString::fromUtf8(graph_run.readAllStandardError()).split('\n');
+  ASSERT_FALSE(errors.isEmpty());
+  const std::optional<TPlace> place = ParsePlace(errors[0]);
+  ASSERT_TRUE(place.has_value()) << errors[0].toStdString();
+  EXPECT_EQ(place->path, unit);
+  EXPECT_EQ(place->line, 1);
 }
 
 // A project of three units in a temporary drive; the main window with it
@@ -291,6 +421,113 @@ TEST_F(ExactViews, AToolWithoutExactModeIsReported) {
       << pane.Status().toStdString();
   EXPECT_TRUE(window_.Messages().Text().contains("usage: tarnwick"));
   EXPECT_TRUE(pane.View().Empty());
+}
+
+// A --cycles run that fails is said to fail: not "0 cycle(s)", whether
+// the tool gives it a status of its own or, as older tools did, 1 with no
+// cycle listed.
+TEST_F(ExactViews, AFailedCyclesRunIsAFailureNotNoCycles) {
+  if (QStandardPaths::findExecutable("dot").isEmpty()) {
+    GTEST_SKIP() << "Graphviz is not installed (scripts/setup.sh installs it)";
+  }
+  for (int status : {1, 3}) {
+    std::ofstream(tool_)
+        << "#!/bin/sh\n"
+        << "case \"$*\" in\n"
+        << "*--graph*) printf '%s\\n' 'digraph uses {' '  \"P\" "
+           "[tooltip=\"/p/P.dpr\"];' '}';;\n"
+        << "*--cycles*) echo 'tarnwick: out of memory' >&2; exit " << status
+        << ";;\n"
+        << "esac\n";
+    window_.ShowUsesGraph();
+    TUsesGraphPane& pane = window_.UsesGraph();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 10000));
+    EXPECT_EQ(pane.Status(),
+              QString("tarnwick units --exact --cycles failed (status %1); "
+                      "see Messages.")
+                  .arg(status));
+    EXPECT_TRUE(window_.Messages().Text().contains("tarnwick: out of memory"));
+    EXPECT_TRUE(pane.View().Empty());
+  }
+}
+
+// Above kMaxDrawnUnits dot is not started: the graph is offered as a DOT
+// file, and its cycles go to the messages.
+TEST_F(ExactViews, AGraphTooLargeForDotIsOfferedAsAFile) {
+  std::ofstream(tool_)
+      << "#!/bin/sh\n"
+      << "case \"$*\" in\n"
+      << "*--graph*) echo 'digraph uses {'; i=0; while [ $i -le 1500 ]; do "
+         "echo \"  \\\"U$i\\\" [tooltip=\\\"/p/U$i.pas\\\"];\"; "
+         "i=$((i+1)); done; echo '  \"U1\" -> \"U2\";'; echo '  \"U2\" -> "
+         "\"U1\";'; echo '}';;\n"
+      << "*--cycles*) echo 'U1 -> U2 -> U1'; exit 1;;\n"
+      << "esac\n";
+  const fs::path dot = drive_.Root() / "fake-dot";
+  std::ofstream(dot) << "#!/bin/sh\ntouch " << (drive_.Root() / "dot-ran")
+                     << "\n";
+  chmod(dot.c_str(), 0755);
+  TUsesGraphPane pane;
+  QStringList messages;
+  pane.OnMessage = [&](const QString& line) { messages << line; };
+  ASSERT_TRUE(
+      pane.Run(Host(tool_), Host(drive_.Root() / "P.dpr"), {}, Host(dot)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 20000));
+  EXPECT_EQ(pane.Status(),
+            "Too large for dot to draw here (at most 1500 units): the graph "
+            "of 1501 unit(s), 1 cycle(s) (listed in Messages); save it as a "
+            "DOT file to draw it elsewhere.");
+  EXPECT_FALSE(fs::exists(drive_.Root() / "dot-ran"));
+  EXPECT_EQ(messages, QStringList({"U1 -> U2 -> U1"}));
+  EXPECT_FALSE(pane.SaveButton().isHidden());
+  const QString file = Host(drive_.Root() / "uses.dot");
+  QString error;
+  ASSERT_TRUE(pane.SaveDot(file, &error)) << error.toStdString();
+  const std::string saved = ReadBytes(drive_.Root() / "uses.dot");
+  EXPECT_NE(saved.find("\"U1500\" [id=\"unit1500\""), std::string::npos);
+  EXPECT_NE(saved.find("\"U1\" -> \"U2\" [color=red, penwidth=2];"),
+            std::string::npos);
+}
+
+// The limits a job's program runs under: its address space, set in the
+// child, and a time after which it is stopped.
+TEST(ToolJob, RunsItsProgramUnderLimits) {
+  struct TCase {
+    const char* label;
+    qint64 address_space;
+    int time_out_ms;
+    QStringList arguments;
+    bool ran;
+    QString said;  // the output, or the failure
+  };
+  const TCase cases[] = {
+      {"no limits", 0, 0, {"-c", "echo fine"}, true, "fine\n"},
+      {"address space",
+       qint64{256} << 20,
+       0,
+       {"-c", "ulimit -v"},
+       true,
+       "262144\n"},
+      {"time",
+       0,
+       300,
+       {"-c", "exec sleep 30"},
+       false,
+       "sh took longer than 0.3 s and was stopped."},
+  };
+  for (const TCase& c : cases) {
+    TToolJob job(nullptr);
+    job.SetLimits(c.address_space, c.time_out_ms);
+    std::optional<TJobResult> result;
+    job.OnDone = [&](const TJobResult& r) { result = r; };
+    job.Start("/bin/sh", c.arguments, QDir::tempPath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000))
+        << c.label;
+    EXPECT_EQ(result->ran, c.ran) << c.label;
+    EXPECT_EQ(c.ran ? QString::fromUtf8(result->output) : result->failure,
+              c.said)
+        << c.label;
+  }
 }
 
 // The demo project with the real tool, skipped while it has no exact

@@ -93,8 +93,10 @@ void TFindResultsPane::Run(const QString& program, const QString& project,
     if (job_ != job) return;
     Done(result);
   };
-  QStringList arguments = {"find", project, text};
+  QStringList arguments = {"find"};
   if (match_case) arguments << "--match-case";
+  // The text is the user's: "-1" is a text to find, not an option.
+  arguments << "--" << project << text;
   job->Start(program, arguments, folder_);
 }
 

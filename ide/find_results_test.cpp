@@ -158,9 +158,21 @@ TEST_F(FindInProject, SaysWhenNothingIsFound) {
             "\"NoSuchTextAnywhere\" was not found.");
 }
 
+// The text is the user's, whatever it starts with: "-1" is searched for,
+// not taken for an option.
+TEST_F(FindInProject, ATextThatStartsWithADashIsSearchedFor) {
+  std::ofstream(demo_ / "Main.pas", std::ios::app) << "{ offset -1 }\n";
+  window_.FindInProject("-1");
+  ASSERT_TRUE(WaitForPane());
+  EXPECT_EQ(window_.FindResults().Status(), "1 occurrence(s) of \"-1\".");
+  ASSERT_EQ(window_.FindResults().Rows().topLevelItemCount(), 1);
+  EXPECT_EQ(window_.FindResults().Rows().topLevelItem(0)->text(3),
+            "{ offset -1 }");
+}
+
 TEST_F(FindInProject, ReportsAFailingTool) {
   window_.SetTarnwickProgram(
-      FakeTool("echo \"$2:1:1:kept\"; echo 'tarnwick: disk on fire' >&2; "
+      FakeTool("echo \"$3:1:1:kept\"; echo 'tarnwick: disk on fire' >&2; "
                "exit 2"));
   window_.FindInProject("x");
   ASSERT_TRUE(WaitForPane());

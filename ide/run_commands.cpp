@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "ide/compile_command.h"
 #include "ide/editor_tabs.h"
 #include "ide/main_window.h"
 #include "ide/messages_pane.h"
@@ -33,11 +34,8 @@ void TIdeMainWindow::CompileProject(bool run) {
   }
   // The compiler reads the files on disk.
   if (!tabs_->SaveAll()) return;
-  QStringList arguments = {"-Mdelphi", "-vewn"};
-  for (const QString& folder : project_.SearchFolders()) {
-    arguments << "-Fu" + folder << "-Fi" + folder;
-  }
-  arguments << QFileInfo(project_.HostPath()).fileName();
+  const QStringList arguments = FpcArguments(
+      QFileInfo(project_.HostPath()).fileName(), project_.SearchFolders());
   const QString folder = project_.Folder();
   const QString program = QDir(folder).filePath(project_.BaseName());
   tools_->Run(fpc, arguments, folder, [this, run, program, folder](bool ok) {

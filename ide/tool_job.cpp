@@ -1,5 +1,7 @@
 #include "ide/tool_job.h"
 
+#include <sys/resource.h>
+
 #include <QFileInfo>
 #include <QTimer>
 #include <utility>
@@ -48,10 +50,36 @@ TToolJob::~TToolJob() {
 
 bool TToolJob::Running() const { return !delivered_; }
 
+void TToolJob::SetLimits(qint64 address_space, int time_out_ms) {
+  address_space_ = address_space;
+  time_out_ms_ = time_out_ms;
+}
+
 void TToolJob::Start(const QString& program, const QStringList& arguments,
                      const QString& folder, const QByteArray& input) {
   program_ = program;
   process_->setWorkingDirectory(folder);
+  if (address_space_ > 0) {
+    const rlim_t most = static_cast<rlim_t>(address_space_);
+    // In the child between fork and exec: only async-signal-safe calls.
+    process_->setChildProcessModifier([most] {
+      const rlimit limit{most, most};
+      setrlimit(RLIMIT_AS, &limit);
+    });
+  }
+  if (time_out_ms_ > 0) {
+    QTimer::singleShot(time_out_ms_, this, [this] {
+      if (finished_) return;
+      TJobResult result;
+      result.failure = QString("%1 took longer than %2 s and was stopped.")
+                           .arg(QFileInfo(program_).fileName())
+                           .arg(time_out_ms_ / 1000.0);
+      process_->disconnect(this);
+      process_->kill();
+      process_->waitForFinished(2000);
+      Finish(std::move(result));
+    });
+  }
   process_->start(program, arguments);
   if (!input.isEmpty()) process_->write(input);
   process_->closeWriteChannel();

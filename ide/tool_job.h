@@ -2,8 +2,9 @@
 // tarnwick command's find and exact units, Graphviz's dot): standard
 // output is gathered whole, standard error comes line by line, and the
 // caller learns the exit status. The run never blocks the window and can
-// be cancelled; a program that does not start, crashes or is cancelled
-// ends with a reason for the user instead of an exit status.
+// be cancelled, and limited in memory and time; a program that does not
+// start, crashes, runs out of time or is cancelled ends with a reason for
+// the user instead of an exit status.
 //
 // Owned by whoever starts it (a Qt parent); destroying it kills the
 // program. One run per job: start another job for the next one.
@@ -38,6 +39,12 @@ class TToolJob : public QObject {
   // Called once, when the run ends in any way.
   std::function<void(const TJobResult&)> OnDone;
 
+  // Limits for the program that Start starts: its address space in bytes
+  // (RLIMIT_AS, set in the child before it runs; 0: none), and its running
+  // time in milliseconds (0: none), after which it is killed and the run
+  // ends with "PROGRAM took longer than N s and was stopped."
+  void SetLimits(qint64 address_space, int time_out_ms);
+
   // Starts `program`; `input` is written to its standard input, which is
   // then closed. OnDone runs later, never from inside Start.
   void Start(const QString& program, const QStringList& arguments,
@@ -54,6 +61,8 @@ class TToolJob : public QObject {
   QProcess* process_;
   QByteArray errors_;
   QString program_;
+  qint64 address_space_ = 0;
+  int time_out_ms_ = 0;
   bool finished_ = false;
   bool delivered_ = false;
 };

@@ -7,13 +7,17 @@ namespace tarnwick {
 namespace {
 
 // Reads a DOT string starting at the quote at `*at`; moves `*at` past its
-// closing quote. False when it does not close.
+// closing quote. False when it does not close. The tool writes a line
+// break in a name as \n (a carriage return as \r), as DOT does.
 bool ReadQuoted(const QString& line, qsizetype* at, QString* text) {
   text->clear();
   if (*at >= line.size() || line[*at] != '"') return false;
   for (qsizetype i = *at + 1; i < line.size(); ++i) {
     if (line[i] == '\\' && i + 1 < line.size()) {
-      *text += line[++i];
+      const QChar escaped = line[++i];
+      *text += escaped == 'n'   ? QChar('\n')
+               : escaped == 'r' ? QChar('\r')
+                                : escaped;
     } else if (line[i] == '"') {
       *at = i + 1;
       return true;
@@ -31,8 +35,14 @@ void SkipSpaces(const QString& line, qsizetype* at) {
 QByteArray Quote(const QString& text) {
   QByteArray quoted = "\"";
   for (QChar c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += QString(c).toUtf8();
+    if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\r') {
+      quoted += "\\r";
+    } else {
+      if (c == '"' || c == '\\') quoted += '\\';
+      quoted += QString(c).toUtf8();
+    }
   }
   return quoted + "\"";
 }

@@ -4,6 +4,11 @@
 // cancelled; a failing step is said in the pane, its errors go to the
 // messages pane. Without Graphviz, Run says how to install it.
 //
+// dot's time and memory grow fast with the graph (5,000 units took it
+// 13.5 GB in 90 s), so it draws at most kMaxDrawnUnits units, under a
+// memory limit and a time-out. A graph it does not draw is offered as a
+// DOT file to save, and its cycles go to the messages pane.
+//
 // Owned by the main window's dock; it owns its running job.
 #ifndef TARNWICK_IDE_USES_GRAPH_PANE_H_
 #define TARNWICK_IDE_USES_GRAPH_PANE_H_
@@ -17,6 +22,8 @@
 #include <functional>
 
 #include "ide/uses_graph.h"
+
+class QPushButton;
 
 namespace tarnwick {
 
@@ -32,6 +39,10 @@ class TUsesGraphPane : public QWidget {
   Q_OBJECT
 
  public:
+  static constexpr size_t kMaxDrawnUnits = 1500;
+  static constexpr qint64 kDotAddressSpace = qint64{2} << 30;
+  static constexpr int kDotTimeOutMs = 60000;
+
   explicit TUsesGraphPane(QWidget* parent = nullptr);
 
   // Starts the three steps. `dot` is Graphviz's program; when it is empty
@@ -45,6 +56,10 @@ class TUsesGraphPane : public QWidget {
   const QList<QStringList>& Cycles() const { return cycles_; }
   const QByteArray& Svg() const { return svg_; }
   QString Status() const;
+  // Offered when the graph was not drawn: writes it, cycles in red, as
+  // DOT to `file`; false with the reason in `error`.
+  bool SaveDot(const QString& file, QString* error) const;
+  QPushButton& SaveButton() const { return *save_; }
 
   std::function<void(const QString&)> OnOpen;
   std::function<void(const QString&)> OnMessage;
@@ -55,10 +70,14 @@ class TUsesGraphPane : public QWidget {
   // whole run.
   void Step(const QString& program, const QStringList& arguments,
             const QByteArray& input,
-            std::function<void(const TJobResult&)> next);
+            std::function<void(const TJobResult&)> next, bool limited = false);
   void End(const QString& text);
+  // The graph is not drawn: offers it to save, and lists the cycles.
+  void Undrawn(const QString& why);
+  void Draw(const QString& dot);
 
   TRunBar* bar_;
+  QPushButton* save_;
   TUsesGraphView* view_;
   QPointer<TToolJob> job_;
   QString folder_;

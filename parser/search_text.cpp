@@ -166,6 +166,40 @@ TFindText PrepareFindText(std::string_view find_text, bool match_case) {
   return prepared;
 }
 
+TCandidateScan::TCandidateScan(std::string_view find_text, bool match_case) {
+  size_ = find_text.size();
+  if (find_text.empty()) return;
+  const TPreimage* preimages = AsciiPreimages();
+  std::vector<TProbe> probes;
+  for (size_t k = 0; k < find_text.size(); ++k) {
+    auto c = static_cast<unsigned char>(find_text[k]);
+    if (c >= 0x80) return;
+    if (match_case) {
+      probes.push_back({k, {c, c}, Commonness(c) * 2});
+      continue;
+    }
+    if (preimages[c].count > 2) continue;
+    // Nothing upper-cases to it: no line can hold the text.
+    if (preimages[c].count == 0) never_ = true;
+    const TPreimage& p = preimages[c];
+    probes.push_back({k,
+                      {p.bytes[0], p.bytes[p.count - 1]},
+                      Commonness(p.bytes[0]) + Commonness(p.bytes[1])});
+  }
+  if (probes.empty()) return;
+  auto [x, y] = RarestTwo(probes);
+  x_ = {x.offset, {x.bytes[0], x.bytes[1]}};
+  y_ = {y.offset, {y.bytes[0], y.bytes[1]}};
+  usable_ = true;
+}
+
+size_t TCandidateScan::Next(std::string_view text, size_t from) const {
+  if (never_) return std::string::npos;
+  const TProbe x{x_.offset, {x_.bytes[0], x_.bytes[1]}, 0};
+  const TProbe y{y_.offset, {y_.bytes[0], y_.bytes[1]}, 0};
+  return FindCandidate(text, size_, x, y, from);
+}
+
 size_t CountLineBreaks(std::string_view text) {
   const char* p = text.data();
   const size_t n = text.size();

@@ -36,6 +36,33 @@ struct TFindText {
 
 TFindText PrepareFindText(std::string_view find_text, bool match_case);
 
+// A quick scan for the places where an ASCII find text may occur, in
+// any reading of the line it lies in: the two bytes of the text that the
+// fewest bytes can stand for are tested sixteen starts at a time, so a
+// text that occurs nowhere is passed over at nearly the speed of reading
+// it. Every real occurrence starts at a candidate; most candidates are
+// none, and the caller compares there.
+class TCandidateScan {
+ public:
+  // `find_text` is ASCII, upper-cased unless `match_case`. Usable() is
+  // false for any other text (the caller then compares everywhere).
+  TCandidateScan(std::string_view find_text, bool match_case);
+  bool Usable() const { return usable_; }
+  // The first candidate start at or after `from`, or npos.
+  size_t Next(std::string_view text, size_t from) const;
+
+ private:
+  // A byte position of the find text and the bytes that may stand there.
+  struct TSpot {
+    size_t offset = 0;
+    unsigned char bytes[2] = {0, 0};
+  };
+  bool usable_ = false;
+  bool never_ = false;  // no byte can stand for one of the text's bytes
+  size_t size_ = 0;
+  TSpot x_, y_;
+};
+
 class TSearchText {
  public:
   explicit TSearchText(std::string text);

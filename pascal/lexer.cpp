@@ -1,6 +1,7 @@
 #include "pascal/lexer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -33,13 +34,40 @@ bool SameWord(std::string_view a, std::string_view b) {
 }
 
 int TLexer::LineAt(size_t pos) {
+  const char* p = text_.data() + counted_;
+  const char* stop = text_.data() + pos;
+  int lines = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: each LF adds one to its lane's byte counter
+  // (a match is all ones, minus one), and the counters are summed before
+  // any can overflow.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (stop - p >= 16) {
+    __m128i counts = _mm_setzero_si128();
+    for (int i = 0; i < 255 && stop - p >= 16; ++i, p += 16) {
+      const __m128i chunk =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    lines += _mm_cvtsi128_si32(sums) +
+             _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+  // Tokens lie close together, so most calls end here: the last few bytes
+  // in one block too, when the text goes on far enough to load it.
+  if (p < stop && text_.data() + text_.size() - p >= 16) {
+    const unsigned in_range = (1u << (stop - p)) - 1;
+    const unsigned hits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+    lines += std::popcount(hits & in_range);
+    p = stop;
+  }
+#endif
   // Eight bytes at a time: a byte equal to LF becomes zero under the xor,
   // and the classic zero-byte test marks it in its top bit.
   constexpr uint64_t kLf = 0x0A0A0A0A0A0A0A0AULL;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  const char* p = text_.data() + counted_;
-  const char* stop = text_.data() + pos;
-  int lines = 0;
   while (stop - p >= 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
@@ -130,23 +158,39 @@ void TLexer::SkipToSpecial() {
   const size_t word_size = skim_word_.size();
   const unsigned char word_lower =
       word_size ? static_cast<unsigned char>(skim_word_[0] | 0x20) : 0;
+  [[maybe_unused]] const unsigned char word_second =
+      word_size >= 2 ? static_cast<unsigned char>(skim_word_[1] | 0x20) : 0;
   while (pos_ < size) {
 #ifdef __SSE2__
     // Sixteen bytes at a time past text that holds none of the bytes
-    // that matter here.
-    if (size - pos_ >= 16) {
+    // that matter here. A "(" or "/" only matters before "*" or "/", and
+    // the word only where its first two letters stand: code is full of
+    // calls, divisions and those letters.
+    if (size - pos_ >= 17) {
       const __m128i chunk =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos_));
+      const __m128i after =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos_ + 1));
       __m128i hits = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('{')),
-                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('('))),
-          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('/')),
+          _mm_or_si128(
+              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('{')),
+              _mm_and_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('(')),
+                            _mm_cmpeq_epi8(after, _mm_set1_epi8('*')))),
+          _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('/')),
+                                     _mm_cmpeq_epi8(after, _mm_set1_epi8('/'))),
                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\''))));
       if (word_size != 0) {
-        const __m128i folded = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
-        hits = _mm_or_si128(
-            hits, _mm_cmpeq_epi8(folded,
-                                 _mm_set1_epi8(static_cast<char>(word_lower))));
+        const __m128i case_bit = _mm_set1_epi8(0x20);
+        __m128i word =
+            _mm_cmpeq_epi8(_mm_or_si128(chunk, case_bit),
+                           _mm_set1_epi8(static_cast<char>(word_lower)));
+        if (word_size >= 2) {
+          word = _mm_and_si128(
+              word,
+              _mm_cmpeq_epi8(_mm_or_si128(after, case_bit),
+                             _mm_set1_epi8(static_cast<char>(word_second))));
+        }
+        hits = _mm_or_si128(hits, word);
       }
       const int mask = _mm_movemask_epi8(hits);
       if (mask == 0) {

@@ -193,10 +193,12 @@ TToken TPreprocessor::Next() {
   while (!done_) {
     TFrame& frame = *frames_.back();
     const bool active = Active();
-    const bool skim = skim_ || !skim_word_.empty() || !active;
+    const bool skim_code = skim_allowed_ && (skim_ || !skim_word_.empty());
+    const bool skim = skim_code || !active;
     frame.lexer.SetQuiet(!active);
     frame.lexer.SetSkim(skim);
-    frame.lexer.SetSkimWord(active ? skim_word_ : std::string_view());
+    frame.lexer.SetSkimWord(active && skim_code ? skim_word_
+                                                : std::string_view());
     frame.lexer.SetCaretStrings(active, dialect_.modeswitches);
     frame.lexer.SetCaretChar(context_.CaretIsChar());
     if (skim && active) {
@@ -208,6 +210,13 @@ TToken TPreprocessor::Next() {
     DrainIssues();
     const bool in_unit = frames_.size() == 1;
     if (token.kind == TTokenKind::kEnd) {
+      if (!Active() && skipped_frame_ == frames_.size()) {
+        includes_->Skipped(frame.path, skipped_from_, token.end);
+        // The skipping goes on in the file below, after the directive
+        // that included this one.
+        skipped_frame_ = frames_.size() - 1;
+        skipped_from_ = frame.directive_end;
+      }
       if (in_unit) {
         if (!Active()) AddNonCode(inactive_begin_, token.end);
         // Past a Ctrl-Z the text is not read.
@@ -290,10 +299,18 @@ void TPreprocessor::SetActive(bool was_active, const TToken& token) {
   const bool now_active = Active();
   if (was_active == now_active) return;
   const bool in_unit = frames_.size() == 1;
+  // A macro's body is no file: what it skips is not told.
+  const bool in_file = !frames_.back()->macro;
   if (!now_active) {
     inactive_begin_ = in_unit ? token.begin : unit_pos_;
+    skipped_frame_ = in_file ? frames_.size() : 0;
+    skipped_from_ = token.end;
   } else {
     AddNonCode(inactive_begin_, in_unit ? token.end : unit_pos_);
+    if (in_file && skipped_frame_ == frames_.size() &&
+        token.begin > skipped_from_) {
+      includes_->Skipped(frames_.back()->path, skipped_from_, token.begin);
+    }
   }
 }
 

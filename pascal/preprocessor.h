@@ -37,6 +37,17 @@
 
 namespace tarnwick {
 
+// One include directive of active code, as the preprocessor met it.
+struct TIncludeDirective {
+  std::string includer;  // the file holding the directive, as read
+  int line = 0;
+  // Byte offsets of the file name as written, in `includer`.
+  size_t name_begin = 0;
+  size_t name_end = 0;
+  std::string name;   // as written, without quotes
+  std::string found;  // the file it names, or "" when there is none
+};
+
 // Where included files come from.
 class TIncludeSource {
  public:
@@ -75,10 +86,25 @@ class TIncludeSource {
   // the -Fi paths.
   virtual void AddIncludePath(const std::string& /*unit_file*/,
                               std::string_view /*value*/) {}
+
+  // What a reader that shows the source (a language server) wants to know
+  // besides; nothing by default. Each include directive of active code in
+  // a file (not in a macro's body), found or not, in the order met:
+  virtual void Included(const TIncludeDirective& /*directive*/) {}
+  // Each stretch [begin, end) of the file `path` that conditional
+  // compilation skips, from the end of the directive that turned the code
+  // off to the start of the one that turned it on again (or the file's
+  // end).
+  virtual void Skipped(const std::string& /*path*/, size_t /*begin*/,
+                       size_t /*end*/) {}
 };
 
 class TPreprocessor {
  public:
+  // How often one unit may read include files that it has read before;
+  // its includes after that are skipped with a warning.
+  static constexpr int kMaxRepeatedIncludes = 10000;
+
   // `path` names the unit's file for `includes`; `contents` is its text.
   TPreprocessor(std::string path, std::string contents, const TDefines& global,
                 const TDialect& dialect, TIncludeSource* includes,
@@ -94,8 +120,13 @@ class TPreprocessor {
   TToken Next();
 
   // Reads the rest for its directives and faults only, skimming over the
-  // code; NonCodeRanges is not complete afterwards.
+  // code; NonCodeRanges is not complete afterwards, unless skimming is off.
   void ReadToEnd();
+
+  // With `allowed` false, ReadToEnd and SkipToWord read every token as
+  // Next does (slower), so that NonCodeRanges comes out whole from the one
+  // pass that also reads the uses clauses.
+  void AllowSkimming(bool allowed) { skim_allowed_ = allowed; }
 
   // Skims to the next active identifier `word` (any letter case) and
   // returns it, or a kEnd token. What lies before it is read for its
@@ -220,10 +251,17 @@ class TPreprocessor {
   int expansions_ = 0;    // since the last macro named in a file
   std::vector<TBranch> conditions_;
   std::unordered_set<std::string> open_files_;  // upper case, on the stack
+  std::unordered_set<std::string> read_files_;  // upper case, ever included
+  int repeated_includes_ = 0;                   // reads of files in read_files_
   std::vector<std::pair<size_t, size_t>> non_code_;
   size_t unit_pos_ = 0;        // end of the last unit-file token read
   size_t inactive_begin_ = 0;  // where the unit file's skipped text began
+  // Where the skipped text began for TIncludeSource::Skipped: the file
+  // (its frame's depth) and the offset in it.
+  size_t skipped_frame_ = 0;
+  size_t skipped_from_ = 0;
   bool done_ = false;
+  bool skim_allowed_ = true;
   bool skim_ = false;           // ReadToEnd: code is not wanted any more
   std::string_view skim_word_;  // SkipToWord's word, while it runs
 

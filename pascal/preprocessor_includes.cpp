@@ -30,7 +30,15 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
     Warn(line, "include directive without a file name");
     return;
   }
+  if (repeated_includes_ > kMaxRepeatedIncludes) return;  // said already
   std::string path = includes_->FindInclude(frames_.back()->path, name);
+  if (!frames_.back()->macro) {
+    const char* text = frames_.back()->contents.data();
+    includes_->Included(TIncludeDirective{
+        frames_.back()->path, line, static_cast<size_t>(name.data() - text),
+        static_cast<size_t>(name.data() + name.size() - text),
+        std::string(name), path});
+  }
   if (path.empty()) {
     Warn(line, "include file not found: " + std::string(name));
     return;
@@ -39,12 +47,25 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
     Warn(line, "include file includes itself: " + std::string(name));
     return;
   }
+  // Files that each include the next one twice double the reading at each
+  // level. Each file is read once for free, as the tree on disk is that
+  // large anyway; past this many repeated reads the unit's other includes
+  // are skipped, once said, so no tree costs more than its files and this.
+  if (!read_files_.insert(UpperAscii(path)).second &&
+      ++repeated_includes_ > kMaxRepeatedIncludes) {
+    Warn(line, "include files read again more than " +
+                   std::to_string(kMaxRepeatedIncludes) +
+                   " times in this unit; not read from here on: " +
+                   std::string(name));
+    return;
+  }
   std::string contents;
   if (!includes_->ReadFile(path, &contents)) {
     Warn(line, "include file cannot be read: " + std::string(name));
     return;
   }
   PushFile(std::move(path), std::move(contents), line);
+  frames_.back()->directive_end = token.end;
 }
 
 void TPreprocessor::IncludeText(const TToken& token,

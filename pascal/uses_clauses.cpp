@@ -68,6 +68,8 @@ void ReadClause(TPreprocessor& source, std::vector<TUsesEntry>* entries) {
     entry.line = t.line;
     entry.begin = t.begin;
     entry.end = t.end;
+    entry.written = std::string(t.text);
+    entry.in_unit_file = source.InUnitFile();
     entry.name = UpperAscii(t.text);
     t = source.Next();
     while (IsSymbol(t, '.')) {
@@ -75,6 +77,8 @@ void ReadClause(TPreprocessor& source, std::vector<TUsesEntry>* entries) {
       if (t.kind != TTokenKind::kIdent) break;
       entry.name += '.';
       entry.name += UpperAscii(t.text);
+      entry.written += '.';
+      entry.written += t.text;
       entry.end = t.end;
       t = source.Next();
     }

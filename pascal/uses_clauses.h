@@ -15,12 +15,16 @@ namespace tarnwick {
 // One name of a uses clause (or of a package's contains clause).
 struct TUsesEntry {
   std::string name;     // upper case, dots kept
+  std::string written;  // as written ("System.SysUtils"), dots kept
   std::string in_path;  // the path of "X in 'path'", or ""
   int line = 0;
   // Byte offsets of the name as written (its first identifier through its
   // last), in the file the name came from.
   size_t begin = 0;
   size_t end = 0;
+  // False when the name came from an include file rather than from the
+  // file read: its offsets are then in that include file.
+  bool in_unit_file = true;
 };
 
 struct TUsesClauses {

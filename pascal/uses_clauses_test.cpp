@@ -73,5 +73,19 @@ TEST(UsesClausesTest, ReadsTheClausesOfEachKindOfFile) {
   }
 }
 
+// The compilers look a unit's file up by the name as written.
+TEST(UsesClausesTest, KeepsEachNameAsWritten) {
+  TNoIncludes includes;
+  TPreprocessor pp("U.PAS",
+                   "program P; uses MyUnit, System . SysUtils {x}, "
+                   "lower in 'l.pas'; begin end.",
+                   TDefines(), TDialect{}, &includes, nullptr);
+  std::vector<std::string> written;
+  for (const TUsesEntry& e : ReadUsesClauses(pp).interface_uses)
+    written.push_back(e.written);
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"MyUnit", "System.SysUtils", "lower"}));
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -69,16 +69,26 @@ std::optional<TDirCache::TFound> TDirCache::Find(TDir* dir,
     }
     return TFound{name, TypeOfMode(st.st_mode)};
   }
-  int64_t index =
-      dir->exact.Find(name, [dir](uint32_t i) { return dir->Name(i); });
-  if (index < 0) {
-    folded_.assign(name);
-    UpperCaseInPlace(folded_);
-    index =
-        dir->folded.Find(folded_, [dir](uint32_t i) { return dir->Folded(i); });
-    if (index < 0) return std::nullopt;
+  // The listing is in byte order: a name spelled as on disk, as most are,
+  // is found by halving it, and the folder then needs no index at all.
+  uint32_t low = 0, high = static_cast<uint32_t>(dir->records.size());
+  while (low < high) {
+    const uint32_t middle = low + (high - low) / 2;
+    if (dir->Name(middle) < name) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
   }
-  uint32_t found = static_cast<uint32_t>(index);
+  if (low < dir->records.size() && dir->Name(low) == name)
+    return TFound{dir->Name(low), dir->records[low].type};
+  if (!dir->indexed) Index(dir);
+  folded_.assign(name);
+  UpperCaseInPlace(folded_);
+  const int64_t index =
+      dir->folded.Find(folded_, [dir](uint32_t i) { return dir->Folded(i); });
+  if (index < 0) return std::nullopt;
+  const uint32_t found = static_cast<uint32_t>(index);
   return TFound{dir->Name(found), dir->records[found].type};
 }
 

@@ -113,6 +113,8 @@ class TDirCache {
   TDir* Open(const std::string& host);
   bool Validate(TDir* dir);
   TLoad Load(TDir* dir);
+  // Makes the listing's upper-cased names and their index.
+  void Index(TDir* dir);
   TWalkResult Walk(const std::string& root, std::span<const std::string> parts);
   std::optional<TFound> Find(TDir* dir, std::string_view name);
 

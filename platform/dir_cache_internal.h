@@ -88,13 +88,16 @@ struct TDirCache::TDir {
   bool watch_tried = false;
 
   // The names back to back, in byte order, and those upper-cased names that
-  // differ from the name.
+  // differ from the name. The upper-cased names and their index are made
+  // on the first lookup that does not match a name exactly
+  // (TDirCache::Index): a folder that is only listed, or only asked for
+  // names spelled as on disk, never needs them.
+  bool indexed = false;
   std::string names;
   std::string folded_names;
   std::vector<TRecord> records;
   // The entries' inode numbers, in the order of `records`.
   std::vector<ino_t> inos;
-  TNameIndex exact;
   // Upper-cased name -> the first entry in byte order with that name.
   TNameIndex folded;
 
@@ -108,11 +111,11 @@ struct TDirCache::TDir {
   }
 
   void Clear() {
+    indexed = false;
     names.clear();
     folded_names.clear();
     records.clear();
     inos.clear();
-    exact.Clear();
     folded.Clear();
   }
 };

@@ -76,25 +76,11 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
   dir->records.reserve(found.size());
   dir->inos.reserve(found.size());
   for (const auto& [name, type, ino] : found) {
-    uint32_t folded_offset = TDir::kSameFolded;
-    std::string upper = UpperCase(name);
-    if (upper != name) {
-      folded_offset = static_cast<uint32_t>(dir->folded_names.size());
-      dir->folded_names += upper;
-    }
     dir->records.push_back({static_cast<uint32_t>(dir->names.size()),
-                            static_cast<uint32_t>(name.size()), folded_offset,
-                            type});
+                            static_cast<uint32_t>(name.size()),
+                            TDir::kSameFolded, type});
     dir->inos.push_back(ino);
     dir->names += name;
-  }
-  dir->exact.Reset(found.size());
-  dir->folded.Reset(found.size());
-  auto name_of = [dir](uint32_t i) { return dir->Name(i); };
-  auto folded_of = [dir](uint32_t i) { return dir->Folded(i); };
-  for (uint32_t i = 0; i < dir->records.size(); ++i) {
-    dir->exact.Add(dir->Name(i), i, name_of);
-    dir->folded.Add(dir->Folded(i), i, folded_of);  // the first in byte order
   }
 
   dir->listable = true;
@@ -115,6 +101,24 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
   }
   dir->racy = NotBefore(st.st_mtim, limit) && NotBefore(st.st_ctim, limit);
   return TLoad::kOk;
+}
+
+void TDirCache::Index(TDir* dir) {
+  dir->indexed = true;
+  std::string upper;
+  for (TDir::TRecord& record : dir->records) {
+    upper.assign(dir->names, record.offset, record.size);
+    UpperCaseInPlace(upper);
+    if (upper.compare(0, upper.size(), dir->names, record.offset,
+                      record.size) != 0) {
+      record.folded_offset = static_cast<uint32_t>(dir->folded_names.size());
+      dir->folded_names += upper;
+    }
+  }
+  dir->folded.Reset(dir->records.size());
+  auto folded_of = [dir](uint32_t i) { return dir->Folded(i); };
+  for (uint32_t i = 0; i < dir->records.size(); ++i)
+    dir->folded.Add(dir->Folded(i), i, folded_of);  // the first in byte order
 }
 
 bool TDirCache::Validate(TDir* dir) {

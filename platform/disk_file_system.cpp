@@ -272,13 +272,21 @@ TWriteResult ReplaceFile(const std::string& target, std::string_view contents,
 }
 
 // The whole of an open regular file; false on a read error.
-bool ReadAll(int fd, off_t size, std::string* contents) {
+// Reads at most `max_size` bytes: a file longer than that (one that grew
+// since fstat gave `size`) fails with EFBIG.
+bool ReadAll(int fd, off_t size, int64_t max_size, std::string* contents) {
+  const size_t most = static_cast<size_t>(max_size) + 1;
   // One byte more than expected, so that the usual read ends short at the
   // end of the file and needs no second call to see it.
-  contents->resize(static_cast<size_t>(size) + 1);
+  contents->resize(std::min(static_cast<size_t>(size) + 1, most));
   size_t got = 0;
   for (;;) {
-    if (got == contents->size()) contents->resize(contents->size() * 2);
+    if (got == most) {
+      errno = EFBIG;
+      return false;
+    }
+    if (got == contents->size())
+      contents->resize(std::min(contents->size() * 2, most));
     ssize_t n = read(fd, contents->data() + got, contents->size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -462,7 +470,8 @@ class TDiskFileSystem::Impl {
 
   TFileSystem::TReadResult ReadFileIfChanged(std::string_view windows_path,
                                              TFileSystem::TStamp* stamp,
-                                             std::string* contents) {
+                                             std::string* contents,
+                                             int64_t max_size = INT64_MAX - 1) {
     using TReadResult = TFileSystem::TReadResult;
     // A failure leaves errno telling why, for the messages of the tool.
     errno = 0;
@@ -479,11 +488,13 @@ class TDiskFileSystem::Impl {
       error = errno;
     } else if (!S_ISREG(st.st_mode)) {
       error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else if (st.st_size > max_size) {
+      error = EFBIG;
     } else {
       TFileSystem::TStamp now = StampOf(st);
       if (now == *stamp) {
         result = TReadResult::kUnchanged;
-      } else if (ReadAll(fd, st.st_size, contents)) {
+      } else if (ReadAll(fd, st.st_size, max_size, contents)) {
         *stamp = now;
         result = TReadResult::kRead;
       } else {
@@ -669,6 +680,23 @@ bool TDiskFileSystem::ReadFile(std::string_view windows_path,
 TFileSystem::TReadResult TDiskFileSystem::ReadFileIfChanged(
     std::string_view windows_path, TStamp* stamp, std::string* contents) {
   return impl_->ReadFileIfChanged(windows_path, stamp, contents);
+}
+
+TFileSystem::TReadResult TDiskFileSystem::ReadFileUpTo(
+    std::string_view windows_path, int64_t max_size, TStamp* stamp,
+    std::string* contents) {
+  return impl_->ReadFileIfChanged(windows_path, stamp, contents,
+                                  std::max<int64_t>(max_size, 0));
+}
+
+std::string TDiskFileSystem::RealPath(std::string_view windows_path) {
+  const std::string host = impl_->ToHostPath(windows_path);
+  if (host.empty()) return std::string(windows_path);
+  char* real = realpath(host.c_str(), nullptr);
+  if (!real) return impl_->FromHostPath(host);
+  std::string result = impl_->FromHostPath(real);
+  free(real);
+  return result;
 }
 
 void TDiskFileSystem::WillRead(std::string_view windows_path) {

@@ -35,6 +35,8 @@ class TDiskFileSystem : public TFileSystem {
   bool ReadFile(std::string_view windows_path, std::string* contents) override;
   TReadResult ReadFileIfChanged(std::string_view windows_path, TStamp* stamp,
                                 std::string* contents) override;
+  TReadResult ReadFileUpTo(std::string_view windows_path, int64_t max_size,
+                           TStamp* stamp, std::string* contents) override;
   void WillRead(std::string_view windows_path) override;
   bool WriteFile(std::string_view windows_path,
                  std::string_view contents) override;
@@ -50,6 +52,7 @@ class TDiskFileSystem : public TFileSystem {
   std::string GetCurrentDir() override;
   void SetCurrentDir(std::string_view windows_path) override;
   std::string FromHostPath(std::string_view host_path) override;
+  std::string RealPath(std::string_view windows_path) override;
   std::string ToHostPath(std::string_view windows_path) override;
 
  private:

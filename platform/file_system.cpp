@@ -26,6 +26,19 @@ TFileSystem& FileSystem() {
   return *Current();
 }
 
+TFileSystem::TReadResult TFileSystem::ReadFileUpTo(
+    std::string_view windows_path, int64_t max_size, TStamp* stamp,
+    std::string* contents) {
+  TReadResult result = ReadFileIfChanged(windows_path, stamp, contents);
+  if (result != TReadResult::kFailed && stamp->size > max_size) {
+    *stamp = TStamp();
+    contents->clear();
+    errno = EFBIG;
+    return TReadResult::kFailed;
+  }
+  return result;
+}
+
 bool TFileSystem::ListFolder(std::string_view,
                              std::vector<TFolderEntry>* entries) {
   entries->clear();

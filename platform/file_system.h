@@ -86,6 +86,15 @@ class TFileSystem {
                                         TStamp* stamp,
                                         std::string* contents) = 0;
 
+  // ReadFileIfChanged for a file of at most `max_size` bytes. A larger one
+  // is kFailed with errno EFBIG and costs no memory: its size is known
+  // before anything is read, and a file that grows meanwhile is cut off
+  // one byte past the limit. This default reads the file first and checks
+  // after, which suits file systems held in memory anyway.
+  virtual TReadResult ReadFileUpTo(std::string_view windows_path,
+                                   int64_t max_size, TStamp* stamp,
+                                   std::string* contents);
+
   // Tells the system that the file will be read soon, so that it can start
   // reading it from the disk meanwhile. Only a hint: nothing happens when
   // the file cannot be opened, and by default nothing at all.
@@ -140,6 +149,14 @@ class TFileSystem {
                                     TPreparedWrite* prepared);
   virtual std::vector<TWriteResult> CommitWrites(
       const std::vector<TPreparedWrite>& prepared);
+
+  // The path of what `windows_path` names once every symbolic link on the
+  // way is followed: where a write to it lands. A path that does not exist
+  // gives itself, as the host spells it. This default, for file systems
+  // without links, gives the path as it is.
+  virtual std::string RealPath(std::string_view windows_path) {
+    return std::string(windows_path);
+  }
 
   // The process's current directory in Windows form ("Z:\home\me").
   virtual std::string GetCurrentDir() = 0;

@@ -46,6 +46,10 @@ struct TProjectConfig {
   // Unit scope names (-FN, Delphi's DCC_Namespace): "uses SysUtils" may
   // find System.SysUtils.
   std::vector<std::string> unit_scopes;
+  // Where compiled units are written (-FU, or -FE without it; a Lazarus
+  // project's UnitOutputDirectory): a compiled unit there counts, as the
+  // compiler looks there too. "" when none is given.
+  std::string unit_output_dir;
   // The files the settings were read from, in the order read, as host
   // paths: what a user is told when asking where a setting came from.
   std::vector<std::string> read_from;

@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   libgtest-dev googletest python3
+  nlohmann-json3-dev
   qt6-base-dev fonts-dejavu-core
   xvfb xdotool openbox x11-utils
   fpc fpc-source-3.2.2

@@ -39,7 +39,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 ctest --preset asan -j "$jobs"
 
-for target in scanner text_list profile path search pascal lazarus; do
+for target in scanner text_list profile path search pascal lazarus lsp_frames; do
   stage "fuzz $target for ${FUZZ_SECONDS} s"
   corpus=$(mktemp -d)
   cp fuzz/corpus/"$target"/* "$corpus"/

@@ -44,6 +44,11 @@ class TFileSystemWrapper : public TFileSystem {
     ++reads;
     return wrapped_.ReadFileIfChanged(path, stamp, contents);
   }
+  TReadResult ReadFileUpTo(std::string_view path, int64_t max_size,
+                           TStamp* stamp, std::string* contents) override {
+    ++reads;
+    return wrapped_.ReadFileUpTo(path, max_size, stamp, contents);
+  }
   void WillRead(std::string_view path) override { wrapped_.WillRead(path); }
   bool WriteFile(std::string_view path, std::string_view contents) override {
     ++writes;
@@ -77,6 +82,9 @@ class TFileSystemWrapper : public TFileSystem {
   }
   std::string ToHostPath(std::string_view path) override {
     return wrapped_.ToHostPath(path);
+  }
+  std::string RealPath(std::string_view path) override {
+    return wrapped_.RealPath(path);
   }
 
   int reads = 0;

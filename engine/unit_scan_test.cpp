@@ -1,0 +1,141 @@
+#include "engine/unit_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/exact_project.h"
+#include "engine/unit_walk.h"
+#include "platform/mem_file_system.h"
+
+namespace tarnwick {
+namespace {
+
+// The text of [begin, end) of a file of `fs`.
+std::string Slice(TMemFileSystem& fs, const std::string& path, size_t begin,
+                  size_t end) {
+  const std::string* text = fs.Contents(path);
+  return text == nullptr ? "<no file>" : text->substr(begin, end - begin);
+}
+
+TEST(ScanUnit, RecordsWhatAReaderOfTheSourceShows) {
+  TMemFileSystem fs;
+  fs.AddFile("Z:\\p\\U.pas",
+             "unit U;\ninterface\nuses A, {$I names} Sys.Utils;\n"
+             "{$IFDEF NO}uses Gone;{$ENDIF}\n{$I missing}\n"
+             "implementation\nuses B;\nend.");
+  fs.AddFile("Z:\\p\\names.inc", "C, {$IFDEF NO}D,{$ENDIF}");
+  TProjectConfig config;
+  TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
+  TDefines none;
+  const TUnitScan scan =
+      ScanUnit(finder, "Z:\\p\\U.pas", none, TDialect{}, /*stamped=*/true);
+  ASSERT_TRUE(scan.read);
+
+  std::vector<std::string> uses;
+  for (const TUsesEntry& e : scan.clauses.interface_uses) {
+    uses.push_back(e.name + "=" +
+                   (e.in_unit_file ? Slice(fs, "Z:\\p\\U.pas", e.begin, e.end)
+                                   : "<include>" + Slice(fs, "Z:\\p\\names.inc",
+                                                         e.begin, e.end)));
+  }
+  EXPECT_EQ(uses, (std::vector<std::string>{"A=A", "C=<include>C",
+                                            "SYS.UTILS=Sys.Utils"}));
+  ASSERT_EQ(scan.clauses.implementation_uses.size(), 1u);
+
+  std::vector<std::string> includes;
+  for (const TIncludeDirective& d : scan.includes) {
+    includes.push_back(std::to_string(d.line) + ":" +
+                       Slice(fs, d.includer, d.name_begin, d.name_end) + "->" +
+                       d.found);
+  }
+  EXPECT_EQ(includes, (std::vector<std::string>{"3:names->Z:\\p\\names.inc",
+                                                "5:missing->"}));
+  std::vector<std::string> skipped;
+  for (const TSkippedRange& r : scan.skipped)
+    skipped.push_back(r.path + ":" + Slice(fs, r.path, r.begin, r.end));
+  EXPECT_EQ(skipped, (std::vector<std::string>{"Z:\\p\\names.inc:D,",
+                                               "Z:\\p\\U.pas:uses Gone;"}));
+  ASSERT_EQ(scan.warnings.size(), 1u);
+  EXPECT_EQ(scan.warnings[0],
+            (TScanWarning{"/p/U.pas", 5, "include file not found: missing"}));
+  ASSERT_EQ(scan.files.size(), 2u);
+  EXPECT_EQ(scan.files[1].first, "Z:\\p\\names.inc");
+}
+
+TEST(ScanUnit, HoldsWhileItsFilesKeepTheirStamps) {
+  struct Case {
+    const char* label;
+    const char* unit;
+    const char* change;  // a file rewritten after the scan, or nullptr
+    bool holds;
+  };
+  const Case cases[] = {
+      {"nothing changed", "unit U; {$I a} end.", nullptr, true},
+      {"the unit changed", "unit U; {$I a} end.", "Z:\\p\\U.pas", false},
+      {"an include changed", "unit U; {$I a} end.", "Z:\\p\\a.inc", false},
+      {"an unrelated file changed", "unit U; {$I a} end.", "Z:\\p\\x.inc",
+       true},
+      {"an include is missing", "unit U; {$I nosuch} end.", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs;
+    fs.AddFile("Z:\\p\\U.pas", c.unit);
+    fs.AddFile("Z:\\p\\a.inc", "");
+    fs.AddFile("Z:\\p\\x.inc", "");
+    TProjectConfig config;
+    TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
+    const TUnitScan scan =
+        ScanUnit(finder, "Z:\\p\\U.pas", TDefines{}, TDialect{}, true);
+    if (c.change != nullptr) fs.AddFile(c.change, *fs.Contents(c.change));
+    EXPECT_EQ(ScanStillHolds(fs, scan), c.holds) << c.label;
+  }
+  TMemFileSystem fs;
+  TProjectConfig config;
+  TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
+  EXPECT_FALSE(
+      ScanUnit(finder, "Z:\\p\\none.pas", TDefines{}, TDialect{}).read);
+  // A scan without stamps cannot be kept.
+  fs.AddFile("Z:\\p\\U.pas", "unit U; end.");
+  const TUnitScan plain =
+      ScanUnit(finder, "Z:\\p\\U.pas", TDefines{}, TDialect{});
+  EXPECT_TRUE(plain.read);
+  EXPECT_FALSE(ScanStillHolds(fs, plain));
+}
+
+TEST(WalkProject, TakesScansFromTheCallerAndTellsProgress) {
+  TMemFileSystem fs;
+  fs.AddFile("Z:\\p\\App.dpr", "program App; uses A, B; end.");
+  fs.AddFile("Z:\\p\\A.pas", "unit A; interface uses B; implementation end.");
+  fs.AddFile("Z:\\p\\B.pas", "unit B; interface implementation end.");
+  TProjectConfig config;
+  TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
+  std::vector<std::string> scanned;
+  std::vector<std::string> progress;
+  TWalkOptions options;
+  options.scan = [&](const std::string& path) {
+    scanned.push_back(path);
+    return ScanUnit(finder, path, TDefines{}, TDialect{});
+  };
+  options.progress = [&](size_t read, size_t known) {
+    progress.push_back(std::to_string(read) + "/" + std::to_string(known));
+  };
+  const TWalkResult walk =
+      WalkProject(finder, "Z:\\p\\App.dpr", "APP", TDefines{}, TDialect{},
+                  nullptr, options);
+  EXPECT_EQ(walk.units.size(), 3u);
+  EXPECT_EQ(scanned, (std::vector<std::string>{"Z:\\p\\App.dpr", "Z:\\p\\A.pas",
+                                               "Z:\\p\\B.pas"}));
+  EXPECT_EQ(progress, (std::vector<std::string>{"1/3", "2/3", "3/3"}));
+
+  // A progress hook that throws stops the walk.
+  options.progress = [](size_t read, size_t) {
+    if (read == 2) throw 7;
+  };
+  scanned.clear();
+  EXPECT_THROW(WalkProject(finder, "Z:\\p\\App.dpr", "APP", TDefines{},
+                           TDialect{}, nullptr, options),
+               int);
+  EXPECT_EQ(scanned.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tarnwick
