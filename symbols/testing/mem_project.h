@@ -39,7 +39,8 @@ class TMemProject {
   // Made on first use, once the files are there.
   TUnitSources& Sources() {
     if (!sources_) {
-      finder_ = std::make_unique<TUnitFinder>(fs_, TProjectConfig(), "Z:\\p");
+      finder_ = std::make_unique<TUnitFinder>(fs_, TProjectConfig(), "Z:\\p",
+                                              TLookupRules::kFreePascal);
       TDefines defines;
       defines.Define("FPC");
       TDialect dialect;
