@@ -163,6 +163,24 @@ Commands:
       Exit status: 0 a chain was printed, 1 nothing uses UNIT or the
       project cannot be read, 2 bad usage.
 
+  def [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] [PROJECT]
+      FILE:LINE:COL
+      The declaration the name at FILE:LINE:COL stands for, found by
+      Pascal's scoping as exact mode reads the sources, printed as
+      PATH:LINE:COL of the declared identifier. LINE and COL count from 1,
+      COL in bytes; any byte of the name will do. A routine's body leads to
+      its declaration. Without PROJECT, FILE is the main file and its
+      folder the project's. Exit status: 0 printed, 1 no name is resolved
+      there ("not found": never a guess) or the project cannot be read,
+      2 bad usage.
+
+  refs [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] [PROJECT]
+      FILE:LINE:COL
+      Every place in the project's units that names the declaration the
+      name at FILE:LINE:COL stands for, the declaration included, one per
+      line as PATH:LINE:COL:LINE TEXT. Other declarations of the same name
+      are never listed. Exit status as def.
+
   Put -- before a TEXT that starts with "-", or with "@" in exact mode.
 
   lsp [--stdio]
