@@ -14,8 +14,32 @@ namespace {
 
 bool TakesValue(const std::string& option) {
   return option == "--define" || option == "--undefine" ||
-         option == "--target" || option == "--build-mode" ||
+         option == "--target" || option == "--config" ||
+         option == "--platform" || option == "--build-mode" ||
          option == "--lazarus-dir";
+}
+
+// Whether `arg` is one of the fpc-style options exact mode takes; `*error`
+// is set when it is one but lacks its value.
+bool IsCompilerOption(const std::string& arg, std::string* error) {
+  if (arg[0] == '@') {
+    if (arg.size() == 1) *error = "@ needs a FILE";
+    return true;
+  }
+  if (arg == "-n") return true;
+  std::string name = arg.substr(0, 2);
+  size_t value_at = 2;
+  if (name == "-F") {
+    if (arg.size() < 3 || (arg[2] != 'u' && arg[2] != 'i' && arg[2] != 'N'))
+      return false;
+    name = arg.substr(0, 3);
+    value_at = 3;
+  } else if (name != "-d" && name != "-u" && name != "-M" && name != "-T" &&
+             name != "-P" && name != "-S") {
+    return false;
+  }
+  if (arg.size() <= value_at) *error = name + " needs a value";
+  return true;
 }
 
 }  // namespace
@@ -34,6 +58,17 @@ bool ParseExactOptions(const std::vector<std::string>& args,
   bool options_done = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (!options_done && !arg.empty() &&
+        (arg[0] == '@' ||
+         (arg.size() >= 2 && arg[0] == '-' && arg[1] != '-'))) {
+      if (IsCompilerOption(arg, error)) {
+        if (!error->empty()) return false;
+        options->compiler_options.push_back(arg);
+        continue;
+      }
+      *error = "unknown option " + arg;
+      return false;
+    }
     if (options_done || arg.size() < 2 || arg[0] != '-') {
       options->words.push_back(arg);
       continue;
@@ -59,8 +94,11 @@ bool ParseExactOptions(const std::vector<std::string>& args,
         }
         value = args[++i];
       }
-      if (option == "--target") {
-        options->target = value;
+      if (option == "--target" || option == "--config" ||
+          option == "--platform") {
+        (option == "--target"   ? options->target
+         : option == "--config" ? options->config
+                                : options->platform) = value;
         continue;
       }
       if (option == "--build-mode" || option == "--lazarus-dir") {
@@ -85,7 +123,14 @@ bool ParseExactOptions(const std::vector<std::string>& args,
         *error = option + " needs a NAME";
         return false;
       }
-      options->symbols.push_back({option == "--define", name, macro});
+      // The same as -d and -u, in their place among them.
+      options->compiler_options.push_back(
+          option == "--define"
+              ? "-d" + name +
+                    (macro.empty() && value.find('=') == std::string::npos
+                         ? ""
+                         : ":=" + macro)
+              : "-u" + name);
       continue;
     }
     if (std::find(known_flags.begin(), known_flags.end(), arg) ==
@@ -102,8 +147,11 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
                             const std::string& text) {
   if (!seen_.emplace(host_path, line, text).second) return;
   ++count_;
+  // A warning of no file (the target's) is the tool's own.
   std::string record =
-      LinePath(host_path) + ":" + std::to_string(line) + ": warning: ";
+      host_path.empty()
+          ? std::string("tarnwick: warning: ")
+          : LinePath(host_path) + ":" + std::to_string(line) + ": warning: ";
   // One line, whatever a name in the text holds.
   for (char c : text) record += c == '\n' || c == '\r' ? ' ' : c;
   record += '\n';
@@ -112,18 +160,27 @@ void TWarningPrinter::Print(const std::string& host_path, int line,
 
 TExactProject OpenExactProjectFor(const TExactOptions& options,
                                   TWarningPrinter* warnings,
-                                  const TWalkOptions& walk_options) {
+                                  const TWalkOptions& walk_options,
+                                  bool folder_ok) {
+  TFileSystem& fs = FileSystem();
   TExactRequest request;
   request.project = ProjectFileArgument(options.words.at(0));
+  if (!fs.FileExists(request.project) &&
+      !(folder_ok && fs.FolderExists(request.project))) {
+    throw EFOpenError(options.words[0]);
+  }
   request.target = options.target;
-  request.symbols = options.symbols;
+  request.choices.config = options.config;
+  request.choices.platform = options.platform;
+  request.choices.compiler_options = options.compiler_options;
+  request.choices.options_dir = fs.GetCurrentDir();
   request.choices.build_mode = options.build_mode;
   if (!options.lazarus_dir.empty())
     request.choices.lazarus_dir = ProjectFileArgument(options.lazarus_dir);
   TExactProject project;
   TExactFailure failure;
-  if (OpenExactProject(FileSystem(), request, warnings->Sink(), &project,
-                       &failure, walk_options)) {
+  if (OpenExactProject(fs, request, warnings->Sink(), &project, &failure,
+                       walk_options)) {
     return project;
   }
   switch (failure.kind) {
@@ -137,6 +194,16 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
       throw std::runtime_error("main source not found: " + failure.detail);
   }
   throw std::runtime_error("the project cannot be opened");
+}
+
+std::string ProjectForPlace(const TExactOptions& options,
+                            const std::string& project,
+                            const std::string& file) {
+  if (!project.empty()) return project;
+  if (options.compiler_options.empty()) return "";
+  const size_t slash = file.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
 }
 
 }  // namespace tarnwick

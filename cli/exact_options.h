@@ -19,19 +19,24 @@ namespace tarnwick {
 struct TExactOptions {
   std::vector<std::string> words;  // PROJECT and the texts, in order
   std::set<std::string> flags;     // --exact, --paths, --all...
-  // --define NAME[=VALUE] and --undefine NAME, in command-line order.
-  std::vector<TSymbolChange> symbols;
+  // The fpc-style options (-Fu, -Fi, -FN, -d, -u, -M, -T, -P, -n, -S...,
+  // @FILE) in command-line order, --define NAME[=VALUE] as -dNAME[:=VALUE]
+  // and --undefine NAME as -uNAME among them.
+  std::vector<std::string> compiler_options;
   std::string target;
+  std::string config;    // --config: a Delphi project's configuration
+  std::string platform;  // --platform: a Delphi project's platform
   // --build-mode NAME and --lazarus-dir DIR, for Lazarus projects.
   std::string build_mode;
   std::string lazarus_dir;
   bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
 };
 
-// Splits `args` like ParseArguments, and takes the value of --define,
-// --undefine, --target, --build-mode and --lazarus-dir (next word, or after
-// "="). False with `*error`
-// for an unknown option or a missing value.
+// Splits `args` like ParseArguments, takes the value of --define,
+// --undefine, --target, --config, --platform, --build-mode and
+// --lazarus-dir (next word, or after "="), and collects the fpc-style
+// options, before or after PROJECT. False with `*error` for an unknown
+// option or a missing value.
 bool ParseExactOptions(const std::vector<std::string>& args,
                        const std::vector<std::string>& known_flags,
                        TExactOptions* options, std::string* error);
@@ -59,12 +64,25 @@ class TWarningPrinter {
 };
 
 // Opens PROJECT (options.words[0]) through the engine on the process's
-// file system and walks it, with `walk_options`. Throws EFOpenError when the
-// project file cannot be read, std::invalid_argument for a bad target, and
-// std::runtime_error with the engine's reason for any other failure.
+// file system and walks it with `walk_options`, the options' settings
+// after the project's; relative paths in the options are the current
+// folder's. PROJECT may name a folder only when `folder_ok` (see
+// ProjectForPlace). Throws EFOpenError when the project file cannot be
+// read, std::invalid_argument for a bad target, and std::runtime_error
+// with the engine's reason for any other failure (a malformed options or
+// project file: its path and line).
 TExactProject OpenExactProjectFor(const TExactOptions& options,
                                   TWarningPrinter* warnings,
-                                  const TWalkOptions& walk_options = {});
+                                  const TWalkOptions& walk_options = {},
+                                  bool folder_ok = false);
+
+// The PROJECT of a command that takes a place (FILE:LINE:COL): `project`
+// when one was given; otherwise, when there are fpc-style options, the
+// folder of `file`, whose settings are then fpc.cfg's and the options'
+// alone (open it with `folder_ok`); "" for neither.
+std::string ProjectForPlace(const TExactOptions& options,
+                            const std::string& project,
+                            const std::string& file);
 
 }  // namespace tarnwick
 

@@ -1,7 +1,7 @@
 // Exact mode through the real binary: `units --exact` with its outputs,
 // warnings and exit codes, the uses graph, and find/replace --exact.
-// Every run names a built-in target, so no installed fpc is asked and no
-// cache is written.
+// Every run names a built-in target and -n, so no installed fpc is asked,
+// no cache is written and no fpc.cfg of the machine's is read.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 namespace tarnwick {
 namespace {
 
-constexpr const char* kTarget = " --target fpc-linux-x86_64 ";
+constexpr const char* kTarget = " --target fpc-linux-x86_64 -n ";
 
 class ExactToolTest : public TToolTest {
  protected:

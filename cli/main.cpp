@@ -7,6 +7,7 @@
 #include "cli/find_command.h"
 #include "cli/lsp_command.h"
 #include "cli/replace_command.h"
+#include "cli/symbol_commands.h"
 #include "cli/units_command.h"
 #include "cli/usage.h"
 #include "cli/why_command.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
   if (command == "find") return tarnwick::RunFindCommand(args);
   if (command == "replace") return tarnwick::RunReplaceCommand(args);
   if (command == "why") return tarnwick::RunWhyCommand(args);
+  if (command == "def") return tarnwick::RunDefCommand(args);
+  if (command == "refs") return tarnwick::RunRefsCommand(args);
   if (command == "lsp") return tarnwick::RunLspCommand(args);
   return tarnwick::UsageError("unknown command " + command);
 }

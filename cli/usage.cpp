@@ -29,38 +29,61 @@ Commands:
       path (Z:\home\me\App.dpr, C:\Work\App.dpr).
 
   units --exact [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
-        [--build-mode NAME] [--lazarus-dir DIR]
+        [--config NAME] [--platform NAME] [--build-mode NAME]
+        [--lazarus-dir DIR] [FPC-OPTION]...
         [--missing | --paths | --compiled [--paths] | --graph | --cycles]
         [--strict] PROJECT
       Exact mode: the units the compilers would compile, found by reading
       the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
       files, X in 'path'). Names are upper-cased identifiers sorted by
       their bytes. PROJECT is a main source (.dpr, .lpr, .pas, .pp), a
-      Lazarus project (.lpi) or a Lazarus package (.lpk, whose units are
-      all walked). A main source takes its settings from the .lpi beside
-      it, else from its .DOF (SearchPath, split at ";", entries trimmed).
-      A Lazarus project gives what lazbuild passes to fpc: its build
-      mode's search paths and options, and those of the packages it
-      requires, found through Lazarus' package links. Files are looked up
-      as the target's compiler does, with the project's folder as its
-      current folder. Free Pascal: the in-path (.pp, then .pas), then the
-      project's folder, the main file's folder and the search path,
-      NAME.pp before NAME.pas, each name as written, in lower and in upper
-      case, matched exactly; includes beside the including file, in the
-      project's folder and the include path. delphi-win32: .pas only,
-      ignoring letter case. A unit found only compiled (.ppu, .dcu) is
-      compiled, not missing. Never reads or writes the .USC cache.
+      Lazarus project (.lpi), a Lazarus package (.lpk, whose units are
+      all walked) or a Delphi project (.dproj). A main source takes its
+      settings from the .lpi beside it, else from the .dproj, else from
+      its .DOF (SearchPath, split at ";", entries trimmed). A Lazarus
+      project gives what lazbuild passes to fpc: its build mode's search
+      paths and options, and those of the packages it requires, found
+      through Lazarus' package links. Settings apply in the compilers'
+      order: fpc.cfg (fpc targets only; the first of ./fpc.cfg,
+      ~/.fpc.cfg, $PPC_CONFIG_PATH/fpc.cfg or else the compiler's
+      ../etc/fpc.cfg, /etc/fpc.cfg), then the project file, then the
+      command line. Later settings win; unit folders combine as fpc
+      combines them. Files are looked up as the target's compiler does,
+      with the project's folder as its current folder. Free Pascal: the
+      in-path (.pp, then .pas), then the project's folder, the main file's
+      folder and the search path, NAME.pp before NAME.pas, each name as
+      written, in lower and in upper case, matched exactly; includes
+      beside the including file, in the project's folder and the include
+      path. delphi-win32: .pas only, ignoring letter case. A unit found
+      only compiled (.ppu, .dcu) is compiled, not missing. Never reads or
+      writes the .USC cache.
         --define NAME[=VALUE], --undefine NAME
-                   change the conditional symbols of every unit
+                   the same as -dNAME[:=VALUE] and -uNAME
         --target T fpc (the installed compiler's symbols, asked and cached;
                    the default when fpc is on the PATH), fpc-linux-x86_64
                    (built in; the default otherwise) or delphi-win32
+        --config NAME, --platform NAME
+                   the configuration (Debug, Release) and platform (Win32,
+                   Win64) of a .dproj; its own defaults otherwise
         --build-mode NAME
                    the Lazarus project's build mode (default: the active
                    one, else the first)
         --lazarus-dir DIR
                    the Lazarus folder, for its packages (default:
                    $LAZARUSDIR, else where lazbuild is installed)
+        FPC-OPTION fpc's options, before or after PROJECT, taken as fpc
+                   takes them; relative folders from the current folder:
+                   -FuDIRS, -FiDIRS  unit and include folders (";"
+                       between them, "*" for each subfolder)
+                   -FNSCOPES  unit scope names (System;Vcl)
+                   -dNAME[:=VALUE], -uNAME  define, undefine a symbol
+                   -MMODE, -S2, -Sd, -So  the language mode; -Sm macros
+                   -TOS, -PCPU  the target: its predefined symbols and
+                       fpc.cfg's $fpcos, $fpccpu
+                   -n  read no fpc.cfg
+                   @FILE  more options from FILE, read as fpc reads it
+                   A Delphi IDE's library path is kept in the Windows
+                   registry: give it with -Fu.
         --missing  the names that were found neither as a source nor
                    compiled instead
         --paths    the units' source files instead
@@ -80,7 +103,8 @@ Commands:
       file above 64 MiB, or one that memory runs out on, is such a fault:
       it is skipped. So are a unit's includes once it
       has read files it included before 10000 times. Exit status: 0 the
-      walk finished, 1 the project file cannot be read (or --strict and a
+      walk finished, 1 the project file cannot be read, a project or
+      options file is malformed (or --strict and a
       warning), 2 bad usage.
 
   find PROJECT TEXT [--match-case] [--no-cache]
@@ -117,8 +141,9 @@ Commands:
   replace --exact [--word] [--code] PROJECT FIND REPLACE [--all] [--dry-run]
           [--break-links] [--outside]
       The same in exact mode's units, with every occurrence in a line.
-      They take --define, --undefine, --target, --build-mode and
-      --lazarus-dir as units --exact does; replace --exact writes as
+      They take --define, --undefine, --target, --config, --platform,
+      --build-mode, --lazarus-dir and the FPC-OPTIONs as units --exact
+      does; replace --exact writes as
       replace does.
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
@@ -130,14 +155,33 @@ Commands:
                    status 1).
 
   why [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
-      [--build-mode NAME] [--lazarus-dir DIR] PROJECT UNIT
+      [--config NAME] [--platform NAME] [--build-mode NAME]
+      [--lazarus-dir DIR] [FPC-OPTION]... PROJECT UNIT
       Why UNIT is in the build: the shortest chain of uses from the main
       file to it, as exact mode reads the sources, one step a line as
       "PATH:LINE:COL: UNIT uses NEXT" with the place of the uses entry.
       Exit status: 0 a chain was printed, 1 nothing uses UNIT or the
       project cannot be read, 2 bad usage.
 
-  Put -- before a TEXT that starts with "-".
+  def [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] [PROJECT]
+      FILE:LINE:COL
+      The declaration the name at FILE:LINE:COL stands for, found by
+      Pascal's scoping as exact mode reads the sources, printed as
+      PATH:LINE:COL of the declared identifier. LINE and COL count from 1,
+      COL in bytes; any byte of the name will do. A routine's body leads to
+      its declaration. Without PROJECT, FILE is the main file and its
+      folder the project's. Exit status: 0 printed, 1 no name is resolved
+      there ("not found": never a guess) or the project cannot be read,
+      2 bad usage.
+
+  refs [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] [PROJECT]
+      FILE:LINE:COL
+      Every place in the project's units that names the declaration the
+      name at FILE:LINE:COL stands for, the declaration included, one per
+      line as PATH:LINE:COL:LINE TEXT. Other declarations of the same name
+      are never listed. Exit status as def.
+
+  Put -- before a TEXT that starts with "-", or with "@" in exact mode.
 
   lsp [--stdio]
       Run the language server (LSP 3.17) for editors on stdin and stdout.

@@ -1,8 +1,11 @@
 #include "engine/exact_project.h"
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "pascal/lexer.h"
+#include "pascal/modes.h"
 #include "project/paths.h"
 
 namespace tarnwick {
@@ -16,6 +19,47 @@ std::string RootUnitOf(const std::string& main_source) {
   size_t dot = file.find('.');
   if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
   return UpperAscii(file);
+}
+
+// What the project part needs to know of the target's compiler.
+TCompilerInfo CompilerInfoOf(TFileSystem& fs, const TTarget& target) {
+  TCompilerInfo info;
+  info.fpc = target.IsFreePascal();
+  info.os = target.os;
+  info.cpu = target.cpu;
+  info.version = target.version;
+  info.full_version = target.full_version;
+  info.date = target.date;
+  info.subarch = target.subarch;
+  info.abi = target.abi;
+  if (!target.compiler_folder.empty())
+    info.compiler_dir = fs.FromHostPath(target.compiler_folder);
+  for (const auto& [name, value] : target.defines.All()) {
+    if (!target.late_symbols.count(name)) info.symbols.push_back(name);
+  }
+  return info;
+}
+
+// The options that change how fpc reads sources from the start: the mode
+// (-M, -S2, -Sd, -So) with its symbol, the mode switches (-M<switch>,
+// -Sx), macros (-Sm) and the letter switches (-Sh, -Cr).
+void ApplyReadingOptions(const TProjectConfig& config, TDialect* dialect,
+                         TDefines* defines, const TWarningSink& warn) {
+  if (!dialect->free_pascal) return;
+  if (!config.mode.empty()) SetCompilerMode(config.mode, dialect, defines);
+  for (const std::string& option : config.mode_switches) {
+    std::string name = option;
+    bool on = true;
+    if (!name.empty() && (name.back() == '-' || name.back() == '+')) {
+      on = name.back() == '+';
+      name.pop_back();
+    }
+    if (!SetModeSwitch(name, on, dialect, defines) && warn)
+      warn("", 0, "illegal parameter: -M" + option);
+  }
+  dialect->macros = config.macros;
+  for (const auto& [letter, on] : config.switches)
+    dialect->switches[letter] = on;
 }
 
 // A unit file's name without its extension, upper case: dotted unit names
@@ -35,33 +79,66 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   using TKind = TExactFailure::TKind;
   *project = TExactProject{};
   project->project_file = request.project;
-  std::string error;
-  if (!MakeTarget(request.target, &project->target, &error)) {
-    *failure = {TKind::kBadTarget, error};
-    return false;
-  }
-  std::string detail;
-  switch (ReadProjectSettings(fs, request.project, request.choices,
-                              &project->config, warn, &detail)) {
-    case TProjectReadStatus::kRead:
+  // The target decides how the settings are read (fpc.cfg, its macros),
+  // and the settings may choose another target (-T, -P, a Lazarus
+  // project's TargetOS): read again for the target chosen, until the two
+  // agree. Only the last reading's warnings are given.
+  TTargetChoice choice;
+  std::vector<std::tuple<std::string, int, std::string>> warnings;
+  for (int round = 0;; ++round) {
+    std::string error, target_warning;
+    if (!MakeTarget(request.target, choice, &project->target, &error,
+                    &target_warning)) {
+      *failure = {TKind::kBadTarget, error};
+      return false;
+    }
+    warnings.clear();
+    if (!target_warning.empty()) warnings.emplace_back("", 0, target_warning);
+    TProjectChoices choices = request.choices;
+    choices.compiler = CompilerInfoOf(fs, project->target);
+    project->config = TProjectConfig{};
+    std::string detail;
+    const TProjectReadStatus status = ReadProjectSettings(
+        fs, request.project, choices, &project->config,
+        [&](const std::string& path, int line, const std::string& text) {
+          warnings.emplace_back(path, line, text);
+        },
+        &detail);
+    if (status != TProjectReadStatus::kRead) {
+      for (const auto& [path, line, text] : warnings) {
+        if (warn) warn(path, line, text);
+      }
+      *failure = {
+          status == TProjectReadStatus::kUnreadable  ? TKind::kUnreadableProject
+          : status == TProjectReadStatus::kMalformed ? TKind::kMalformedProject
+                                                     : TKind::kNoMainSource,
+          detail};
+      return false;
+    }
+    const TTargetChoice wanted{project->config.target_os,
+                               project->config.target_cpu};
+    if (!project->target.IsFreePascal() || wanted == choice || round >= 2)
       break;
-    case TProjectReadStatus::kUnreadable:
-      *failure = {TKind::kUnreadableProject, detail};
-      return false;
-    case TProjectReadStatus::kMalformed:
-      *failure = {TKind::kMalformedProject, detail};
-      return false;
-    case TProjectReadStatus::kNoMainSource:
-      *failure = {TKind::kNoMainSource, detail};
-      return false;
+    choice = wanted;
+  }
+  for (const auto& [path, line, text] : warnings) {
+    if (warn) warn(path, line, text);
   }
   TDefines& defines = project->target.defines;
+  const TDefines predefined = defines;
   for (const TSymbolChange& change : project->config.symbols) {
     if (change.define) {
       defines.Define(change.name, change.value);
     } else {
       defines.Undefine(change.name);
     }
+  }
+  // What fpc defines after the options wins over them; the link type only
+  // when the options chose none.
+  for (const std::string& symbol : project->target.late_symbols) {
+    if (project->config.link_type_chosen && symbol.starts_with("FPC_LINK_"))
+      continue;
+    defines.Define(symbol, *predefined.Value(symbol));
   }
   for (const TSymbolChange& change : request.symbols) {
     if (change.define) {
@@ -70,17 +147,24 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
       defines.Undefine(change.name);
     }
   }
+  ApplyReadingOptions(project->config, &project->target.dialect, &defines,
+                      warn);
   const std::string& main = project->config.main_source;
   // Relative paths and the compiler's working folder mean the project's
   // folder, as in an IDE that has opened the project.
+  const bool folder_only = main.empty() && project->config.roots.empty();
+  const std::string project_dir = folder_only
+                                      ? AbsolutePath(".", request.project)
+                                      : FolderOf(request.project);
   project->finder = std::make_unique<TUnitFinder>(
-      fs, project->config, FolderOf(request.project),
-      LookupRulesOf(project->target.name));
-  std::vector<TWalkRoot> roots = {{main, RootUnitOf(main)}};
-  for (const std::string& unit : project->config.roots)
-    roots.push_back({unit, UnitNameOf(unit)});
-  project->walk = WalkProject(*project->finder, roots, defines,
-                              project->target.dialect, warn, walk);
+      fs, project->config, project_dir, LookupRulesOf(project->target.name));
+  if (!folder_only) {
+    std::vector<TWalkRoot> roots = {{main, RootUnitOf(main)}};
+    for (const std::string& unit : project->config.roots)
+      roots.push_back({unit, UnitNameOf(unit)});
+    project->walk = WalkProject(*project->finder, roots, defines,
+                                project->target.dialect, warn, walk);
+  }
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);
   std::sort(project->sorted.begin(), project->sorted.end(),

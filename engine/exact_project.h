@@ -26,7 +26,7 @@ namespace tarnwick {
 
 // What to open, and how.
 struct TExactRequest {
-  std::string project;  // absolute Windows path of PROJECT
+  std::string project;  // absolute Windows path of PROJECT (or a folder)
   std::string target;   // "" for the default (see pascal/targets.h)
   // Applied after the target's and the project's own symbols.
   std::vector<TSymbolChange> symbols;
@@ -60,7 +60,12 @@ struct TExactProject {
   }
 };
 
-// Reads the project's settings and walks its units. False, with `*failure`
+// Reads the project's settings and walks its units. The settings are read
+// in the compilers' order (fpc.cfg, the project file, then
+// request.choices.compiler_options) for the target; when they choose
+// another (-T, -P, a project's own), that target is made and the settings
+// are read again for it. A project that is a folder has the settings of
+// fpc.cfg and the options alone, and no units. False, with `*failure`
 // set, when it cannot be opened; warnings about anything else go to `warn`
 // and the walk goes on past them. `walk` hands each unit file on as the
 // walk reads it, lets the caller keep scans between walks, and follows

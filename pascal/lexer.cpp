@@ -353,9 +353,18 @@ TToken TLexer::Next() {
     token.kind = TTokenKind::kIdent;
   } else if ((c >= '0' && c <= '9') || c == '$' || c == '%' || c == '&') {
     ++pos_;
-    // Digits of any base, a fraction and an exponent: all one number.
+    const bool decimal = c >= '0' && c <= '9';
+    // Digits of any base, a fraction and an exponent: all one number. A
+    // decimal number ends at a letter that is no exponent: "1to" is two.
     while (!AtEnd()) {
       unsigned char d = static_cast<unsigned char>(Peek());
+      if (decimal && std::isalpha(d) &&
+          !((d == 'e' || d == 'E') &&
+            (std::isdigit(static_cast<unsigned char>(Peek(1))) ||
+             ((Peek(1) == '+' || Peek(1) == '-') &&
+              std::isdigit(static_cast<unsigned char>(Peek(2))))))) {
+        break;
+      }
       if (std::isalnum(d) || d == '_') {
         ++pos_;
       } else if (d == '.' &&

@@ -79,6 +79,8 @@ TEST(LexerTest, Tokens) {
       {"numbers", "12 $1F %101 &17 1.5e-3", false,
        "N:12 N:$1F N:%101 N:&17 N:1.5e-3"},
       {"range after a number", "1..2", false, "N:1 Y:.. N:2"},
+      {"a word right after a number", "1to 2e 3e5", false,
+       "N:1 I:to N:2 I:e N:3e5"},
       {"8-bit identifier bytes", "Unit\xe9 x", false, "I:Unit\xe9 I:x"},
   };
   for (const auto& c : cases) {

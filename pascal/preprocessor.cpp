@@ -45,6 +45,7 @@ void TPreprocessor::PushFile(std::string path, std::string contents, int line) {
                                              std::move(contents),
                                              dialect_.free_pascal));
   ++file_depth_;
+  frames_.back()->serial = files_opened_++;
   TLexer& lexer = frames_.back()->lexer;
   lexer.SetNestedComments(dialect_.nested_comments);
   if (!lexer.SkipByteOrderMark()) return;
@@ -80,6 +81,22 @@ void TPreprocessor::PopFrame() {
 const std::string& TPreprocessor::CurrentPath() const {
   return frames_.back()->path;
 }
+
+const TPreprocessor::TFrame& TPreprocessor::FileFrame() const {
+  size_t i = frames_.size() - 1;
+  while (i > 0 && frames_[i]->macro) --i;
+  return *frames_[i];
+}
+
+const std::string& TPreprocessor::CurrentHostPath() const {
+  return FileFrame().host_path;
+}
+
+std::string_view TPreprocessor::CurrentFileText() const {
+  return FileFrame().contents;
+}
+
+int TPreprocessor::CurrentFile() const { return FileFrame().serial; }
 
 std::string_view TPreprocessor::UnitText() const {
   return frames_.front()->contents;

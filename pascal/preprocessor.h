@@ -141,6 +141,14 @@ class TPreprocessor {
   // its name stood), as `includes` names it; its offsets and lines are
   // the token's.
   const std::string& CurrentPath() const;
+  // The same file's host path, and its text: the last token's offsets
+  // index it (for a macro's token too, whose text is the body's).
+  const std::string& CurrentHostPath() const;
+  std::string_view CurrentFileText() const;
+  // Which reading of a file that is: 0 for the unit's file, then 1, 2...
+  // for each include in the order they were opened; an include read twice
+  // has two numbers.
+  int CurrentFile() const;
 
   // The unit file's text.
   std::string_view UnitText() const;
@@ -156,6 +164,8 @@ class TPreprocessor {
 
  private:
   struct TFrame;
+  // The frame of the file the last token's place is in.
+  const TFrame& FileFrame() const;
   // The directives that change the reading; the conditionals first.
   enum class TDirective {
     kOther,
@@ -235,9 +245,10 @@ class TPreprocessor {
   TIncludeSource* includes_;
   TWarningSink warn_;
   std::vector<std::unique_ptr<TFrame>> frames_;
-  int file_depth_ = 0;   // frames that are files, not macro bodies
-  int macro_depth_ = 0;  // frames that are macro bodies
-  int expansions_ = 0;   // since the last macro named in a file
+  int file_depth_ = 0;    // frames that are files, not macro bodies
+  int files_opened_ = 0;  // readings of files so far
+  int macro_depth_ = 0;   // frames that are macro bodies
+  int expansions_ = 0;    // since the last macro named in a file
   std::vector<TBranch> conditions_;
   std::unordered_set<std::string> open_files_;  // upper case, on the stack
   std::unordered_set<std::string> read_files_;  // upper case, ever included

@@ -24,6 +24,7 @@ struct TPreprocessor::TFrame {
   std::string contents;
   TLexer lexer;              // reads `contents`, so a frame never moves
   size_t directive_end = 0;  // of the directive that included the file
+  int serial = 0;            // a file's: which reading of a file this is
   // A macro's body: where the macro's name stood in the file below.
   bool macro = false;
   size_t use_begin = 0;

@@ -50,6 +50,75 @@ TEST(TargetsTest, BuiltInSets) {
   EXPECT_EQ(*fpc.defines.Value("FPC_FULLVERSION"), "30202");
 }
 
+TEST(TargetsTest, BuiltInSetsFollowTheChosenTarget) {
+  struct Case {
+    const char* label;
+    TTargetChoice choice;
+    const char* defined;
+    const char* not_defined;
+    std::string os, cpu;
+    bool warned;
+  } cases[] = {
+      {"the compiler's own",
+       {},
+       "LINUX",
+       "FPC_CROSSCOMPILING",
+       "linux",
+       "x86_64",
+       false},
+      // As "fpc -Twin64 -va" reports it.
+      {"win64, as fpc reports it",
+       {"Win64", ""},
+       "MSWINDOWS",
+       "UNIX",
+       "win64",
+       "x86_64",
+       false},
+      {"darwin",
+       {"darwin", "x86_64"},
+       "BSD",
+       "LINUX",
+       "darwin",
+       "x86_64",
+       false},
+      {"another processor is only close",
+       {"linux", "aarch64"},
+       "CPUAARCH64",
+       "CPUX86_64",
+       "linux",
+       "aarch64",
+       true},
+      {"a system without a row",
+       {"aros", ""},
+       "AROS",
+       "LINUX",
+       "aros",
+       "x86_64",
+       true},
+  };
+  for (const Case& c : cases) {
+    TTarget target;
+    std::string error, warning;
+    ASSERT_TRUE(
+        MakeTarget("fpc-linux-x86_64", c.choice, &target, &error, &warning))
+        << c.label;
+    EXPECT_TRUE(target.defines.IsDefined(c.defined)) << c.label;
+    EXPECT_FALSE(target.defines.IsDefined(c.not_defined)) << c.label;
+    EXPECT_EQ(target.os, c.os) << c.label;
+    EXPECT_EQ(target.cpu, c.cpu) << c.label;
+    EXPECT_EQ(!warning.empty(), c.warned) << c.label << ": " << warning;
+    EXPECT_EQ(target.version, "3.2.2") << c.label;
+    EXPECT_TRUE(target.late_symbols.count("FPC_VERSION")) << c.label;
+    EXPECT_FALSE(target.late_symbols.count("FPC")) << c.label;
+  }
+  TTarget delphi;
+  std::string error, warning;
+  ASSERT_TRUE(
+      MakeTarget("delphi-win32", {"linux", "arm"}, &delphi, &error, &warning));
+  EXPECT_EQ(delphi.os, "win32");
+  EXPECT_FALSE(delphi.IsFreePascal());
+}
+
 TEST(TargetsTest, UnknownTarget) {
   TTarget target;
   std::string error;
@@ -107,13 +176,47 @@ TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
   EXPECT_EQ(target.dialect.mode, "OBJFPC");
   EXPECT_TRUE(target.dialect.nested_comments);
 
+  // Each target is asked once, with no configuration file, and the values
+  // of its macros come along.
+  std::ofstream(fpc) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '"
+                     << (dir / "runs").string() << "'\n"
+                     << "echo '[0.0] Macro defined: FPC'\n"
+                     << "echo '[0.0] Macro defined: WIN64'\n"
+                     << "echo 'tarnwick-target os=win64'\n"
+                     << "echo 'tarnwick-target cpu=x86_64'\n"
+                     << "echo 'tarnwick-target fullversion=3.2.2+dfsg-20'\n"
+                     << "echo '[0.0] Macro defined: ENDIAN_LITTLE'\n"
+                     << "echo '[0.0] Using executable path: /opt/fpc/bin/'\n";
+  std::string warning;
+  ASSERT_TRUE(MakeTarget("fpc", {"win64", ""}, &target, &error, &warning));
+  ASSERT_TRUE(MakeTarget("", {"WIN64", ""}, &target, &error, &warning));
+  EXPECT_EQ(warning, "");
+  EXPECT_TRUE(target.defines.IsDefined("WIN64"));
+  EXPECT_EQ(target.os, "win64");
+  EXPECT_EQ(target.full_version, "3.2.2+dfsg-20");
+  EXPECT_EQ(target.compiler_folder, "/opt/fpc/bin");
+  EXPECT_EQ(target.late_symbols, std::set<std::string>{"ENDIAN_LITTLE"});
+  EXPECT_EQ(runs(), 4);
+  {
+    std::ifstream in(dir / "runs");
+    std::string last;
+    for (std::string line; std::getline(in, line);) last = line;
+    EXPECT_EQ(last.substr(0, 16), "-n -va -Twin64 @") << last;
+  }
+
   // A compiler that reports nothing is an error when asked for by name,
-  // and the built-in set otherwise.
+  // and the built-in set otherwise; for a chosen target, with a warning.
   std::ofstream(fpc) << "#!/bin/sh\nexit 1\n";
   ASSERT_FALSE(MakeTarget("fpc", &target, &error));
   EXPECT_EQ(error, "fpc did not report its macros");
   ASSERT_TRUE(MakeTarget("", &target, &error));
   EXPECT_EQ(target.name, "fpc-linux-x86_64");
+  ASSERT_TRUE(MakeTarget("fpc", {"", "arm"}, &target, &error, &warning));
+  EXPECT_EQ(target.name, "fpc-linux-x86_64");
+  EXPECT_EQ(warning,
+            "fpc cannot be asked for the target of -Parm; built-in symbols "
+            "stand in");
+  EXPECT_TRUE(target.defines.IsDefined("CPUARM"));
   std::filesystem::remove_all(dir);
 }
 

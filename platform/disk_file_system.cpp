@@ -758,6 +758,33 @@ TFileSystem::TWriteResult TDiskFileSystem::WriteFileWith(
   return impl_->WriteFile(windows_path, contents, options);
 }
 
+bool TDiskFileSystem::FolderExists(std::string_view windows_path) {
+  std::string host = impl_->ToHostPath(windows_path);
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool TDiskFileSystem::ListSubfolders(std::string_view windows_path,
+                                     std::vector<std::string>* names) {
+  names->clear();
+  std::string host = impl_->ToHostPath(windows_path);
+  DIR* dir = host.empty() ? nullptr : opendir(host.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat st;
+      folder = stat(JoinHostPath(host, name).c_str(), &st) == 0 &&
+               S_ISDIR(st.st_mode);
+    }
+    if (folder) names->emplace_back(name);
+  }
+  closedir(dir);
+  return true;
+}
+
 std::string TDiskFileSystem::GetCurrentDir() {
   return impl_->CurrentDir().ToString();
 }

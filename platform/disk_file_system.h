@@ -49,6 +49,11 @@ class TDiskFileSystem : public TFileSystem {
                             TPreparedWrite* prepared) override;
   std::vector<TWriteResult> CommitWrites(
       const std::vector<TPreparedWrite>& prepared) override;
+  // Straight from the host, not through the listing cache: these serve
+  // the reading of options, a few calls per run.
+  bool FolderExists(std::string_view windows_path) override;
+  bool ListSubfolders(std::string_view windows_path,
+                      std::vector<std::string>* names) override;
   std::string GetCurrentDir() override;
   void SetCurrentDir(std::string_view windows_path) override;
   std::string FromHostPath(std::string_view host_path) override;

@@ -270,6 +270,31 @@ TEST_F(DiskFileSystemTest, UnknownDriveHasNothing) {
   EXPECT_EQ(fs_->ToHostPath("Q:\\x.pas"), "");
 }
 
+TEST_F(DiskFileSystemTest, FoldersAndTheirSubfolders) {
+  MakeTree({"d/Lib/a/", "d/Lib/B/x.pas", "d/Lib/file.pas", "d/Lib/toA->a",
+            "d/Lib/toFile->file.pas", "d/Lib/gone->nowhere"});
+  struct Case {
+    const char* label;
+    const char* path;
+    bool exists;
+  } cases[] = {
+      {"a folder, any case", "D:\\lib", true},
+      {"a link to a folder", "D:\\LIB\\toa", true},
+      {"a file", "D:\\Lib\\file.pas", false},
+      {"nothing there", "D:\\Lib\\none", false},
+      {"an unknown drive", "Q:\\Lib", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs_->FolderExists(c.path), c.exists) << c.label;
+  }
+  std::vector<std::string> names = {"left over"};
+  ASSERT_TRUE(fs_->ListSubfolders("D:\\LIB", &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "a", "toA"}));
+  EXPECT_FALSE(fs_->ListSubfolders("D:\\Lib\\file.pas", &names));
+  EXPECT_TRUE(names.empty());
+}
+
 TEST_F(DiskFileSystemTest, ReadsWholeFiles) {
   std::string big;
   for (int i = 0; big.size() < 3 * 1024 * 1024 + 7; ++i) {

@@ -65,6 +65,23 @@ std::vector<TFileSystem::TWriteResult> TFileSystem::CommitWrites(
   return std::vector<TWriteResult>(prepared.size());
 }
 
+bool TFileSystem::FolderExists(std::string_view windows_path) {
+  std::vector<TFolderEntry> entries;
+  return ListFolder(windows_path, &entries);
+}
+
+bool TFileSystem::ListSubfolders(std::string_view windows_path,
+                                 std::vector<std::string>* names) {
+  names->clear();
+  std::vector<TFolderEntry> entries;
+  if (!ListFolder(windows_path, &entries)) return false;
+  for (TFolderEntry& entry : entries) {
+    if (entry.kind == TFolderEntry::TKind::kFolder)
+      names->push_back(std::move(entry.name));
+  }
+  return true;
+}
+
 TScopedFileSystem::TScopedFileSystem(TFileSystem* fs) : previous_(Current()) {
   Current() = fs;
 }

@@ -150,6 +150,16 @@ class TFileSystem {
   virtual std::vector<TWriteResult> CommitWrites(
       const std::vector<TPreparedWrite>& prepared);
 
+  // True when `windows_path` names an existing folder (a symbolic link to
+  // one counts). By default: when ListFolder can list it.
+  virtual bool FolderExists(std::string_view windows_path);
+  // The names of the folders directly inside `windows_path` (links to
+  // folders counted), as spelled there and in the order the host lists
+  // them, which a "*" in fpc's search paths follows. By default
+  // ListFolder's folders in its order. False when it cannot be listed.
+  virtual bool ListSubfolders(std::string_view windows_path,
+                              std::vector<std::string>* names);
+
   // The path of what `windows_path` names once every symbolic link on the
   // way is followed: where a write to it lands. A path that does not exist
   // gives itself, as the host spells it. This default, for file systems

@@ -663,6 +663,8 @@ TEST(LazarusProject, AMainSourceTakesTheProjectBesideIt) {
   fs.AddFile("Z:\\p\\app.DOF", "[Directories]\nSearchPath=dof\n");
   fs.AddFile("Z:\\p\\other.dpr", "program other; begin end.");
   fs.AddFile("Z:\\p\\other.DOF", "[Directories]\nSearchPath=dof\n");
+  // fpc leaves out a folder that does not exist.
+  fs.AddDir("Z:\\p\\debug");
   static const TMapEnvironment kEmpty;
   TProjectChoices choices;
   choices.environment = &kEmpty;

@@ -10,6 +10,7 @@
 #ifndef TARNWICK_PROJECT_PROJECT_CONFIG_H_
 #define TARNWICK_PROJECT_PROJECT_CONFIG_H_
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,17 @@ struct TProjectConfig {
   // The compiler mode (-M, "objfpc", "delphi", ...); "" for the compiler's
   // default.
   std::string mode;
+  // -M naming a mode switch rather than a mode ("ADVANCEDRECORDS",
+  // "EXCEPTIONS-" from -Sx-), upper case, in the order given.
+  std::vector<std::string> mode_switches;
   // Macros allowed in code from the start (-Sm).
   bool macros = false;
+  // Letter switches the options set ({$H+} from -Sh, {$R+} from -Cr), for
+  // {$IFOPT}.
+  std::map<char, bool> switches;
+  // The options chose how to link (-XS, -XD, -XX): fpc then leaves its own
+  // FPC_LINK_STATIC out.
+  bool link_type_chosen = false;
   // The target (-T, -P): "" for the compiler's own.
   std::string target_os;
   std::string target_cpu;

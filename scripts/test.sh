@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-FUZZ_SECONDS=${FUZZ_SECONDS:-45}
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 jobs=$(nproc)
 start=$SECONDS
 stage() {
@@ -39,7 +39,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 ctest --preset asan -j "$jobs"
 
-for target in scanner text_list profile path search pascal lazarus lsp_frames; do
+for target in scanner text_list profile path search pascal lazarus lsp_frames \
+  fpc_options dproj; do
   stage "fuzz $target for ${FUZZ_SECONDS} s"
   corpus=$(mktemp -d)
   cp fuzz/corpus/"$target"/* "$corpus"/

@@ -73,6 +73,13 @@ class TFileSystemWrapper : public TFileSystem {
       const std::vector<TPreparedWrite>& prepared) override {
     return wrapped_.CommitWrites(prepared);
   }
+  bool FolderExists(std::string_view path) override {
+    return wrapped_.FolderExists(path);
+  }
+  bool ListSubfolders(std::string_view path,
+                      std::vector<std::string>* names) override {
+    return wrapped_.ListSubfolders(path, names);
+  }
   std::string GetCurrentDir() override { return wrapped_.GetCurrentDir(); }
   void SetCurrentDir(std::string_view path) override {
     wrapped_.SetCurrentDir(path);

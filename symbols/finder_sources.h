@@ -1,0 +1,49 @@
+// TUnitSources over exact mode's unit finder: units are found as the
+// target's compiler finds them and read with its symbols and dialect (the
+// project's mode already applied).
+// Units the walk already placed (by "X in 'path'") are found there first.
+//
+// Borrows the finder for its lifetime.
+#ifndef TARNWICK_SYMBOLS_FINDER_SOURCES_H_
+#define TARNWICK_SYMBOLS_FINDER_SOURCES_H_
+
+#include <map>
+#include <string>
+
+#include "engine/unit_finder.h"
+#include "pascal/defines.h"
+#include "symbols/unit_sources.h"
+
+namespace tarnwick {
+
+class TFinderSources : public TUnitSources {
+ public:
+  TFinderSources(TUnitFinder& finder, const TDefines& defines,
+                 const TDialect& dialect)
+      : finder_(finder), defines_(defines), dialect_(dialect) {}
+
+  // Makes `name` (upper case) stand for `path`, as a walk found it.
+  void Place(const std::string& name, const std::string& path) {
+    placed_[name] = path;
+  }
+
+  std::string FileOf(std::string_view name) override;
+  std::unique_ptr<TPreprocessor> Open(const std::string& path,
+                                      const TWarningSink& warn) override;
+  bool ReadText(const std::string& path, std::string* text) override {
+    return finder_.ReadFile(path, text);
+  }
+  std::string HostPath(const std::string& path) override {
+    return finder_.HostPath(path);
+  }
+
+ private:
+  TUnitFinder& finder_;
+  TDefines defines_;
+  TDialect dialect_;
+  std::map<std::string, std::string> placed_;
+};
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_SYMBOLS_FINDER_SOURCES_H_

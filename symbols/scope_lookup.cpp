@@ -1,0 +1,220 @@
+// What a name means where it stands: the scopes from the innermost out,
+// then the used units in the compiler's order.
+#include "pascal/modes.h"
+#include "symbols/resolver.h"
+
+namespace tarnwick {
+
+namespace {
+
+TFound Found(uint32_t unit, uint32_t decl) {
+  TFound f;
+  f.decl = {unit, decl};
+  return f;
+}
+
+}  // namespace
+
+uint32_t TResolver::FindInScope(uint32_t u, uint32_t scope, TName name,
+                                uint32_t seq, bool check_seq) const {
+  const TUnitIndex& x = U(u);
+  const uint32_t d = x.table.Find(scope, name);
+  // A name's list runs in the order of declaration: when its first comes
+  // after the use, all do.
+  if (d != kNone && check_seq && x.decls[d].seq > seq) return kNone;
+  return d;
+}
+
+const std::vector<uint32_t>& TResolver::SearchUnits(uint32_t u) {
+  TSymbolIndex::TUnitState& st = S(u);
+  if (st.search_known) return st.search_units;
+  st.search_known = true;
+  // Copied: loading a unit may read others, but never changes this one.
+  const std::vector<TUsedUnit> uses = U(u).uses;
+  const uint64_t switches = U(u).modeswitches;
+  const TName own = U(u).name;
+  std::vector<uint32_t> found;
+  uint32_t implementation = 0;
+  for (size_t i = uses.size(); i-- > 0;) {
+    if (!uses[i].implementation) continue;
+    found.push_back(x_.LoadUnit(uses[i].name));
+    ++implementation;
+  }
+  for (size_t i = uses.size(); i-- > 0;) {
+    if (uses[i].implementation) continue;
+    found.push_back(x_.LoadUnit(uses[i].name));
+  }
+  // The units every unit uses without naming them.
+  const bool objpas = (switches & Ms(kMsObjPas)) != 0;
+  if (objpas && own != kWObjpas && own != kWSystem)
+    found.push_back(x_.LoadUnit(kWObjpas));
+  if (own != kWSystem) found.push_back(x_.LoadUnit(kWSystem));
+  for (uint32_t& v : found) {
+    if (v == u) v = kNone - 2;  // a unit using itself adds nothing
+  }
+  std::erase(found, kNone - 2);
+  TSymbolIndex::TUnitState& again = S(u);
+  again.search_units = std::move(found);
+  again.implementation_units = implementation;
+  return again.search_units;
+}
+
+TFound TResolver::FindInUnit(uint32_t unit, TName name, bool own) {
+  TFound r;
+  const TUnitIndex& x = U(unit);
+  uint32_t d = x.table.Find(x.interface_scope, name);
+  if (d == kNone && own && x.implementation_scope != x.interface_scope)
+    d = x.table.Find(x.implementation_scope, name);
+  if (d == kNone) return r;
+  const TDeclKind kind = x.decls[d].kind;
+  // Another unit's unit names are its own business.
+  if (!own && (kind == TDeclKind::kUnit || kind == TDeclKind::kNamespace))
+    return r;
+  r.decl = {unit, d};
+  return r;
+}
+
+TTypeRef TResolver::MethodClass(uint32_t u, uint32_t scope) {
+  TSymbolIndex::TUnitState& st = S(u);
+  if (st.scope_class_state[scope] == 2) return st.scope_class[scope];
+  if (st.scope_class_state[scope] == 1) return {};
+  st.scope_class_state[scope] = 1;
+  TTypeRef cls;
+  const TScope& sc = U(u).scopes[scope];
+  if (sc.kind == TScopeKind::kRoutine && sc.owner != kNone) {
+    const uint32_t qualifier = U(u).decls[sc.owner].qualifier;
+    if (qualifier != kNone) {
+      const TValue v = ChainValue(u, qualifier);
+      const TTypeNode* n = v.kind == TValue::kType ? Node(v.type) : nullptr;
+      if (n != nullptr && n->kind == TTypeKind::kStruct) cls = v.type;
+    }
+  }
+  S(u).scope_class_state[scope] = 2;
+  S(u).scope_class[scope] = cls;
+  return cls;
+}
+
+TTypeRef TResolver::ContextClass(uint32_t u, uint32_t scope) {
+  for (uint32_t s = scope; s != kNone; s = U(u).scopes[s].parent) {
+    const TScope& sc = U(u).scopes[s];
+    if (sc.kind == TScopeKind::kStruct) return {u, sc.node};
+    if (sc.kind == TScopeKind::kRoutine) {
+      const TTypeRef cls = MethodClass(u, s);
+      if (cls.known()) return cls;
+    }
+  }
+  return {};
+}
+
+TFound TResolver::Lookup(uint32_t u, uint32_t scope, TName name, uint32_t seq,
+                         bool forward_type) {
+  TFound r;
+  bool innermost = true;
+  for (uint32_t s = scope; s != kNone; s = U(u).scopes[s].parent) {
+    const TScope sc = U(u).scopes[s];
+    switch (sc.kind) {
+      case TScopeKind::kWith: {
+        const TValue w = sc.node == kNone ? TValue{} : ChainValue(u, sc.node);
+        const bool typed =
+            (w.kind == TValue::kValue || w.kind == TValue::kType) &&
+            w.type.known();
+        // A with whose type is not known may hold any name.
+        if (!typed) {
+          r.uncertain = true;
+          return r;
+        }
+        const TFound m = FindMember(w.type, name, u, ContextClass(u, s),
+                                    w.kind == TValue::kType);
+        if (m.found() || m.uncertain) return m;
+        break;
+      }
+      case TScopeKind::kStruct: {
+        const TTypeRef self{u, sc.node};
+        const TFound m = FindMember(self, name, u, self, true);
+        if (m.found() || m.uncertain) return m;
+        break;
+      }
+      case TScopeKind::kRoutine: {
+        const uint32_t d =
+            FindInScope(u, s, name, seq, !innermost || !forward_type);
+        if (d != kNone) return Found(u, d);
+        // A body without its parameters uses its declaration's.
+        const TDeclRef canon = x_.Canonical({u, sc.owner});
+        if (sc.owner != kNone && canon.decl != sc.owner) {
+          const TDecl& cd = D(canon);
+          if (cd.inner != kNone) {
+            const uint32_t p =
+                FindInScope(canon.unit, cd.inner, name, 0, false);
+            if (p != kNone) return Found(canon.unit, p);
+          }
+        }
+        if (sc.owner != kNone && U(u).decls[sc.owner].qualifier != kNone) {
+          const TTypeRef cls = MethodClass(u, s);
+          // The members of a class that cannot be read may be anything.
+          if (!cls.known()) {
+            r.uncertain = true;
+            return r;
+          }
+          if (name == kWSelf) {
+            r.self = true;
+            r.self_type = cls;
+            return r;
+          }
+          const TFound m = FindMember(cls, name, u, cls, false);
+          if (m.found() || m.uncertain) return m;
+          // Then the class's generic parameters.
+          const TTypeNode* n = Node(cls);
+          const uint32_t outer = U(cls.unit).scopes[n->a].parent;
+          if (outer != kNone &&
+              U(cls.unit).scopes[outer].kind == TScopeKind::kGeneric) {
+            const uint32_t t = FindInScope(cls.unit, outer, name, 0, false);
+            if (t != kNone) return Found(cls.unit, t);
+          }
+        }
+        break;
+      }
+      case TScopeKind::kInterface:
+      case TScopeKind::kImplementation:
+      case TScopeKind::kBlock: {
+        const uint32_t d =
+            FindInScope(u, s, name, seq, !(innermost && forward_type));
+        if (d != kNone) return Found(u, d);
+        break;
+      }
+      case TScopeKind::kGeneric:
+      case TScopeKind::kParams: {
+        const uint32_t d = FindInScope(u, s, name, seq, false);
+        if (d != kNone) return Found(u, d);
+        break;
+      }
+    }
+    innermost = false;
+  }
+  if (const TFound* known = S(u).outside.Find(name)) return *known;
+  r = FindOutside(u, name);
+  S(u).outside.Put(name, r);
+  return r;
+}
+
+TFound TResolver::FindOutside(uint32_t u, TName name) {
+  TFound r;
+  // The units used without being named are names of this unit too.
+  if (name == kWSystem || name == kWObjpas) {
+    for (uint32_t v : SearchUnits(u)) {
+      if (v != kNone && U(v).name == name && U(v).unit_decl != kNone)
+        return Found(v, U(v).unit_decl);
+    }
+  }
+  for (uint32_t v : SearchUnits(u)) {
+    // A unit that cannot be read may declare the name before the rest.
+    if (v == kNone) {
+      r.uncertain = true;
+      return r;
+    }
+    const TFound f = FindInUnit(v, name, false);
+    if (f.found()) return f;
+  }
+  return r;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,191 @@
+#include "symbols/symbol_index.h"
+
+#include <algorithm>
+
+#include "symbols/parse_unit.h"
+#include "symbols/resolver.h"
+
+namespace tarnwick {
+
+namespace {
+
+std::string UpperPath(const std::string& path) {
+  std::string key = path;
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return key;
+}
+
+}  // namespace
+
+TSymbolIndex::TSymbolIndex(TUnitSources& sources, TWarningSink warn)
+    : members_(std::make_unique<TMemberCache>()),
+      sources_(sources),
+      warn_(std::move(warn)) {}
+
+TSymbolIndex::~TSymbolIndex() = default;
+
+namespace {
+
+// Sizes the per-unit answers to the unit's records, keeping those given.
+void FitState(TSymbolIndex::TUnitState* state) {
+  const TUnitIndex& u = state->index;
+  state->step_decl.resize(u.steps.size(), TDeclRef{});
+  state->chain_state.resize(u.chains.size(), 0);
+  state->chain_value.resize(u.chains.size(), TValue{});
+  state->type_state.resize(u.types.size(), 0);
+  state->type_value.resize(u.types.size(), TTypeRef{});
+  state->scope_class_state.resize(u.scopes.size(), 0);
+  state->scope_class.resize(u.scopes.size(), TTypeRef{});
+}
+
+// True when `whole` starts with everything `part` holds.
+bool Continues(const TUnitIndex& part, const TUnitIndex& whole) {
+  if (whole.decls.size() < part.decls.size() ||
+      whole.scopes.size() < part.scopes.size() ||
+      whole.types.size() < part.types.size() ||
+      whole.chains.size() < part.chains.size() ||
+      whole.steps.size() < part.steps.size() || whole.name != part.name)
+    return false;
+  for (size_t i = 0; i < part.decls.size(); ++i) {
+    if (whole.decls[i].name != part.decls[i].name ||
+        whole.decls[i].kind != part.decls[i].kind ||
+        whole.decls[i].place.offset != part.decls[i].place.offset)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t TSymbolIndex::LoadFile(const std::string& path) {
+  return Read(path, true);
+}
+
+uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
+  const std::string key = UpperPath(path);
+  auto it = by_path_.find(key);
+  if (it != by_path_.end()) {
+    const uint32_t id = it->second;
+    if (id != kNone && whole && units_[id]->interface_only) ReadRest(id, path);
+    return id;
+  }
+  by_path_[key] = kNone;
+  // A unit read only for the names others use from it is not the user's
+  // to fix: its faults are not reported.
+  const TWarningSink warn = whole ? warn_ : TWarningSink();
+  std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn);
+  if (!source) return kNone;
+  auto state = std::make_unique<TUnitState>();
+  state->index = ParseUnit(*source, names_, warn, !whole);
+  state->interface_only = !whole && !state->index.is_program;
+  FitState(state.get());
+  const uint32_t id = static_cast<uint32_t>(units_.size());
+  units_.push_back(std::move(state));
+  by_path_[key] = id;
+  const TName name = units_[id]->index.name;
+  if (name != kNoName && by_name_.find(name) == by_name_.end())
+    by_name_[name] = id;
+  return id;
+}
+
+void TSymbolIndex::ReadRest(uint32_t u, const std::string& path) {
+  TUnitState& st = *units_[u];
+  st.interface_only = false;
+  std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn_);
+  if (!source) return;
+  TUnitIndex whole = ParseUnit(*source, names_, warn_);
+  // A file changed since its first reading keeps that reading.
+  if (!Continues(st.index, whole)) return;
+  st.index = std::move(whole);
+  FitState(&st);
+  st.linked = false;
+  st.resolved = false;
+  st.search_known = false;
+  st.search_units.clear();
+  st.outside.Clear();
+  st.helpers_known = false;
+  st.helpers.clear();
+  st.lists_known = false;
+  st.own_helpers.clear();
+  st.default_properties.clear();
+  members_->Clear();
+}
+
+uint32_t TSymbolIndex::LoadUnit(TName name) {
+  auto it = by_name_.find(name);
+  if (it != by_name_.end()) return it->second;
+  by_name_[name] = kNone;  // while it is read, and when it is missing
+  const std::string path = sources_.FileOf(names_.Text(name));
+  if (path.empty()) return kNone;
+  const uint32_t id = Read(path, false);
+  by_name_[name] = id;
+  return id;
+}
+
+void TSymbolIndex::Resolve(uint32_t u) {
+  if (u >= units_.size() || units_[u]->resolved) return;
+  units_[u]->resolved = true;
+  TResolver(*this).ResolveAll(u);
+}
+
+TDeclRef TSymbolIndex::StepDecl(uint32_t u, uint32_t step) const {
+  if (u >= units_.size() || step >= units_[u]->step_decl.size()) return {};
+  return Canonical(units_[u]->step_decl[step]);
+}
+
+TDeclRef TSymbolIndex::Canonical(TDeclRef d) const {
+  // Chains of second places are short (a body's parameter, its
+  // declaration); the bound guards against a cycle all the same.
+  for (int i = 0; i < 8 && d.valid(); ++i) {
+    const uint32_t c = units_[d.unit]->index.decls[d.decl].canonical;
+    if (c == d.decl || c == kNone) break;
+    d.decl = c;
+  }
+  return d;
+}
+
+const TUnitIndex& TSymbolIndex::unit(uint32_t u) const {
+  return units_[u]->index;
+}
+
+TUnitIndex& TSymbolIndex::MutableUnit(uint32_t u) { return units_[u]->index; }
+
+void TSymbolIndex::RebuildTable(uint32_t u) {
+  TUnitIndex& x = units_[u]->index;
+  x.table.Build(x.decls);
+}
+
+void TSymbolIndex::ResetResolution() {
+  members_->Clear();
+  for (auto& state : units_) {
+    TUnitState& st = *state;
+    st.resolved = false;
+    std::fill(st.step_decl.begin(), st.step_decl.end(), TDeclRef{});
+    std::fill(st.chain_state.begin(), st.chain_state.end(), 0);
+    std::fill(st.chain_value.begin(), st.chain_value.end(), TValue{});
+    std::fill(st.type_state.begin(), st.type_state.end(), 0);
+    std::fill(st.type_value.begin(), st.type_value.end(), TTypeRef{});
+    std::fill(st.scope_class_state.begin(), st.scope_class_state.end(), 0);
+    st.outside.Clear();
+    st.helpers_known = false;
+    st.helpers.clear();
+  }
+}
+
+std::vector<uint32_t> TSymbolIndex::UnitsOfFile(const std::string& path) const {
+  const std::string key = UpperPath(path);
+  std::vector<uint32_t> found;
+  for (uint32_t u = 0; u < units_.size(); ++u) {
+    for (const std::string& f : units_[u]->index.files) {
+      if (UpperPath(f) == key) {
+        found.push_back(u);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace tarnwick

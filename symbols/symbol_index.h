@@ -1,0 +1,114 @@
+// The symbols of a set of units: each unit read once (ParseUnit), then
+// every name in it resolved to its declaration by Pascal's scoping, as the
+// Free Pascal compiler searches its symbol tables:
+//
+//   - locals and parameters, innermost routine outwards;
+//   - in a method, the members of its class with its ancestors (helpers
+//     first at each level), then the class's generic parameters;
+//   - with statements, innermost first: the members of the expression's
+//     type;
+//   - the unit's implementation, then its interface;
+//   - the units of the implementation uses clause, last first, then those
+//     of the interface uses clause, last first, then objpas (in the objfpc
+//     and delphi modes), then System.
+//
+// Members ("X.Y") are found through the declared type of what comes
+// before: variables, fields, parameters, function results, properties,
+// pointers, array elements, typecasts, units ("SysUtils.Format", dotted
+// "System.SysUtils.Format"). Where a type is not known, or a scope may hold
+// names that cannot be seen (an ancestor or a used unit whose source is
+// missing), the name stays unresolved: never a guess.
+//
+// A TSymbolIndex borrows its TUnitSources and owns every unit it reads;
+// the references it returns stay valid for its lifetime. Units are read
+// when first needed. Not thread-safe.
+#ifndef TARNWICK_SYMBOLS_SYMBOL_INDEX_H_
+#define TARNWICK_SYMBOLS_SYMBOL_INDEX_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "symbols/names.h"
+#include "symbols/unit_index.h"
+#include "symbols/unit_sources.h"
+
+namespace tarnwick {
+
+// A declaration of some unit of the index.
+struct TDeclRef {
+  uint32_t unit = kNone;
+  uint32_t decl = kNone;
+  bool valid() const { return unit != kNone; }
+  bool operator==(const TDeclRef&) const = default;
+};
+
+// A type: a node of some unit's types, or a type the compiler knows
+// without a declaration (unit kBuiltin, node the name: LONGINT, CHAR...).
+struct TTypeRef {
+  uint32_t unit = kNone;
+  uint32_t node = kNone;
+  bool known() const { return unit != kNone; }
+  bool operator==(const TTypeRef&) const = default;
+};
+constexpr uint32_t kBuiltin = kNone - 1;
+
+class TSymbolIndex {
+ public:
+  TSymbolIndex(TUnitSources& sources, TWarningSink warn);
+  ~TSymbolIndex();
+  TSymbolIndex(const TSymbolIndex&) = delete;
+  TSymbolIndex& operator=(const TSymbolIndex&) = delete;
+
+  // The unit read from the file `path`, read now if it was not yet, whole;
+  // kNone when the file cannot be read.
+  uint32_t LoadFile(const std::string& path);
+  // The unit named `name` (upper case, dots kept) as the sources find it;
+  // kNone when there is none. A unit first read this way is read up to its
+  // implementation only, all other units need of it, until LoadFile asks
+  // for the whole: the answers given so far stay right. Its faults are not
+  // reported until then.
+  uint32_t LoadUnit(TName name);
+
+  // Resolves every name of unit `u` (once); StepDecl answers afterwards.
+  void Resolve(uint32_t u);
+  // The declaration the name step `step` of unit `u` stands for, as its
+  // canonical declaration; invalid when it is not resolved (or not a name).
+  TDeclRef StepDecl(uint32_t u, uint32_t step) const;
+  // The declaration `d` is another place of, or `d` itself.
+  TDeclRef Canonical(TDeclRef d) const;
+
+  const TUnitIndex& unit(uint32_t u) const;
+  // For trying out a change of names (see rename_check.h): the unit to
+  // change, its name table made again afterwards by RebuildTable, and every
+  // answer forgotten by ResetResolution so the next ones see the change.
+  TUnitIndex& MutableUnit(uint32_t u);
+  void RebuildTable(uint32_t u);
+  void ResetResolution();
+  size_t unit_count() const { return units_.size(); }
+  TNameTable& names() { return names_; }
+  TUnitSources& sources() { return sources_; }
+  // The units whose reading took in the file `path` (its own, or as an
+  // include), in the order they were read.
+  std::vector<uint32_t> UnitsOfFile(const std::string& path) const;
+
+  struct TUnitState;
+
+ private:
+  friend class TResolver;
+  uint32_t Read(const std::string& path, bool whole);
+  void ReadRest(uint32_t u, const std::string& path);
+  std::unique_ptr<class TMemberCache> members_;
+  TUnitSources& sources_;
+  TWarningSink warn_;
+  TNameTable names_;
+  std::vector<std::unique_ptr<TUnitState>> units_;
+  std::unordered_map<std::string, uint32_t> by_path_;  // upper-case path
+  std::unordered_map<TName, uint32_t> by_name_;        // kNone: not found
+};
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_SYMBOLS_SYMBOL_INDEX_H_
