@@ -449,7 +449,7 @@ program_in_front() {
 
 # Puts the cursor on the 1-based `line`, `right` characters in.
 cursor_to() {
-  local main dialog
+  local main dialog i
   main=$(main_window)
   keys_to "$main" ctrl+g
   dialog=$(await_window 'Go to Line Number')
@@ -457,7 +457,9 @@ cursor_to() {
   type_to "$dialog" "$1"
   keys_to "$dialog" Return
   wait_until 10 window_gone 'Go to Line Number' || fail "Go to Line stayed"
-  keys_to "$main" Home $(printf 'Right %.0s' $(seq 1 "$2"))
+  local rights=()
+  for ((i = 0; i < $2; i++)); do rights+=(Right); done
+  keys_to "$main" Home "${rights[@]}"
 }
 
 step_definition() {
