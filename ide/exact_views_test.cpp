@@ -353,15 +353,17 @@ class ExactViews : public ::testing::Test {
                         ide_.Path("A.pas") +
                         "\"];\n  \"P\" -> \"A\";\n  \"A\" -> \"B\";\n"
                         "  \"B\" -> \"A\" [style=dashed];\n}\n";
+    // One cycle, closed, in a list of cycles: appended, since a list
+    // braced around one list is that list to some compilers.
+    QJsonArray cycles;
+    cycles.append(QJsonArray{"A", "B", "A"});
     on_ = QJsonObject{
         {kUnits, QJsonArray{QJsonObject{
                      {"result", QJsonObject{{"units", units},
                                             {"missing", QJsonArray()}}}}}},
         {kGraph,
          QJsonArray{QJsonObject{
-             {"result", QJsonObject{{"dot", dot},
-                                    {"cycles", QJsonArray{QJsonArray{
-                                                   "A", "B", "A"}}}}}}}},
+             {"result", QJsonObject{{"dot", dot}, {"cycles", cycles}}}}}},
     };
   }
 
