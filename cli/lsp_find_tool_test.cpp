@@ -107,13 +107,13 @@ TEST_F(LspFindToolTest, FindSearchesTheUnitsAsTheEditorHasThem) {
   };
   const Case cases[] = {
       {"letter case ignored, units only, unsaved text seen",
-       json({{{"text", "total"}}}),
+       json::array({json::object({{"text", "total"}})}),
        {"A.pas 3:4-3:9", "A.pas 3:11-3:16", "P.dpr 3:2-3:7", "P.dpr 4:2-4:7"}},
       {"whole words",
-       json({{{"text", "Total"}, {"word", true}}}),
+       json::array({json::object({{"text", "Total"}, {"word", true}})}),
        {"A.pas 3:4-3:9", "P.dpr 3:2-3:7", "P.dpr 4:2-4:7"}},
       {"letter case kept",
-       json({{{"text", "TOTAL"}, {"matchCase", true}}}),
+       json::array({json::object({{"text", "TOTAL"}, {"matchCase", true}})}),
        {}},
   };
   for (const Case& c : cases) {
@@ -130,7 +130,8 @@ TEST_F(LspFindToolTest, TheGraphComesWithItsCycles) {
   ASSERT_TRUE(response.contains("result")) << response.dump();
   EXPECT_NE(response["result"]["dot"].get<std::string>().find("digraph uses"),
             std::string::npos);
-  EXPECT_EQ(response["result"]["cycles"], json({{"A", "B", "A"}}));
+  EXPECT_EQ(response["result"]["cycles"],
+            json::array({json::array({"A", "B", "A"})}));
 }
 
 }  // namespace

@@ -88,12 +88,14 @@ TEST(ProjectFind, BadArgumentsAreRefusedWithWhatIsWrong) {
   const Case cases[] = {
       {"none", json::array(),
        "tarnwick.find needs an object with the text to find"},
-      {"not an object", json({"x"}),
+      {"not an object", json::array({"x"}),
        "tarnwick.find needs an object with the text to find"},
-      {"no text", json({json::object()}), "tarnwick.find needs a text to find"},
-      {"an empty text", json({{{"text", ""}}}),
+      {"no text", json::array({json::object()}),
        "tarnwick.find needs a text to find"},
-      {"a flag of the wrong kind", json({{{"text", "x"}, {"word", "yes"}}}),
+      {"an empty text", json::array({json::object({{"text", ""}})}),
+       "tarnwick.find needs a text to find"},
+      {"a flag of the wrong kind",
+       json::array({json::object({{"text", "x"}, {"word", "yes"}})}),
        "tarnwick.find: \"word\" must be true or false"},
   };
   for (const Case& c : cases) {
@@ -105,8 +107,9 @@ TEST(ProjectFind, BadArgumentsAreRefusedWithWhatIsWrong) {
       EXPECT_EQ(std::string(e.what()), c.message) << c.label;
     }
   }
-  const TProjectFindRequest request = ReadProjectFindArguments(
-      json({{{"text", "-1"}, {"matchCase", true}, {"word", nullptr}}}));
+  const TProjectFindRequest request =
+      ReadProjectFindArguments(json::array({json::object(
+          {{"text", "-1"}, {"matchCase", true}, {"word", nullptr}})}));
   EXPECT_EQ(request.text, "-1");
   EXPECT_TRUE(request.match_case);
   EXPECT_FALSE(request.word);
