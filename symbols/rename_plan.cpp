@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "symbols/form_file.h"
 #include "symbols/form_links.h"
@@ -59,6 +60,12 @@ class TPlanner {
     const TDecl decl = index_.unit(d.unit).decls[d.decl];
     const TSymbolPlace where = PlaceOf(index_, d);
     plan_.old_name = std::string(index_.names().Text(decl.name));
+    // As declared, for messages; the places are checked against it
+    // ignoring letter case.
+    if (const std::string* text = Text(where.path)) {
+      if (where.offset + static_cast<size_t>(where.length) <= text->size())
+        plan_.old_name = text->substr(where.offset, where.length);
+    }
     if (decl.kind == TDeclKind::kUnit || decl.kind == TDeclKind::kNamespace)
       return Refuse(where, "renaming a unit is not supported");
     if ((decl.flags & kDeclImplicit) != 0)
@@ -202,28 +209,33 @@ class TPlanner {
   // there.
   void CheckTexts() {
     for (const TSymbolPlace& p : plan_.places) {
-      auto it = texts_.find(p.path);
-      if (it == texts_.end()) {
-        std::string text;
-        if (!index_.sources().ReadText(p.path, &text)) {
+      const std::string* text = Text(p.path);
+      if (text == nullptr) {
+        if (unreadable_.insert(p.path).second) {
           TSymbolPlace at;
           at.path = p.path;
           Refuse(at, "cannot read the file");
-          texts_[p.path].clear();
-          continue;
         }
-        it = texts_.emplace(p.path, std::move(text)).first;
+        continue;
       }
-      const std::string& text = it->second;
-      if (p.offset + static_cast<size_t>(p.length) > text.size() ||
-          !SameIgnoringCase(std::string_view(text).substr(p.offset, p.length),
+      if (p.offset + static_cast<size_t>(p.length) > text->size() ||
+          !SameIgnoringCase(std::string_view(*text).substr(p.offset, p.length),
                             plan_.old_name)) {
-        if (!text.empty())
-          Refuse(p, "the text here is not \"" + plan_.old_name +
-                        "\" (a macro, or a file changed since it was read); "
-                        "it cannot be renamed");
+        Refuse(p, "the text here is not \"" + plan_.old_name +
+                      "\" (a macro, or a file changed since it was read); "
+                      "it cannot be renamed");
       }
     }
+  }
+
+  // The text of `path` as it is now, read once; null when it cannot be
+  // read.
+  const std::string* Text(const std::string& path) {
+    auto it = texts_.find(path);
+    if (it != texts_.end()) return &it->second;
+    std::string text;
+    if (!index_.sources().ReadText(path, &text)) return nullptr;
+    return &texts_.emplace(path, std::move(text)).first->second;
   }
 
   TSymbolIndex& index_;
@@ -231,6 +243,7 @@ class TPlanner {
   const TRenameRules& rules_;
   TRenamePlan& plan_;
   std::map<std::string, std::string> texts_;
+  std::set<std::string> unreadable_;
 };
 
 }  // namespace
