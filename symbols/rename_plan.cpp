@@ -8,6 +8,7 @@
 
 #include "symbols/form_file.h"
 #include "symbols/form_links.h"
+#include "symbols/name_reach.h"
 #include "symbols/rename_check.h"
 
 namespace tarnwick {
@@ -93,7 +94,8 @@ class TPlanner {
              }));
     }
     if (!plan_.refusals.empty()) return;
-    // The spelling as declared, kept for the sources' own checks below.
+    CheckUnresolved(decl.name);
+    if (!plan_.refusals.empty()) return;
     for (const TDeclRef& m : plan_.family) {
       for (TSymbolPlace& p : ReferencesOf(index_, m, units_))
         plan_.places.push_back(std::move(p));
@@ -202,6 +204,39 @@ class TPlanner {
       Refuse(p, "\"" + std::string(new_name) +
                     "\" is already the name of a component of this form");
     }
+  }
+
+  // A name spelled like the renamed one that cannot be resolved (a unit
+  // searched before its declaration cannot be read, the type before a
+  // "." is not known) may be one of its references: left as it is, it
+  // would then name nothing, or something else.
+  void CheckUnresolved(TName old) {
+    constexpr size_t kShown = 10;
+    size_t count = 0;
+    TNameReach reach(index_, plan_.family);
+    for (uint32_t u : units_) {
+      if (u == kNone) continue;
+      index_.Resolve(u);
+      const TUnitIndex& x = index_.unit(u);
+      for (uint32_t s = 0; s < x.steps.size(); ++s) {
+        const TStep& step = x.steps[s];
+        if (step.kind != TStepKind::kName || step.name != old ||
+            index_.StepDecl(u, s).valid() || !reach.MayName(u, s))
+          continue;
+        if (++count > kShown) continue;
+        TSymbolPlace p;
+        p.path = x.files[step.place.file];
+        p.line = step.place.line;
+        p.col = step.place.col;
+        p.offset = step.place.offset;
+        p.length = static_cast<uint32_t>(index_.names().Length(old));
+        Refuse(p, "this \"" + plan_.old_name +
+                      "\" cannot be resolved, and may name the declaration "
+                      "renamed");
+      }
+    }
+    if (count > kShown)
+      Refuse({}, "and " + std::to_string(count - kShown) + " more such places");
   }
 
   // Every place must hold the old name, as the reading of its file said:
