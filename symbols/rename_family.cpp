@@ -64,7 +64,13 @@ class TFamilyFinder {
     return std::find(v.begin(), v.end(), d) != v.end();
   }
 
+  // The name as written at its declaration.
   std::string Spelling(TDeclRef d) {
+    const TSymbolPlace p = PlaceOf(index_, d);
+    std::string text;
+    if (index_.sources().ReadText(p.path, &text) &&
+        p.offset + static_cast<size_t>(p.length) <= text.size())
+      return text.substr(p.offset, p.length);
     return std::string(index_.names().Text(r_.D(d).name));
   }
 
