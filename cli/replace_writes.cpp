@@ -250,10 +250,11 @@ bool WriteAllOrNothing(std::vector<TFilePlan>& plans,
   // One could not take its place after the others did (a change in the
   // last instant): those that did get their old contents back.
   for (size_t i = 0; i < pending.size(); ++i) {
-    if (results[i].status != TFileSystem::TWriteStatus::kWritten) {
+    if (results[i].status != TFileSystem::TWriteStatus::kWritten)
       TallyWrite(*pending[i], results[i], console, tally);
-      continue;
-    }
+  }
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (results[i].status != TFileSystem::TWriteStatus::kWritten) continue;
     TFileSystem::TWriteOptions options;
     const TFileSystem::TWriteResult undone =
         fs.WriteFileWith(pending[i]->file_name, reads[i].contents, options);
