@@ -94,7 +94,8 @@ class TPlanner {
              }));
     }
     if (!plan_.refusals.empty()) return;
-    CheckUnresolved(decl.name);
+    // Pascal ignores letter case: a new spelling changes no meaning.
+    if (!SameIgnoringCase(new_name, plan_.old_name)) CheckUnresolved(decl.name);
     if (!plan_.refusals.empty()) return;
     for (const TDeclRef& m : plan_.family) {
       for (TSymbolPlace& p : ReferencesOf(index_, m, units_))

@@ -210,6 +210,13 @@ TEST(RenamePlanTest, PlacesOfTheDeclarationAndItsFamily) {
          "procedure TFoo.{!}SetX(V: Integer); begin FX := V; end;\n"
          "end.\n"}},
        "StoreX"},
+      {"only the letter case changes: a name that cannot be resolved, left "
+       "as it is, means what it meant",
+       {{"p.pas", "program P; uses A, Missing; begin X := 1; end.\n"},
+        {"a.pas",
+         "unit A; interface var {?}X: Integer; implementation\n"
+         "initialization {!}X := 2;\nend.\n"}},
+       "x"},
       {"a field used through with, not a variable of its name",
        {{"p.pas",
          "program P;\n"
