@@ -6,6 +6,7 @@
 
 #include "cli/find_command.h"
 #include "cli/lsp_command.h"
+#include "cli/rename_command.h"
 #include "cli/replace_command.h"
 #include "cli/symbol_commands.h"
 #include "cli/units_command.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   if (command == "why") return tarnwick::RunWhyCommand(args);
   if (command == "def") return tarnwick::RunDefCommand(args);
   if (command == "refs") return tarnwick::RunRefsCommand(args);
+  if (command == "rename") return tarnwick::RunRenameCommand(args);
   if (command == "lsp") return tarnwick::RunLspCommand(args);
   return tarnwick::UsageError("unknown command " + command);
 }

@@ -25,6 +25,11 @@ std::string Plural(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+struct TReadFile {
+  std::string contents;
+  TFileSystem::TStamp stamp;
+};
+
 // Leaves `p` as it was, reporting `why`.
 void Leave(const TFilePlan& p, const std::string& why, const TConsole& console,
            TReplaceTally& tally) {
@@ -63,13 +68,17 @@ void TallyWrite(const TFilePlan& p, const TFileSystem::TWriteResult& result,
 // found text at every chosen place. Its new version is only prepared: it
 // takes its place with the others' (WriteReplacements), and only if
 // nobody changed the file since this read. True when it was prepared.
+// `read` (when given) gets what the file held and its stamp.
 bool PreparePlan(TFilePlan& p, const TReplaceRequest& request,
                  const TConsole& console, TReplaceTally& tally,
-                 TFileSystem::TPreparedWrite* prepared) {
+                 TFileSystem::TPreparedWrite* prepared,
+                 TReadFile* read = nullptr) {
   TFileSystem& fs = FileSystem();
   std::sort(p.chosen.begin(), p.chosen.end());
-  std::string contents;
-  TFileSystem::TStamp stamp;
+  TReadFile own;
+  if (read == nullptr) read = &own;
+  std::string& contents = read->contents;
+  TFileSystem::TStamp& stamp = read->stamp;
   if (fs.ReadFileIfChanged(p.file_name, &stamp, &contents) !=
       TFileSystem::TReadResult::kRead) {
     Leave(p, FileFailureText(p.host_path, errno), console, tally);
@@ -185,6 +194,83 @@ int WriteReplacements(std::vector<TFilePlan>& plans,
     TallyWrite(*pending[i], results[i], console, tally);
   PrintSummary(request, console, tally);
   return tally.failed ? kFailed : kDone;
+}
+
+bool WriteAllOrNothing(std::vector<TFilePlan>& plans,
+                       const TReplaceRequest& request, const TConsole& console,
+                       TReplaceTally& tally) {
+  TFileSystem& fs = FileSystem();
+  std::vector<TFilePlan*> pending;
+  std::vector<TReadFile> reads;
+  std::vector<TFileSystem::TPreparedWrite> prepared;
+  for (TFilePlan& p : plans) {
+    if (p.chosen.empty()) continue;
+    TFileSystem::TPreparedWrite write;
+    TReadFile read;
+    if (PreparePlan(p, request, console, tally, &write, &read)) {
+      pending.push_back(&p);
+      reads.push_back(std::move(read));
+      prepared.push_back(std::move(write));
+    }
+  }
+  auto give_up = [&]() {
+    fs.DiscardWrites(prepared);
+    tally.replaced = 0;
+    tally.files_changed = 0;
+    tally.failed = true;
+    return false;
+  };
+  if (tally.failed) return give_up();
+  if (request.dry_run) return true;
+  // Every file once more, right before any is replaced: one changed now
+  // stops them all, while nothing is lost yet.
+  for (size_t i = 0; i < pending.size(); ++i) {
+    TFileSystem::TStamp stamp = reads[i].stamp;
+    std::string ignored;
+    if (fs.ReadFileIfChanged(pending[i]->file_name, &stamp, &ignored) !=
+        TFileSystem::TReadResult::kUnchanged) {
+      Leave(*pending[i],
+            pending[i]->host_path +
+                ": changed by another program meanwhile; left as it was",
+            console, tally);
+      return give_up();
+    }
+  }
+  std::vector<TFileSystem::TWriteResult> results = fs.CommitWrites(prepared);
+  bool all = true;
+  for (const TFileSystem::TWriteResult& r : results)
+    all = all && r.status == TFileSystem::TWriteStatus::kWritten;
+  if (all) {
+    for (const TFilePlan* p : pending) {
+      ++tally.files_changed;
+      tally.replaced += p->chosen.size();
+    }
+    return true;
+  }
+  // One could not take its place after the others did (a change in the
+  // last instant): those that did get their old contents back.
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (results[i].status != TFileSystem::TWriteStatus::kWritten)
+      TallyWrite(*pending[i], results[i], console, tally);
+  }
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (results[i].status != TFileSystem::TWriteStatus::kWritten) continue;
+    TFileSystem::TWriteOptions options;
+    const TFileSystem::TWriteResult undone =
+        fs.WriteFileWith(pending[i]->file_name, reads[i].contents, options);
+    if (undone.status != TFileSystem::TWriteStatus::kWritten) {
+      ReportFailure(FileFailureText(pending[i]->host_path, undone.error) +
+                        " (it could not be put back as it was)",
+                    console.err);
+    } else {
+      ReportFailure(pending[i]->host_path + ": put back as it was",
+                    console.err);
+    }
+  }
+  tally.replaced = 0;
+  tally.files_changed = 0;
+  tally.failed = true;
+  return false;
 }
 
 }  // namespace tarnwick

@@ -80,6 +80,19 @@ int WriteReplacements(std::vector<TFilePlan>& plans,
                       const TReplaceRequest& request, const TConsole& console,
                       TReplaceTally& tally);
 
+// The write path of a change that must reach every file or none, such as
+// a rename: every file is read again and checked as WriteReplacements
+// does, and every new version is prepared; when one cannot be (it changed,
+// has other hard links, cannot be written), none is written and each
+// reason is reported. Right before the new versions take their places,
+// every file is checked once more. Should one still fail to take its
+// place after others did, those get their old contents back. Under
+// --dry-run, shows the diff. Adds to `tally`, prints no summary, and is
+// true when every file was written (or, under --dry-run, could be).
+bool WriteAllOrNothing(std::vector<TFilePlan>& plans,
+                       const TReplaceRequest& request, const TConsole& console,
+                       TReplaceTally& tally);
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_CLI_REPLACE_WRITES_H_

@@ -181,6 +181,34 @@ Commands:
       line as PATH:LINE:COL:LINE TEXT. Other declarations of the same name
       are never listed. Exit status as def.
 
+  rename [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
+         [PROJECT] FILE:LINE:COL NEWNAME [--dry-run] [--break-links]
+         [--outside]
+      Rename the declaration the name at FILE:LINE:COL stands for, and
+      every place refs lists, to NEWNAME, together with what must keep its
+      name (the methods that override a virtual method, a property's
+      redeclarations, the methods that implement an interface's), and the
+      names in the form files (.lfm, .dfm, text forms only) of units that
+      name theirs with {$R *.lfm}: component fields (object Button1:
+      TButton), the form's class and other classes, event handlers
+      (OnClick = Button1Click), published properties and enumeration
+      values. It refuses, saying where and why, and writes nothing when
+      NEWNAME is not an identifier or is a reserved word in a unit's mode,
+      when a name would then mean another declaration or another name
+      would come to mean the renamed one, when the declaration is not the
+      project's own (the runtime library, a package it requires, a unit),
+      when a name spelled like it cannot be resolved where it could be
+      one of its references (a unit searched first cannot be read), and
+      when a form file cannot be read. Files are written as replace
+      writes them, all of them or none: a file that cannot be written,
+      has other hard links or changed meanwhile stops every file.
+        --dry-run  print the unified diff and write nothing
+        --break-links  also rename in a file that has other hard links
+        --outside  also rename in files outside the project's folders
+                   (asked about at a terminal otherwise)
+      Prints "renamed "OLD" to "NEW": N places in M files". Exit status: 0
+      renamed (or shown), 1 refused or not written, 2 bad usage.
+
   Put -- before a TEXT that starts with "-", or with "@" in exact mode.
 
   lsp [--stdio]

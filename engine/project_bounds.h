@@ -31,9 +31,20 @@ class TProjectBounds {
   // The project's folder, then its search path's, links followed.
   const std::vector<std::string>& folders() const { return folders_; }
 
+  // True when the source `path` is the project's own, whose declarations
+  // a rename may change: in its folders but not in the folder of a
+  // Lazarus package it requires, or a unit it names itself with
+  // "X in 'path'" wherever that lies. The runtime library's sources and
+  // a package's are never the project's own.
+  bool Owns(const std::string& path) const;
+
  private:
+  bool InFolder(const std::string& real, const std::string& folder) const;
+
   TFileSystem& fs_;
   std::vector<std::string> folders_;
+  std::vector<std::string> package_folders_;  // links followed
+  std::vector<std::string> named_units_;      // links followed
 };
 
 }  // namespace tarnwick

@@ -76,5 +76,53 @@ TEST_F(ProjectBoundsTest, UnitsInTheProjectsFoldersAndOutside) {
   EXPECT_EQ(Sides((root_ / "plink" / "P.dpr").string()), want);
 }
 
+TEST_F(ProjectBoundsTest, TheProjectsOwnSourcesLeaveOutRequiredPackages) {
+  Write("p/app.lpi", R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <ProjectOptions>
+    <Version Value="12"/>
+    <RequiredPackages>
+      <Item>
+        <PackageName Value="Pk"/>
+        <DefaultFilename Value="pk/pk.lpk"/>
+      </Item>
+    </RequiredPackages>
+    <Units><Unit><Filename Value="app.lpr"/></Unit></Units>
+  </ProjectOptions>
+</CONFIG>
+)xml");
+  Write("p/pk/pk.lpk", R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <Package Version="5">
+    <Name Value="Pk"/>
+    <UsageOptions><UnitPath Value="$(PkgDir)"/></UsageOptions>
+  </Package>
+</CONFIG>
+)xml");
+  Write("p/app.lpr",
+        "program app; uses Mine, Theirs, Far in '..\\far\\Far.pas'; end.");
+  Write("p/Mine.pas", "unit Mine; interface implementation end.");
+  Write("p/pk/Theirs.pas", "unit Theirs; interface implementation end.");
+  Write("far/Far.pas", "unit Far; interface implementation end.");
+  auto disk = TDiskFileSystem::FromEnvironment();
+  TExactRequest request;
+  request.project = disk->FromHostPath((root_ / "p" / "app.lpi").string());
+  request.target = "fpc-linux-x86_64";
+  request.choices.lazarus_dir = disk->FromHostPath(root_.string());
+  TExactProject project;
+  TExactFailure failure;
+  ASSERT_TRUE(OpenExactProject(*disk, request, nullptr, &project, &failure))
+      << failure.detail;
+  TProjectBounds bounds(project);
+  std::string owned;
+  for (size_t i : project.sorted) {
+    const TWalkUnit& unit = project.walk.units[i];
+    owned += unit.name + (bounds.Owns(unit.path) ? "+ " : "- ");
+  }
+  // The package's folder lies in the project's, yet its units are the
+  // package's; a unit named with "in" is the project's wherever it lies.
+  EXPECT_EQ(owned, "APP+ FAR+ MINE+ THEIRS- ");
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -205,4 +205,9 @@ std::vector<TFileSystem::TWriteResult> TOverlayFileSystem::CommitWrites(
   return base_.CommitWrites(prepared);
 }
 
+void TOverlayFileSystem::DiscardWrites(
+    const std::vector<TPreparedWrite>& prepared) {
+  base_.DiscardWrites(prepared);
+}
+
 }  // namespace tarnwick

@@ -56,6 +56,7 @@ class TOverlayFileSystem : public TFileSystem {
                             TPreparedWrite* prepared) override;
   std::vector<TWriteResult> CommitWrites(
       const std::vector<TPreparedWrite>& prepared) override;
+  void DiscardWrites(const std::vector<TPreparedWrite>& prepared) override;
   std::string GetCurrentDir() override { return base_.GetCurrentDir(); }
   void SetCurrentDir(std::string_view windows_path) override {
     base_.SetCurrentDir(windows_path);

@@ -752,6 +752,13 @@ std::vector<TFileSystem::TWriteResult> TDiskFileSystem::CommitWrites(
   return results;
 }
 
+void TDiskFileSystem::DiscardWrites(
+    const std::vector<TPreparedWrite>& prepared) {
+  for (const TPreparedWrite& p : prepared) {
+    if (!p.temp.empty()) unlink(p.temp.c_str());
+  }
+}
+
 TFileSystem::TWriteResult TDiskFileSystem::WriteFileWith(
     std::string_view windows_path, std::string_view contents,
     const TWriteOptions& options) {

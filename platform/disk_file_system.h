@@ -49,6 +49,7 @@ class TDiskFileSystem : public TFileSystem {
                             TPreparedWrite* prepared) override;
   std::vector<TWriteResult> CommitWrites(
       const std::vector<TPreparedWrite>& prepared) override;
+  void DiscardWrites(const std::vector<TPreparedWrite>& prepared) override;
   // Straight from the host, not through the listing cache: these serve
   // the reading of options, a few calls per run.
   bool FolderExists(std::string_view windows_path) override;

@@ -65,6 +65,8 @@ std::vector<TFileSystem::TWriteResult> TFileSystem::CommitWrites(
   return std::vector<TWriteResult>(prepared.size());
 }
 
+void TFileSystem::DiscardWrites(const std::vector<TPreparedWrite>&) {}
+
 bool TFileSystem::FolderExists(std::string_view windows_path) {
   std::vector<TFolderEntry> entries;
   return ListFolder(windows_path, &entries);

@@ -149,6 +149,11 @@ class TFileSystem {
                                     TPreparedWrite* prepared);
   virtual std::vector<TWriteResult> CommitWrites(
       const std::vector<TPreparedWrite>& prepared);
+  // Drops prepared versions instead of committing them: their files stay
+  // as they were and the temporary files go. A change that must reach
+  // every file or none uses it when one of them cannot be prepared. This
+  // default has nothing to drop, as its PrepareWrite wrote at once.
+  virtual void DiscardWrites(const std::vector<TPreparedWrite>& prepared);
 
   // True when `windows_path` names an existing folder (a symbolic link to
   // one counts). By default: when ListFolder can list it.

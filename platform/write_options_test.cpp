@@ -148,6 +148,20 @@ TEST_F(WriteOptionsTest, PreparedWritesTakeTheirPlaceOnlyWhenCommitted) {
   EXPECT_EQ(Count(), 3u);  // no temporary file left
 }
 
+TEST_F(WriteOptionsTest, DiscardedWritesLeaveTheFilesAndNoTemporaryFiles) {
+  Write("a.pas", "old a");
+  std::vector<TFileSystem::TPreparedWrite> prepared(2);
+  EXPECT_EQ(disk_->PrepareWrite("D:\\a.pas", "new a", {}, &prepared[0]).status,
+            TStatus::kWritten);
+  EXPECT_EQ(disk_->PrepareWrite("D:\\b.pas", "new b", {}, &prepared[1]).status,
+            TStatus::kWritten);
+  EXPECT_EQ(Count(), 3u);
+  disk_->DiscardWrites(prepared);
+  EXPECT_EQ(Read("a.pas"), "old a");
+  EXPECT_FALSE(fs::exists(root_ / "b.pas"));
+  EXPECT_EQ(Count(), 1u);
+}
+
 TEST_F(WriteOptionsTest, FailuresGiveTheSystemsReason) {
   fs::create_directory(root_ / "Folder");
   struct Case {

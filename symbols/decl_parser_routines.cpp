@@ -148,6 +148,7 @@ uint16_t TDeclParser::ParseDirectives(uint32_t scope, bool in_struct) {
         word == kWInternconst)
       flags |= kDeclExternal;
     if (word == kWOverload) flags |= kDeclOverload;
+    if (word == kWOverride) flags |= kDeclOverride;
     // Arguments: "external LIB name 'x'", "message WM_PAINT", "dispid 3".
     while (!AtEnd() && !IsSym(Sym(';')) && !IsStopWord(true)) {
       const uint32_t before = Cur().seq;

@@ -22,8 +22,11 @@ bool IsIdentifier(std::string_view name) {
   return true;
 }
 
-std::string PlaceText(const TSymbolPlace& p) {
-  return p.path + ":" + std::to_string(p.line) + ":" + std::to_string(p.col);
+std::string PlaceText(
+    const TSymbolPlace& p,
+    const std::function<std::string(const std::string&)>& show) {
+  return (show ? show(p.path) : p.path) + ":" + std::to_string(p.line) + ":" +
+         std::to_string(p.col);
 }
 
 struct TStepRef {
@@ -33,8 +36,9 @@ struct TStepRef {
 
 }  // namespace
 
-std::string DescribeConflict(const TRenameConflict& c,
-                             std::string_view new_name) {
+std::string DescribeConflict(
+    const TRenameConflict& c, std::string_view new_name,
+    const std::function<std::string(const std::string&)>& show) {
   const std::string name(new_name);
   switch (c.kind) {
     case TRenameConflict::TKind::kInvalidName:
@@ -46,13 +50,13 @@ std::string DescribeConflict(const TRenameConflict& c,
     case TRenameConflict::TKind::kWouldMeanOther:
       if (c.other.path.empty()) return "this reference would then not be found";
       return "this reference would then mean the \"" + name +
-             "\" declared at " + PlaceText(c.other);
+             "\" declared at " + PlaceText(c.other, show);
     case TRenameConflict::TKind::kWouldBeCaptured:
       if (c.other.path.empty())
         return "this reference, not resolved now, would then mean the "
                "renamed one";
-      return "this reference to the declaration at " + PlaceText(c.other) +
-             " would then mean the renamed one";
+      return "this reference to the declaration at " +
+             PlaceText(c.other, show) + " would then mean the renamed one";
   }
   return "";
 }
@@ -60,9 +64,20 @@ std::string DescribeConflict(const TRenameConflict& c,
 std::vector<TRenameConflict> CheckRename(TSymbolIndex& index, TDeclRef d,
                                          std::string_view new_name,
                                          const std::vector<uint32_t>& units) {
+  return CheckRenameAll(index, {d}, new_name, units);
+}
+
+std::vector<TRenameConflict> CheckRenameAll(
+    TSymbolIndex& index, std::vector<TDeclRef> family,
+    std::string_view new_name, const std::vector<uint32_t>& units) {
   std::vector<TRenameConflict> conflicts;
-  d = index.Canonical(d);
-  if (!d.valid()) return conflicts;
+  for (TDeclRef& f : family) f = index.Canonical(f);
+  std::erase_if(family, [](const TDeclRef& f) { return !f.valid(); });
+  if (family.empty()) return conflicts;
+  const TDeclRef d = family.front();
+  auto in_family = [&family](const TDeclRef& r) {
+    return std::find(family.begin(), family.end(), r) != family.end();
+  };
   const TSymbolPlace where = PlaceOf(index, d);
   if (!IsIdentifier(new_name)) {
     conflicts.push_back({TRenameConflict::TKind::kInvalidName, where, {}});
@@ -70,7 +85,9 @@ std::vector<TRenameConflict> CheckRename(TSymbolIndex& index, TDeclRef d,
   }
   const TName renamed = index.names().Intern(new_name);
   // A keyword in the mode of any unit it would be written in.
-  bool reserved = IsKeyword(new_name, index.unit(d.unit).modeswitches);
+  bool reserved = false;
+  for (const TDeclRef& f : family)
+    reserved |= IsKeyword(new_name, index.unit(f.unit).modeswitches);
   for (uint32_t u : units) {
     if (u != kNone) reserved |= IsKeyword(new_name, index.unit(u).modeswitches);
   }
@@ -94,13 +111,13 @@ std::vector<TRenameConflict> CheckRename(TSymbolIndex& index, TDeclRef d,
       before.push_back(index.StepDecl(u, s));
     }
   }
-  // The declaration's places, in every unit read.
+  // The declarations' places, in every unit read.
   std::vector<TDeclRef> places;
   std::vector<uint32_t> changed_units;
   for (uint32_t u = 0; u < index.unit_count(); ++u) {
     const TUnitIndex& x = index.unit(u);
     for (uint32_t i = 0; i < x.decls.size(); ++i) {
-      if (x.decls[i].name == old_name && index.Canonical({u, i}) == d) {
+      if (x.decls[i].name == old_name && in_family(index.Canonical({u, i}))) {
         places.push_back({u, i});
         if (changed_units.empty() || changed_units.back() != u)
           changed_units.push_back(u);
@@ -123,11 +140,11 @@ std::vector<TRenameConflict> CheckRename(TSymbolIndex& index, TDeclRef d,
     }
   }
 
-  // Try the change: the declaration's places and its references renamed.
+  // Try the change: the declarations' places and their references renamed.
   for (const TDeclRef& p : places)
     index.MutableUnit(p.unit).decls[p.decl].name = renamed;
   for (size_t i = 0; i < steps.size(); ++i) {
-    if (before[i] == d)
+    if (in_family(before[i]))
       index.MutableUnit(steps[i].unit).steps[steps[i].step].name = renamed;
   }
   for (uint32_t u : changed_units) index.RebuildTable(u);
@@ -143,11 +160,11 @@ std::vector<TRenameConflict> CheckRename(TSymbolIndex& index, TDeclRef d,
     at.col = step.place.col;
     at.offset = step.place.offset;
     at.length = static_cast<uint32_t>(index.names().Length(step.name));
-    if (before[i] == d && !(after == d)) {
+    if (in_family(before[i]) && !(after == before[i])) {
       conflicts.push_back(
           {TRenameConflict::TKind::kWouldMeanOther, at,
            after.valid() ? PlaceOf(index, after) : TSymbolPlace{}});
-    } else if (!(before[i] == d) && after == d) {
+    } else if (!in_family(before[i]) && in_family(after)) {
       conflicts.push_back(
           {TRenameConflict::TKind::kWouldBeCaptured, at,
            before[i].valid() ? PlaceOf(index, before[i]) : TSymbolPlace{}});
@@ -158,7 +175,7 @@ std::vector<TRenameConflict> CheckRename(TSymbolIndex& index, TDeclRef d,
   for (const TDeclRef& p : places)
     index.MutableUnit(p.unit).decls[p.decl].name = old_name;
   for (size_t i = 0; i < steps.size(); ++i) {
-    if (before[i] == d)
+    if (in_family(before[i]))
       index.MutableUnit(steps[i].unit).steps[steps[i].step].name = old_name;
   }
   for (uint32_t u : changed_units) index.RebuildTable(u);

@@ -9,6 +9,7 @@
 #ifndef TARNWICK_SYMBOLS_RENAME_CHECK_H_
 #define TARNWICK_SYMBOLS_RENAME_CHECK_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,15 +35,25 @@ struct TRenameConflict {
   TSymbolPlace other;
 };
 
-// The reason for a conflict, in words; paths as the index has them.
-std::string DescribeConflict(const TRenameConflict& conflict,
-                             std::string_view new_name);
+// The reason for a conflict, in words; paths as the index has them, or
+// as `show` gives them.
+std::string DescribeConflict(
+    const TRenameConflict& conflict, std::string_view new_name,
+    const std::function<std::string(const std::string&)>& show = {});
 
 // The conflicts renaming `d` to `new_name` would bring in the units
 // `units`, in the order of their places; empty when there are none.
 std::vector<TRenameConflict> CheckRename(TSymbolIndex& index, TDeclRef d,
                                          std::string_view new_name,
                                          const std::vector<uint32_t>& units);
+
+// The same for declarations that are renamed together, as one name: a
+// virtual method with its overrides, an interface's method with those
+// that implement it. A reference to one of them must still mean that one.
+std::vector<TRenameConflict> CheckRenameAll(TSymbolIndex& index,
+                                            std::vector<TDeclRef> family,
+                                            std::string_view new_name,
+                                            const std::vector<uint32_t>& units);
 
 }  // namespace tarnwick
 

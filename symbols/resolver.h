@@ -102,8 +102,11 @@ struct TSymbolIndex::TUnitState {
   std::vector<THelper> helpers;            // in the order they come into scope
   std::vector<uint8_t> scope_class_state;  // per scope, for methods
   std::vector<TTypeRef> scope_class;
-  // What each name found past the unit's own scopes means.
+  // What each name found past the unit's own scopes means: seen from the
+  // implementation, and from the interface, which does not see the units
+  // of the implementation's uses clause.
   TNameMap<TFound> outside;
+  TNameMap<TFound> outside_interface;
   // The unit's own helper types, and its default properties (scope, decl).
   bool lists_known = false;
   std::vector<uint32_t> own_helpers;
@@ -128,8 +131,9 @@ class TResolver {
   uint32_t FindInScope(uint32_t u, uint32_t scope, TName name, uint32_t seq,
                        bool check_seq) const;
   TFound FindInUnit(uint32_t unit, TName name, bool own);
-  // Past the unit's own scopes: the units it uses, in search order.
-  TFound FindOutside(uint32_t u, TName name);
+  // Past the unit's own scopes: the units it uses, in search order; with
+  // `interface_only`, those of its interface's uses clause alone.
+  TFound FindOutside(uint32_t u, TName name, bool interface_only = false);
   const std::vector<uint32_t>& SearchUnits(uint32_t u);
   // The class a routine scope is a method of; unknown otherwise.
   TTypeRef MethodClass(uint32_t u, uint32_t scope);

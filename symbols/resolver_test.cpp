@@ -137,6 +137,12 @@ TEST(ResolverTest, UsesOrderAndQualifiedNames) {
         {"a.pas", "unit A; interface var X: Integer; implementation end.\n"},
         {"b.pas",
          "unit B; interface var {!}X: Integer; implementation end.\n"}}},
+      {"the interface does not see the implementation's units",
+       {{"u.pas",
+         "unit U; interface uses A; var Y: Integer = SizeOf({?}X);\n"
+         "implementation uses B, Missing;\nend.\n"},
+        {"a.pas", "unit A; interface var {!}X: Integer; implementation end.\n"},
+        {"b.pas", "unit B; interface var X: Integer; implementation end.\n"}}},
       {"a unit's own declarations before its used units'",
        {{"p.pas",
          "program P; uses A; var {!}X: Integer; begin {?}X := 1; "

@@ -110,8 +110,10 @@ TFound TResolver::Lookup(uint32_t u, uint32_t scope, TName name, uint32_t seq,
                          bool forward_type) {
   TFound r;
   bool innermost = true;
+  bool in_implementation = false;
   for (uint32_t s = scope; s != kNone; s = U(u).scopes[s].parent) {
     const TScope sc = U(u).scopes[s];
+    if (sc.kind == TScopeKind::kImplementation) in_implementation = true;
     switch (sc.kind) {
       case TScopeKind::kWith: {
         const TValue w = sc.node == kNone ? TValue{} : ChainValue(u, sc.node);
@@ -190,13 +192,18 @@ TFound TResolver::Lookup(uint32_t u, uint32_t scope, TName name, uint32_t seq,
     }
     innermost = false;
   }
-  if (const TFound* known = S(u).outside.Find(name)) return *known;
-  r = FindOutside(u, name);
-  S(u).outside.Put(name, r);
+  // The interface does not see the units its implementation uses.
+  const bool interface_only = !in_implementation && !U(u).is_program &&
+                              U(u).implementation_scope != U(u).interface_scope;
+  TNameMap<TFound>& known =
+      interface_only ? S(u).outside_interface : S(u).outside;
+  if (const TFound* f = known.Find(name)) return *f;
+  r = FindOutside(u, name, interface_only);
+  (interface_only ? S(u).outside_interface : S(u).outside).Put(name, r);
   return r;
 }
 
-TFound TResolver::FindOutside(uint32_t u, TName name) {
+TFound TResolver::FindOutside(uint32_t u, TName name, bool interface_only) {
   TFound r;
   // The units used without being named are names of this unit too.
   if (name == kWSystem || name == kWObjpas) {
@@ -205,7 +212,11 @@ TFound TResolver::FindOutside(uint32_t u, TName name) {
         return Found(v, U(v).unit_decl);
     }
   }
-  for (uint32_t v : SearchUnits(u)) {
+  const std::vector<uint32_t>& units = SearchUnits(u);
+  // The implementation's units come first in the search.
+  const size_t skip = interface_only ? S(u).implementation_units : 0;
+  for (size_t i = skip; i < units.size(); ++i) {
+    const uint32_t v = units[i];
     // A unit that cannot be read may declare the name before the rest.
     if (v == kNone) {
       r.uncertain = true;

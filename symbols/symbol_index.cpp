@@ -105,6 +105,7 @@ void TSymbolIndex::ReadRest(uint32_t u, const std::string& path) {
   st.search_known = false;
   st.search_units.clear();
   st.outside.Clear();
+  st.outside_interface.Clear();
   st.helpers_known = false;
   st.helpers.clear();
   st.lists_known = false;
@@ -169,6 +170,8 @@ void TSymbolIndex::ResetResolution() {
     std::fill(st.type_value.begin(), st.type_value.end(), TTypeRef{});
     std::fill(st.scope_class_state.begin(), st.scope_class_state.end(), 0);
     st.outside.Clear();
+    st.outside_interface.Clear();
+    st.outside_interface.Clear();
     st.helpers_known = false;
     st.helpers.clear();
   }

@@ -64,6 +64,8 @@ enum TDeclFlag : uint16_t {
   kDeclConstructor = 512,
   kDeclImplicit = 1024,  // Result: found by name, but its place is the
                          // routine's name, which it does not own
+  kDeclOverride = 2048,  // a method marked "override": another place of
+                         // its ancestor's method for a rename
 };
 
 enum class TVisibility : uint8_t {

@@ -73,6 +73,9 @@ class TFileSystemWrapper : public TFileSystem {
       const std::vector<TPreparedWrite>& prepared) override {
     return wrapped_.CommitWrites(prepared);
   }
+  void DiscardWrites(const std::vector<TPreparedWrite>& prepared) override {
+    wrapped_.DiscardWrites(prepared);
+  }
   bool FolderExists(std::string_view path) override {
     return wrapped_.FolderExists(path);
   }

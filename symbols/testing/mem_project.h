@@ -35,6 +35,8 @@ class TMemProject {
     texts_.push_back({Path(file), text});
   }
   static std::string Path(const std::string& file) { return "Z:\\p\\" + file; }
+  // The files, for what a test adds beside the marked texts.
+  TMemFileSystem& fs() { return fs_; }
 
   // Made on first use, once the files are there.
   TUnitSources& Sources() {
