@@ -86,8 +86,11 @@ TSymbolPlace PlaceOf(TSymbolIndex& index, TDeclRef d) {
   return MakePlace(index, d.unit, decl.place, decl.name);
 }
 
-std::vector<TSymbolPlace> ReferencesOf(TSymbolIndex& index, TDeclRef d,
-                                       const std::vector<uint32_t>& units) {
+namespace {
+
+std::vector<TSymbolPlace> PlacesOf(TSymbolIndex& index, TDeclRef d,
+                                   const std::vector<uint32_t>& units,
+                                   bool references) {
   std::vector<TSymbolPlace> places;
   d = index.Canonical(d);
   if (!d.valid()) return places;
@@ -101,6 +104,7 @@ std::vector<TSymbolPlace> ReferencesOf(TSymbolIndex& index, TDeclRef d,
         places.push_back(
             MakePlace(index, u, x.decls[i].place, x.decls[i].name));
     }
+    if (!references) continue;
     for (uint32_t s = 0; s < x.steps.size(); ++s) {
       if (x.steps[s].kind == TStepKind::kName && index.StepDecl(u, s) == d)
         places.push_back(
@@ -113,6 +117,18 @@ std::vector<TSymbolPlace> ReferencesOf(TSymbolIndex& index, TDeclRef d,
             });
   places.erase(std::unique(places.begin(), places.end()), places.end());
   return places;
+}
+
+}  // namespace
+
+std::vector<TSymbolPlace> ReferencesOf(TSymbolIndex& index, TDeclRef d,
+                                       const std::vector<uint32_t>& units) {
+  return PlacesOf(index, d, units, true);
+}
+
+std::vector<TSymbolPlace> DeclarationPlacesOf(
+    TSymbolIndex& index, TDeclRef d, const std::vector<uint32_t>& units) {
+  return PlacesOf(index, d, units, false);
 }
 
 }  // namespace tarnwick

@@ -41,6 +41,11 @@ TSymbolPlace PlaceOf(TSymbolIndex& index, TDeclRef d);
 std::vector<TSymbolPlace> ReferencesOf(TSymbolIndex& index, TDeclRef d,
                                        const std::vector<uint32_t>& units);
 
+// The places of ReferencesOf that declare `d`: its own, and its other
+// places (a routine's body, a forward class) in the units `units`.
+std::vector<TSymbolPlace> DeclarationPlacesOf(
+    TSymbolIndex& index, TDeclRef d, const std::vector<uint32_t>& units);
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_SYMBOLS_QUERIES_H_
