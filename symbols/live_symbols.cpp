@@ -62,7 +62,7 @@ bool TLiveSymbols::Differs(TMark* mark) {
   return true;
 }
 
-void TLiveSymbols::Take(TExactProject& project) {
+void TLiveSymbols::Take(const TExactProject& project) {
   auto sources = std::make_unique<TFinderSources>(
       *project.finder, project.target.defines, ProjectDialect(project));
   std::map<std::string, std::string> placed;

@@ -42,7 +42,7 @@ class TLiveSymbols {
 
   // Takes a new walk of the project (see above). Cheap unless files
   // changed: it compares stamps and reads the changed units again.
-  void Take(TExactProject& project);
+  void Take(const TExactProject& project);
 
   // Reads the project's units not read yet, then resolves those not
   // resolved, until all are or `budget` has passed. True when all are.

@@ -1,0 +1,63 @@
+#include "lsp/rename_plan.h"
+
+#include <algorithm>
+
+#include "symbols/queries.h"
+#include "symbols/rename_check.h"
+
+namespace tarnwick {
+
+std::string WhyNotRenamable(TLiveSymbols& symbols, TDeclRef d) {
+  TSymbolIndex& index = symbols.index();
+  d = index.Canonical(d);
+  if (!d.valid()) return "there is no declaration here to rename";
+  const TUnitIndex& unit = index.unit(d.unit);
+  const TDecl& decl = unit.decls[d.decl];
+  const std::string name(index.names().Text(decl.name));
+  if (decl.kind == TDeclKind::kUnit || decl.kind == TDeclKind::kNamespace)
+    return "unit " + name +
+           " cannot be renamed here: its file is named after it";
+  const std::vector<uint32_t>& units = symbols.units();
+  if (std::find(units.begin(), units.end(), d.unit) == units.end()) {
+    return name + " is declared in " +
+           std::string(index.names().Text(unit.name)) +
+           ", which is not a unit of the project";
+  }
+  return "";
+}
+
+TRenamePlan PlanRename(TLiveSymbols& symbols, TDeclRef d,
+                       const std::string& new_name) {
+  TRenamePlan plan;
+  plan.failure = WhyNotRenamable(symbols, d);
+  if (!plan.failure.empty()) return plan;
+  TSymbolIndex& index = symbols.index();
+  const std::vector<TSymbolPlace> places =
+      ReferencesOf(index, d, symbols.units());
+  std::vector<TRenameConflict> conflicts =
+      CheckRename(index, d, new_name, symbols.units());
+  // Trying the change out forgot every answer.
+  symbols.Unsettle();
+  if (!conflicts.empty()) {
+    TRenameConflict& first = conflicts.front();
+    for (TSymbolPlace* p : {&first.place, &first.other}) {
+      if (!p->path.empty()) p->path = symbols.sources().HostPath(p->path);
+    }
+    plan.failure = DescribeConflict(first, new_name);
+    // The name's own faults are about the name, not a place.
+    const TSymbolPlace& at = first.place;
+    const bool about_name =
+        first.kind == TRenameConflict::TKind::kInvalidName ||
+        first.kind == TRenameConflict::TKind::kReservedWord;
+    if (!about_name && !at.path.empty()) {
+      plan.failure = at.path + ":" + std::to_string(at.line) + ":" +
+                     std::to_string(at.col) + ": " + plan.failure;
+    }
+    return plan;
+  }
+  for (const TSymbolPlace& p : places)
+    plan.edits.push_back({p.path, p.offset, p.offset + p.length, new_name});
+  return plan;
+}
+
+}  // namespace tarnwick
