@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "lsp/protocol.h"
-#include "lsp/rename_plan.h"
+#include "lsp/rename_edits.h"
 #include "lsp/session.h"
 #include "lsp/uri.h"
 #include "symbols/names.h"
@@ -176,7 +176,7 @@ json TSession::Rename(const json& params, const TCancelToken& cancel) {
   if (!d.valid()) {
     throw TRpcFailure(kRequestFailed, "there is no declaration here to rename");
   }
-  const TRenamePlan plan = PlanRename(*symbols, d, new_name);
+  const TRenameEdits plan = RenameEdits(*symbols, d, new_name);
   // The check forgot the index's answers: resolve them again later.
   ScheduleSymbolWork();
   if (!plan.failure.empty()) throw TRpcFailure(kRequestFailed, plan.failure);

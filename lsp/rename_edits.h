@@ -6,8 +6,8 @@
 //
 // Plain functions over the server's live index; what they return is a
 // value for the caller.
-#ifndef TARNWICK_LSP_RENAME_PLAN_H_
-#define TARNWICK_LSP_RENAME_PLAN_H_
+#ifndef TARNWICK_LSP_RENAME_EDITS_H_
+#define TARNWICK_LSP_RENAME_EDITS_H_
 
 #include <cstdint>
 #include <string>
@@ -24,7 +24,7 @@ struct TRenameEdit {
   std::string text;
 };
 
-struct TRenamePlan {
+struct TRenameEdits {
   std::string failure;             // why not, in words; "" when the edits hold
   std::vector<TRenameEdit> edits;  // by path, then place
 };
@@ -35,9 +35,9 @@ std::string WhyNotRenamable(TLiveSymbols& symbols, TDeclRef d);
 
 // The edits that rename `d` to `new_name` in the project's units, or the
 // first reason against it, with places as host paths.
-TRenamePlan PlanRename(TLiveSymbols& symbols, TDeclRef d,
+TRenameEdits RenameEdits(TLiveSymbols& symbols, TDeclRef d,
                        const std::string& new_name);
 
 }  // namespace tarnwick
 
-#endif  // TARNWICK_LSP_RENAME_PLAN_H_
+#endif  // TARNWICK_LSP_RENAME_EDITS_H_

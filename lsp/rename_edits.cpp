@@ -1,4 +1,4 @@
-#include "lsp/rename_plan.h"
+#include "lsp/rename_edits.h"
 
 #include <algorithm>
 
@@ -26,9 +26,9 @@ std::string WhyNotRenamable(TLiveSymbols& symbols, TDeclRef d) {
   return "";
 }
 
-TRenamePlan PlanRename(TLiveSymbols& symbols, TDeclRef d,
+TRenameEdits RenameEdits(TLiveSymbols& symbols, TDeclRef d,
                        const std::string& new_name) {
-  TRenamePlan plan;
+  TRenameEdits plan;
   plan.failure = WhyNotRenamable(symbols, d);
   if (!plan.failure.empty()) return plan;
   TSymbolIndex& index = symbols.index();
