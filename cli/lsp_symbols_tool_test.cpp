@@ -558,6 +558,29 @@ TEST_F(LspSymbolsToolTest, ServesTheDemoProject) {
   ASSERT_GE(found.size(), 2u);
   EXPECT_EQ(found[0]["name"], "TContact");
   EXPECT_EQ(found[1]["name"], "TContactList");
+  const json prepared =
+      client_->Call("textDocument/prepareRename", at("EditDlg.pas", 32, 32));
+  EXPECT_EQ(prepared["result"]["placeholder"], "TContact") << prepared.dump();
+  // Main.pas names TContact too, but uses units this target cannot read:
+  // what it means there cannot be told, and a rename is refused rather
+  // than leave it behind.
+  json rename = at("EditDlg.pas", 32, 32);
+  rename["newName"] = "TPerson";
+  EXPECT_EQ(client_->Call("textDocument/rename", rename)["error"]["message"],
+            demo +
+                "/Main.pas:45:31: this \"TContact\" cannot be resolved and "
+                "may be one more reference, which the rename would leave as "
+                "it is");
+  // A private field is told everywhere it is named.
+  rename = at("Contacts.pas", 12, 6);
+  rename["newName"] = "FGivenName";
+  const json edit = client_->Call("textDocument/rename", rename)["result"];
+  std::vector<std::string> counts;
+  for (const auto& [uri, edits] : edit["changes"].items())
+    counts.push_back(uri.substr(uri.rfind('/') + 1) + " " +
+                     std::to_string(edits.size()));
+  EXPECT_EQ(counts, (std::vector<std::string>{"Contacts.pas 7"}))
+      << edit.dump();
   Stop();
 }
 

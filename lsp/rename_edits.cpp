@@ -27,11 +27,31 @@ std::string WhyNotRenamable(TLiveSymbols& symbols, TDeclRef d) {
 }
 
 TRenameEdits RenameEdits(TLiveSymbols& symbols, TDeclRef d,
-                       const std::string& new_name) {
+                         const std::string& new_name) {
   TRenameEdits plan;
   plan.failure = WhyNotRenamable(symbols, d);
   if (!plan.failure.empty()) return plan;
   TSymbolIndex& index = symbols.index();
+  // A name that cannot be resolved may be one more reference: renaming
+  // around it would break the program without a word.
+  const std::vector<TSymbolPlace> unknown =
+      UnresolvedNamesLike(index, d, symbols.units());
+  if (!unknown.empty()) {
+    const TSymbolPlace& at = unknown.front();
+    std::string text;
+    symbols.sources().ReadText(at.path, &text);
+    const std::string spelled =
+        at.offset + at.length <= text.size()
+            ? text.substr(at.offset, at.length)
+            : std::string(
+                  index.names().Text(index.unit(d.unit).decls[d.decl].name));
+    plan.failure = symbols.sources().HostPath(at.path) + ":" +
+                   std::to_string(at.line) + ":" + std::to_string(at.col) +
+                   ": this \"" + spelled +
+                   "\" cannot be resolved and may be one more reference, "
+                   "which the rename would leave as it is";
+    return plan;
+  }
   const std::vector<TSymbolPlace> places =
       ReferencesOf(index, d, symbols.units());
   std::vector<TRenameConflict> conflicts =

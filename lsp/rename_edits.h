@@ -34,9 +34,10 @@ struct TRenameEdits {
 std::string WhyNotRenamable(TLiveSymbols& symbols, TDeclRef d);
 
 // The edits that rename `d` to `new_name` in the project's units, or the
-// first reason against it, with places as host paths.
+// first reason against it, with places as host paths. A name spelled like
+// `d`'s that cannot be resolved is a reason: it may be a reference too.
 TRenameEdits RenameEdits(TLiveSymbols& symbols, TDeclRef d,
-                       const std::string& new_name);
+                         const std::string& new_name);
 
 }  // namespace tarnwick
 
