@@ -14,7 +14,7 @@ enum class TRole { kNone, kOpen, kClose, kOpenBracket, kCloseBracket };
 struct TWord {
   int position;  // in the document
   int length;
-  TTokenKind kind;
+  THighlightTokenKind kind;
   QString upper;  // keywords and symbols only
 };
 
@@ -27,17 +27,19 @@ int StartState(const QTextBlock& block) {
 // The significant tokens of the blocks [first, last], comments left out.
 std::vector<TWord> WordsOf(QTextBlock first, const QTextBlock& last) {
   std::vector<TWord> words;
-  std::vector<TToken> tokens;
+  std::vector<THighlightToken> tokens;
   int state = StartState(first);
   for (QTextBlock block = first; block.isValid(); block = block.next()) {
     const QString text = block.text();
     tokens.clear();
     state = LexLine(text, state, &tokens);
-    for (const TToken& t : tokens) {
-      if (t.kind == TTokenKind::kComment || t.kind == TTokenKind::kDirective)
+    for (const THighlightToken& t : tokens) {
+      if (t.kind == THighlightTokenKind::kComment ||
+          t.kind == THighlightTokenKind::kDirective)
         continue;
       TWord word{block.position() + t.start, t.length, t.kind, {}};
-      if (t.kind == TTokenKind::kKeyword || t.kind == TTokenKind::kSymbol)
+      if (t.kind == THighlightTokenKind::kKeyword ||
+          t.kind == THighlightTokenKind::kSymbol)
         word.upper = text.mid(t.start, t.length).toUpper();
       words.push_back(std::move(word));
     }
@@ -51,12 +53,12 @@ std::vector<TWord> WordsOf(QTextBlock first, const QTextBlock& last) {
 // own).
 TRole RoleOf(const std::vector<TWord>& words, size_t i, bool in_record) {
   const TWord& w = words[i];
-  if (w.kind == TTokenKind::kSymbol) {
+  if (w.kind == THighlightTokenKind::kSymbol) {
     if (w.upper == "(" || w.upper == "[") return TRole::kOpenBracket;
     if (w.upper == ")" || w.upper == "]") return TRole::kCloseBracket;
     return TRole::kNone;
   }
-  if (w.kind != TTokenKind::kKeyword) return TRole::kNone;
+  if (w.kind != THighlightTokenKind::kKeyword) return TRole::kNone;
   const QString& u = w.upper;
   if (u == "END" || u == "UNTIL") return TRole::kClose;
   if (u == "BEGIN" || u == "TRY" || u == "ASM" || u == "RECORD" ||

@@ -6,6 +6,15 @@
 # screen has a fixed size and no window manager, so window geometry is
 # exact and windows have no frames.
 #
+# The IDE is a client of the real language server (`tarnwick lsp`, beside
+# the IDE): a branch the project's settings leave out is drawn in the
+# greyed colour (counted in a picture's pixels) until a change of settings
+# takes it in; F12 on a unit's name in a uses clause opens that unit at its
+# declaration; Shift+F12 fills the results; a rename's preview is applied
+# and the files on disk change; Replace in Project's preview replaces on
+# disk. A step whose feature the server does not offer yet (its
+# capabilities say) is skipped with a note.
+#
 # With --wm openbox, the run is under Debian's openbox instead, as on a real
 # desktop: it checks the frame-inclusive geometry of the unit list (from
 # _NET_FRAME_EXTENTS) and of the directory list, and that the About box is
@@ -57,6 +66,9 @@ done
 readonly screen_width=1280 screen_height=1024
 # The demo's units in the unit list, sorted; MAIN is the tenth.
 readonly main_unit_row=9
+# The band under code the conditionals leave out (TEditorColors, light).
+readonly inactive_band='#e6e6e6'
+tarnwick=$(dirname "$ide")/tarnwick
 
 work=$(mktemp -d)
 xvfb_pid="" ide_pid="" wm_pid="" step="start"
@@ -234,6 +246,10 @@ start_ide() {
   windows_path() { echo "Z:${1//\//\\}"; }
   printf '%s\r\n%s\r\n' "$(windows_path "$work/examples/demolib")" \
     "$(windows_path "$project_dir")" >"$work/c/WINDOWS/DIRLIST.TDL"
+  # A branch for a symbol the project does not define, for the greyed code.
+  awk '{ print } /^begin/ && !done { printf "{$IFDEF TRACE}\r\n  Log(%sStarting%s);\r\n  Log(%sOptions: %s + CmdLine);\r\n{$ENDIF}\r\n", q, q, q, q; done = 1 }' \
+    q="'" "$project_dir/DEMO.DPR" >"$work/DEMO.DPR" &&
+    mv "$work/DEMO.DPR" "$project_dir/DEMO.DPR"
   rm -rf "$artifacts"
   mkdir -p "$artifacts"
   "$ide" "$project_dir/DEMO.DPR" >"$work/ide.log" 2>&1 &
@@ -352,7 +368,7 @@ step_directory_list() {
     fail "the dialog did not close"
 }
 
-# Search > Find in Project runs the tarnwick command into the results pane
+# Search > Find in Project asks the language server, into the results pane
 # at the bottom of the main window; a double-click on a row opens that file
 # at the place.
 step_find_in_project() {
@@ -364,28 +380,190 @@ step_find_in_project() {
   keys_to "$dialog" Return
   wait_until 10 window_gone 'Find in Project' ||
     fail "the Find in Project dialog stayed open"
-  # The search has ended once the IDE has no tarnwick child left (other
-  # tests may run tarnwick meanwhile).
-  tool_done() {
-    local stat comm ppid
-    for stat in /proc/[0-9]*/stat; do
-      { read -r _ comm _ ppid _; } <"$stat" 2>/dev/null || continue
-      [[ $comm != "(tarnwick)" || $ppid != "$ide_pid" ]] || return 1
-    done
-    return 0
-  }
-  wait_until 20 tool_done || fail "tarnwick find did not end"
-  sleep 0.5
-  shoot find-results
   main=$(main_window)
   geometry_of "$main"
   # The fourth row (Contacts.pas, line 97), counted from the window's
-  # bottom, where the results dock lies.
-  xdotool mousemove $((X + 60)) $((Y + HEIGHT - row_from_bottom)) \
-    click --repeat 2 --delay 80 1
-  wait_until 10 window_shown 'Tarnwick IDE - DEMO - \[Contacts\.pas\]' ||
+  # bottom, where the results dock lies; until the rows are there, a
+  # double-click there opens nothing.
+  open_fourth_row() {
+    xdotool mousemove $((X + 60)) $((Y + HEIGHT - row_from_bottom)) \
+      click --repeat 2 --delay 80 1
+    wait_until 1 window_shown 'Tarnwick IDE - DEMO - \[Contacts\.pas\]'
+  }
+  sleep 1
+  shoot find-results
+  wait_until 2 open_fourth_row ||
     fail "Contacts.pas did not come to the front"
   shoot find-result-opened
+}
+
+# The language server's capabilities, from an `initialize` of its own; the
+# steps of features it does not offer yet are skipped.
+frame() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+probe_server() {
+  local init='{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"processId":null,"rootUri":null,"capabilities":{}}}'
+  server_capabilities=$({
+    frame "$init"
+    sleep 1
+    frame '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+    frame '{"jsonrpc":"2.0","method":"exit"}'
+  } | timeout 20 "$tarnwick" lsp 2>/dev/null | tr -d '\r')
+}
+server_offers() { grep -q "\"$1\"" <<<"$server_capabilities"; }
+skip_step() { echo "note: step \"$step\" skipped: $1"; }
+
+# The pixels of the greyed band in a fresh picture of the screen.
+band_pixels() {
+  "$grab" "$work/now.png" 2>/dev/null &&
+    "$grab" --count "$inactive_band" "$work/now.png"
+}
+# Two lines of band across the editor are some 25,000 pixels; the screen
+# holds a few of that colour elsewhere (a list's alternate rows).
+band_shown() { (($(band_pixels) > 10000)); }
+band_gone() { (($(band_pixels) < 5000)); }
+
+# The IDE's language server has started when it has a tarnwick child.
+server_running() {
+  local stat comm ppid
+  for stat in /proc/[0-9]*/stat; do
+    { read -r _ comm _ ppid _; } <"$stat" 2>/dev/null || continue
+    [[ $comm == "(tarnwick)" && $ppid == "$ide_pid" ]] && return 0
+  done
+  return 1
+}
+
+step_inactive_code() {
+  step="the branch the settings leave out is greyed"
+  wait_until 20 server_running || fail "no language server was started"
+  wait_until 30 band_shown ||
+    fail "no greyed band: $(band_pixels) pixels of $inactive_band"
+  shoot inactive-code
+}
+
+# Project > View Source brings the program file to the front.
+program_in_front() {
+  menu_command alt+p s
+  wait_until 10 window_shown 'Tarnwick IDE - DEMO - \[DEMO\.DPR\]' ||
+    fail "DEMO.DPR did not come to the front"
+}
+
+# Puts the cursor on the 1-based `line`, `right` characters in.
+cursor_to() {
+  local main dialog i
+  main=$(main_window)
+  keys_to "$main" ctrl+g
+  dialog=$(await_window 'Go to Line Number')
+  keys_to "$dialog" ctrl+a
+  type_to "$dialog" "$1"
+  keys_to "$dialog" Return
+  wait_until 10 window_gone 'Go to Line Number' || fail "Go to Line stayed"
+  local rights=()
+  for ((i = 0; i < $2; i++)); do rights+=(Right); done
+  keys_to "$main" Home "${rights[@]}"
+}
+
+step_definition() {
+  step="F12 on a unit in a uses clause"
+  program_in_front
+  # "  Main in 'Main.pas' {MainForm}," on line 5: the cursor on its name.
+  cursor_to 5 3
+  keys_to "$(main_window)" F12
+  wait_until 20 window_shown 'Tarnwick IDE - DEMO - \[Main\.pas\]' ||
+    fail "F12 did not open Main.pas"
+  shoot definition
+  # The cursor is at the unit's declaration: a mark typed there and saved
+  # lands on the line that declares it; undone and saved, the file is back.
+  local file=$project_dir/Main.pas saved
+  saved=$(cat "$file")
+  keys_to "$(main_window)" braceleft F 1 2 braceright ctrl+s
+  wait_until 10 grep -q '^{F12}unit Main;\|{F12}Main;' "$file" ||
+    fail "the cursor was not at the declaration: $(grep -n F12 "$file")"
+  keys_to "$(main_window)" ctrl+z ctrl+s
+  wait_until 10 test "$(cat "$file")" == "$saved" ||
+    fail "Main.pas did not come back after the undo"
+}
+
+step_references() {
+  step="Shift+F12 fills the results"
+  if ! server_offers referencesProvider; then
+    skip_step "the language server finds no references yet"
+    return
+  fi
+  program_in_front
+  # "  Application.CreateForm(TMainForm, MainForm);": on TMainForm.
+  cursor_to "$(grep -n 'CreateForm' "$project_dir/DEMO.DPR" | cut -d: -f1)" 28
+  keys_to "$(main_window)" shift+F12
+  sleep 2
+  shoot references
+  local main
+  main=$(main_window)
+  geometry_of "$main"
+  # The first row of the results dock at the window's bottom: Main.pas.
+  xdotool mousemove $((X + 60)) $((Y + HEIGHT - 150)) \
+    click --repeat 2 --delay 80 1
+  wait_until 10 window_shown 'Tarnwick IDE - DEMO - \[(Main\.pas|DEMO\.DPR)\]' ||
+    fail "a reference did not open"
+}
+
+step_rename() {
+  step="rename through the preview"
+  if ! server_offers renameProvider; then
+    skip_step "the language server renames nothing yet"
+    return
+  fi
+  program_in_front
+  cursor_to "$(grep -n 'CreateForm' "$project_dir/DEMO.DPR" | cut -d: -f1)" 28
+  keys_to "$(main_window)" F2
+  local dialog
+  dialog=$(await_window Rename)
+  keys_to "$dialog" ctrl+a
+  type_to "$dialog" TMainWindow
+  keys_to "$dialog" Return
+  dialog=$(await_window 'Preview: Rename')
+  shoot rename-preview
+  keys_to "$dialog" alt+r
+  wait_until 10 window_gone 'Preview: Rename' || fail "the preview stayed"
+  wait_until 10 grep -q 'TMainWindow = class' "$project_dir/Main.pas" ||
+    fail "Main.pas on disk was not renamed"
+  grep -q TMainWindow "$project_dir/DEMO.DPR" ||
+    fail "DEMO.DPR on disk was not renamed"
+}
+
+step_replace_in_project() {
+  step="Replace in Project through its preview"
+  local logger=$work/examples/demolib/Logger.pas
+  local logfile=$work/examples/demolib/logfile.pas
+  menu_command alt+s r
+  local dialog
+  dialog=$(await_window 'Replace in Project')
+  type_to "$dialog" TLogSink
+  keys_to "$dialog" Tab
+  type_to "$dialog" TLogTarget
+  keys_to "$dialog" Return
+  dialog=$(await_window 'Preview: Replace in Project')
+  shoot replace-in-project
+  keys_to "$dialog" alt+r
+  wait_until 10 window_gone 'Preview: Replace in Project' ||
+    fail "the preview stayed"
+  wait_until 10 grep -q 'TLogTarget = class' "$logger" ||
+    fail "Logger.pas on disk was not changed"
+  ! grep -qi TLogSink "$logger" "$logfile" ||
+    fail "TLogSink is left: $(grep -ni TLogSink "$logger" "$logfile")"
+}
+
+step_settings_change() {
+  step="a change of settings takes the branch in"
+  program_in_front
+  menu_command alt+p t
+  local dialog
+  dialog=$(await_window 'Project Settings')
+  type_to "$dialog" TRACE
+  keys_to "$dialog" Tab Tab Return
+  wait_until 10 window_gone 'Project Settings' ||
+    fail "the settings dialog stayed"
+  wait_until 30 band_gone ||
+    fail "the band stayed: $(band_pixels) pixels of $inactive_band"
+  shoot settings-changed
 }
 
 step_exit() {
@@ -461,12 +639,19 @@ if [[ -n $wm ]]; then
   echo "passed under $wm; pictures in $artifacts"
   exit 0
 fi
+probe_server
+step_inactive_code
 step_open_unit_list
 step_open_a_unit
 step_global_find
 step_replace
 step_directory_list
 step_find_in_project
+step_definition
+step_references
+step_rename
+step_replace_in_project
+step_settings_change
 step_exit
 echo "passed; pictures in $artifacts"
 
@@ -475,5 +660,8 @@ if [[ ${TARNWICK_UPDATE_DOC_IMAGES:-} == 1 ]]; then
   cp "$artifacts"/*-addin-menu.png "$doc_images"/ide-addin-menu.png
   cp "$artifacts"/*-replace-question.png "$doc_images"/ide-replace.png
   cp "$artifacts"/*-directory-list.png "$doc_images"/ide-directory-list.png
+  cp "$artifacts"/*-inactive-code.png "$doc_images"/ide-inactive-code.png
+  cp "$artifacts"/*-replace-in-project.png \
+    "$doc_images"/ide-replace-in-project.png
   echo "README pictures updated in $doc_images"
 fi

@@ -14,7 +14,9 @@ TEditorColors TEditorColors::ForPalette(const QPalette& palette) {
             .gutter_back = QColor(0x2a, 0x2a, 0x2a),
             .current_line = QColor(0x33, 0x38, 0x44),
             .match = QColor(0x3f, 0x5f, 0x3f),
-            .mismatch = QColor(0x80, 0x30, 0x30)};
+            .mismatch = QColor(0x80, 0x30, 0x30),
+            .inactive_text = QColor(0x6a, 0x6a, 0x6a),
+            .inactive_back = QColor(0x24, 0x24, 0x24)};
   }
   return {.keyword = QColor(0x00, 0x00, 0xa0),
           .comment = QColor(0x00, 0x70, 0x00),
@@ -25,7 +27,9 @@ TEditorColors TEditorColors::ForPalette(const QPalette& palette) {
           .gutter_back = QColor(0xf0, 0xf0, 0xf0),
           .current_line = QColor(0xff, 0xfb, 0xdc),
           .match = QColor(0xc8, 0xf0, 0xc8),
-          .mismatch = QColor(0xff, 0xc8, 0xc8)};
+          .mismatch = QColor(0xff, 0xc8, 0xc8),
+          .inactive_text = QColor(0x9a, 0x9a, 0x9a),
+          .inactive_back = QColor(0xe6, 0xe6, 0xe6)};
 }
 
 }  // namespace tarnwick

@@ -19,8 +19,10 @@ struct TEditorColors {
   QColor gutter_text;
   QColor gutter_back;
   QColor current_line;
-  QColor match;     // a begin/end or bracket and its partner
-  QColor mismatch;  // one without a partner
+  QColor match;          // a begin/end or bracket and its partner
+  QColor mismatch;       // one without a partner
+  QColor inactive_text;  // code the conditionals leave out
+  QColor inactive_back;
 
   static TEditorColors ForPalette(const QPalette& palette);
 };

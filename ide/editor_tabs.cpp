@@ -75,6 +75,7 @@ TSourceEditor* TEditorTabs::Open(const QString& host_path, QString* error) {
           [this, editor] { UpdateTitle(*editor); });
   setCurrentIndex(index);
   editor->setFocus();
+  if (OnEditorOpened) OnEditorOpened(*editor);
   return editor;
 }
 

@@ -35,6 +35,9 @@ class TEditorTabs : public QTabWidget {
   TSourceEditor* Current() const;
   TSourceEditor* Editor(int index) const;
 
+  // Called for each editor a new tab got, once its file is loaded.
+  std::function<void(TSourceEditor&)> OnEditorOpened;
+
   // Saves one editor; on failure shows the message and returns false.
   bool SaveEditor(TSourceEditor& editor);
   // Saves every modified editor; false when one failed.

@@ -1,14 +1,34 @@
 #include "ide/exact_units_pane.h"
 
-#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QVBoxLayout>
-#include <utility>
 
+#include "ide/lsp_locations.h"
 #include "ide/run_bar.h"
-#include "ide/tool_job.h"
 
 namespace tarnwick {
+
+QList<TUnitRow> ReadUnitRows(const QJsonValue& result) {
+  const QJsonArray list = result.isArray()
+                              ? result.toArray()
+                              : result.toObject().value("units").toArray();
+  QList<TUnitRow> rows;
+  for (const QJsonValue item : list) {
+    TUnitRow row;
+    if (item.isString()) {
+      row.name = item.toString();
+    } else {
+      const QJsonObject unit = item.toObject();
+      row.name = unit.value("name").toString();
+      row.path = unit.contains("uri") ? PathOfUri(unit.value("uri").toString())
+                                      : unit.value("path").toString();
+    }
+    if (!row.name.isEmpty()) rows << row;
+  }
+  return rows;
+}
 
 TExactUnitsPane::TExactUnitsPane(QWidget* parent)
     : QWidget(parent), bar_(new TRunBar()), list_(new QListWidget()) {
@@ -18,7 +38,9 @@ TExactUnitsPane::TExactUnitsPane(QWidget* parent)
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(bar_);
   layout->addWidget(list_);
-  bar_->OnCancel = [this] { Cancel(); };
+  bar_->OnCancel = [this] {
+    if (OnCancel) OnCancel();
+  };
   connect(list_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) {
             const QString path = item->data(Qt::UserRole).toString();
@@ -26,77 +48,31 @@ TExactUnitsPane::TExactUnitsPane(QWidget* parent)
           });
 }
 
-bool TExactUnitsPane::Running() const { return job_ && job_->Running(); }
-
 QString TExactUnitsPane::Status() const { return bar_->Text(); }
 
-void TExactUnitsPane::Cancel() {
-  if (job_) job_->Cancel();
+void TExactUnitsPane::Begin(const QString& status) {
+  list_->clear();
+  running_ = true;
+  bar_->Started(status);
 }
 
-void TExactUnitsPane::Step(const QString& program, const QStringList& arguments,
-                           bool messages,
-                           std::function<void(const TJobResult&)> next) {
-  auto* job = new TToolJob(this);
-  job_ = job;
-  if (messages) {
-    job->OnErrorLine = [this](const QString& line) {
-      if (OnMessage) OnMessage(line);
-    };
-  }
-  job->OnDone = [this, job, next = std::move(next)](const TJobResult& result) {
-    job->deleteLater();
-    // A run replaced by a newer one (its Cancel) ends unseen.
-    if (job_ != job) return;
-    if (!result.ran) {
-      if (OnMessage) OnMessage(result.failure);
-      End(result.failure);
-    } else if (result.exit_code != 0) {
-      End(QString("tarnwick units --exact ended with status %1; see "
-                  "Messages.")
-              .arg(result.exit_code));
-    } else {
-      next(result);
-    }
-  };
-  job->Start(program, arguments, folder_);
-}
-
-void TExactUnitsPane::End(const QString& text) {
-  bar_->Finished(text);
+void TExactUnitsPane::Fail(const QString& status) {
+  running_ = false;
+  bar_->Finished(status);
   if (OnFinished) OnFinished();
 }
 
-void TExactUnitsPane::Run(const QString& program, const QString& project,
-                          const QStringList& options) {
-  Cancel();
+void TExactUnitsPane::Show(const QList<TUnitRow>& units) {
   list_->clear();
-  folder_ = QFileInfo(project).absolutePath();
-  bar_->Started("Listing the units of " + QFileInfo(project).fileName() +
-                "...");
-  const QStringList exact = QStringList{"units", "--exact"} + options;
-  // The names, then their files in the same order (--paths); the second
-  // run's warnings would only repeat the first's.
-  Step(
-      program, exact + QStringList{project}, true,
-      [=, this](const TJobResult& names_run) {
-        const QStringList names =
-            QString::fromUtf8(names_run.output).split('\n', Qt::SkipEmptyParts);
-        Step(program, exact + QStringList{"--paths", project}, false,
-             [=, this](const TJobResult& paths_run) {
-               QStringList paths = QString::fromUtf8(paths_run.output)
-                                       .split('\n', Qt::SkipEmptyParts);
-               // Files only when they pair up with the names.
-               if (paths.size() != names.size()) paths.clear();
-               for (qsizetype i = 0; i < names.size(); ++i) {
-                 auto* item = new QListWidgetItem(names[i].trimmed(), list_);
-                 if (paths.isEmpty()) continue;
-                 item->setToolTip(paths[i]);
-                 item->setData(Qt::UserRole, paths[i]);
-               }
-               End(QString("%1 unit(s).").arg(names.size()));
-             });
-      });
+  for (const TUnitRow& unit : units) {
+    auto* item = new QListWidgetItem(unit.name, list_);
+    if (unit.path.isEmpty()) continue;
+    item->setToolTip(unit.path);
+    item->setData(Qt::UserRole, unit.path);
+  }
+  running_ = false;
+  bar_->Finished(QString("%1 unit(s).").arg(units.size()));
+  if (OnFinished) OnFinished();
 }
 
 }  // namespace tarnwick

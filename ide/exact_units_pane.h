@@ -1,16 +1,16 @@
-// The "Project Units (exact)" pane: the units `tarnwick units --exact`
-// finds for the project with its settings, one per line in the tool's
-// order, each with its file (from a second run with --paths) as tooltip;
-// double-clicking one asks for its file to be opened. The tool's warnings
-// go to the messages pane, line by line as it prints them.
+// The "Project Units (exact)" pane: the units the project has for its
+// defines and target, as the language server's `tarnwick.units` command
+// lists them, one per line in its order, each with its file as tooltip;
+// double-clicking one asks for its file to be opened. While the server
+// works, the pane says so and offers Cancel.
 //
-// Owned by the main window's dock; it owns its running job.
+// Owned by the main window's dock; the request itself is the main window's.
 #ifndef TARNWICK_IDE_EXACT_UNITS_PANE_H_
 #define TARNWICK_IDE_EXACT_UNITS_PANE_H_
 
-#include <QPointer>
+#include <QJsonValue>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -19,8 +19,15 @@ class QListWidget;
 namespace tarnwick {
 
 class TRunBar;
-class TToolJob;
-struct TJobResult;
+
+struct TUnitRow {
+  QString name;
+  QString path;  // host path; empty when the unit was not found
+};
+
+// Reads the answer of `tarnwick.units`: a list of units (each a name, or an
+// object with "name" and "uri" or "path"), bare or as {"units": [...]}.
+QList<TUnitRow> ReadUnitRows(const QJsonValue& result);
 
 class TExactUnitsPane : public QWidget {
   Q_OBJECT
@@ -28,30 +35,22 @@ class TExactUnitsPane : public QWidget {
  public:
   explicit TExactUnitsPane(QWidget* parent = nullptr);
 
-  // Runs `program units --exact OPTIONS PROJECT`, then with --paths.
-  void Run(const QString& program, const QString& project,
-           const QStringList& options);
-  void Cancel();
-  bool Running() const;
+  void Begin(const QString& status);
+  void Show(const QList<TUnitRow>& units);
+  void Fail(const QString& status);
+  bool Running() const { return running_; }
 
   QListWidget& List() const { return *list_; }
   QString Status() const;
 
   std::function<void(const QString&)> OnOpen;
-  std::function<void(const QString&)> OnMessage;
+  std::function<void()> OnCancel;
   std::function<void()> OnFinished;
 
  private:
-  // Runs one step; `next` gets its result when it ended with status 0.
-  // `messages`: its error lines go to the messages pane.
-  void Step(const QString& program, const QStringList& arguments, bool messages,
-            std::function<void(const TJobResult&)> next);
-  void End(const QString& text);
-
   TRunBar* bar_;
   QListWidget* list_;
-  QPointer<TToolJob> job_;
-  QString folder_;
+  bool running_ = false;
 };
 
 }  // namespace tarnwick

@@ -1,7 +1,8 @@
-// The exact-mode views: the project settings file, the tool's graph and
-// cycles read back, the units pane and the uses graph (drawn by the real
-// Graphviz) fed by a stand-in tool that prints what exact mode prints, and
-// both on the demo project with the real tool once it has exact mode.
+// The exact-mode views: the project settings file, the graph and cycles
+// read back, the units pane and the uses graph (drawn by the real
+// Graphviz) as a scripted language server answers them, with the project's
+// settings sent at the start and again when they change, and both on the
+// demo project with the real `tarnwick lsp`.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +10,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,14 +33,17 @@
 #include "ide/exact_settings.h"
 #include "ide/exact_settings_dialog.h"
 #include "ide/exact_units_pane.h"
+#include "ide/language_service.h"
 #include "ide/main_window.h"
 #include "ide/messages_pane.h"
 #include "ide/source_editor.h"
+#include "ide/testing/window_on_fake_server.h"
 #include "ide/tool_job.h"
 #include "ide/uses_graph.h"
 #include "ide/uses_graph_pane.h"
 #include "ide/uses_graph_view.h"
 #include "platform/testing/temp_drive_c.h"
+#include "ui/testing/modal_script.h"
 #include "ui/testing/screenshot.h"
 
 namespace tarnwick {
@@ -290,57 +296,123 @@ TEST(ToolLines, AFolderWithALineBreakWithTheRealTool) {
   EXPECT_EQ(place->line, 1);
 }
 
+TEST(UsesGraph, ReadsTheServersAnswer) {
+  QByteArray dot;
+  QList<QStringList> cycles;
+  EXPECT_TRUE(ReadGraphResult(QJsonValue("digraph uses {}"), &dot, &cycles));
+  EXPECT_EQ(dot, "digraph uses {}");
+  EXPECT_TRUE(cycles.isEmpty());
+  EXPECT_TRUE(ReadGraphResult(
+      QJsonObject{{"dot", "digraph uses {}"},
+                  {"cycles", QJsonArray{QJsonArray{"A", "B", "A"},
+                                        QJsonArray{"C"}, "D -> E -> D"}}},
+      &dot, &cycles));
+  EXPECT_EQ(cycles, QList<QStringList>({{"A", "B"}, {"C"}, {"D", "E"}}));
+  EXPECT_FALSE(ReadGraphResult(QJsonObject{{"units", 1}}, &dot, &cycles));
+
+  const QList<TUnitRow> rows = ReadUnitRows(QJsonObject{
+      {"units",
+       QJsonArray{QJsonObject{{"name", "A"}, {"uri", "file:///p/a%20b.pas"}},
+                  QJsonObject{{"name", "B"}, {"path", "/p/B.pas"}}, "C",
+                  QJsonObject{{"path", "/nameless"}}}}});
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].path, "/p/a b.pas");
+  EXPECT_EQ(rows[1].path, "/p/B.pas");
+  EXPECT_EQ(rows[2].name, "C");
+  EXPECT_TRUE(rows[2].path.isEmpty());
+  EXPECT_EQ(ReadUnitRows(QJsonArray{"X"}).size(), 1);
+}
+
+constexpr char kUnits[] = "workspace/executeCommand:tarnwick.units";
+constexpr char kGraph[] = "workspace/executeCommand:tarnwick.graph";
+
 // A project of three units in a temporary drive; the main window with it
-// open runs a stand-in tool that prints what exact mode prints.
+// open on a scripted server that answers as `tarnwick lsp` does.
 class ExactViews : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"P.dpr", "A.pas", "B.pas"}) {
-      std::ofstream(drive_.Root() / name) << "unit X;\nend.\n";
+      ide_.Write(name, "unit X;\nend.\n");
     }
-    const std::string root = drive_.Root().string();
-    tool_ = drive_.Root() / "fake-tarnwick";
-    std::ofstream(tool_)
-        << "#!/bin/sh\n"
-        << "echo \"$*\" >> " << (drive_.Root() / "calls").string() << "\n"
-        << "for a in \"$@\"; do case $a in --graph|--cycles|--paths) "
-           "mode=$a;; esac; "
-           "done\n"
-        << "case $mode in\n"
-        << "--graph) echo " << root
-        << "/A.pas:3: warning: unknown directive >&2\n"
-        << "  printf '%s\\n' 'digraph uses {' '  \"P\" [tooltip=\"" << root
-        << "/P.dpr\"];' '  \"B\" [tooltip=\"" << root
-        << "/B.pas\"];' '  \"A\" [tooltip=\"" << root
-        << "/A.pas\"];' '  \"P\" -> \"A\";' '  \"A\" -> \"B\";' "
-           "'  \"B\" -> \"A\" [style=dashed];' '}';;\n"
-        << "--cycles) echo 'A -> B -> A'; exit 1;;\n"
-        << "--paths) printf '%s\\n' " << root << "/A.pas " << root << "/B.pas "
-        << root << "/P.dpr;;\n"
-        << "*) echo " << root
-        << "/A.pas:3: warning: unknown directive >&2; printf 'A\\nB\\nP\\n';;\n"
-        << "esac\n";
-    chmod(tool_.c_str(), 0755);
-    window_.SetTarnwickProgram(Host(tool_));
-    ASSERT_TRUE(window_.OpenProject(Host(drive_.Root() / "P.dpr")));
-    window_.resize(1200, 800);
-    window_.show();
+    TExactSettings settings;
+    settings.defines = {"DEBUG"};
+    settings.target = "delphi-win32";
+    QString error;
+    ASSERT_TRUE(
+        settings.Save(TExactSettings::FileOf(ide_.Path("P.dpr")), &error));
+    QJsonArray units;
+    for (const char* name : {"A", "B", "P"}) {
+      units << QJsonObject{
+          {"name", name},
+          {"uri",
+           ide_.Uri(std::string(name) + (name[0] == 'P' ? ".dpr" : ".pas"))}};
+    }
+    const QString dot = "digraph uses {\n  \"P\" [tooltip=\"" +
+                        ide_.Path("P.dpr") + "\"];\n  \"B\" [tooltip=\"" +
+                        ide_.Path("B.pas") + "\"];\n  \"A\" [tooltip=\"" +
+                        ide_.Path("A.pas") +
+                        "\"];\n  \"P\" -> \"A\";\n  \"A\" -> \"B\";\n"
+                        "  \"B\" -> \"A\" [style=dashed];\n}\n";
+    // One cycle, closed, in a list of cycles: appended, since a list
+    // braced around one list is that list to some compilers.
+    QJsonArray cycles;
+    cycles.append(QJsonArray{"A", "B", "A"});
+    on_ = QJsonObject{
+        {kUnits, QJsonArray{QJsonObject{
+                     {"result", QJsonObject{{"units", units},
+                                            {"missing", QJsonArray()}}}}}},
+        {kGraph,
+         QJsonArray{QJsonObject{
+             {"result", QJsonObject{{"dot", dot}, {"cycles", cycles}}}}}},
+    };
   }
 
-  TTempDriveC drive_;
-  fs::path tool_;
-  TIdeMainWindow window_;
+  TIdeMainWindow& Window() { return ide_.window; }
+
+  TWindowOnFakeServer ide_;
+  QJsonObject on_;
 };
 
-TEST_F(ExactViews, UnitsPaneListsTheUnitsWithTheSettingsAndShowsWarnings) {
-  TExactSettings settings;
-  settings.defines = {"DEBUG"};
-  settings.target = "delphi-win32";
-  QString error;
-  ASSERT_TRUE(settings.Save(
-      TExactSettings::FileOf(Host(drive_.Root() / "P.dpr")), &error));
-  window_.ListExactUnits();
-  TExactUnitsPane& pane = window_.ExactUnits();
+TEST_F(ExactViews, TheSettingsGoToTheServerAtTheStartAndWhenTheyChange) {
+  ASSERT_TRUE(ide_.Open(ide_.Path("P.dpr"), on_));
+  const QJsonObject options = ide_.server.Of("initialize")
+                                  .first()["params"]
+                                  .toObject()["initializationOptions"]
+                                  .toObject();
+  EXPECT_EQ(options["project"].toString(), ide_.Path("P.dpr"));
+  EXPECT_EQ(options["defines"].toArray(), QJsonArray({"DEBUG"}));
+  EXPECT_EQ(options["target"].toString(), "delphi-win32");
+  // Project > Settings: the target goes.
+  TModalScript script;
+  script.Do([](QWidget& dialog) {
+    auto* target = dialog.findChild<QComboBox*>("Target");
+    if (target) target->setCurrentText("");
+  });
+  script.Answer("OK");
+  QMenu* menu = Window().findChild<QMenu*>("ProjectMenu");
+  ASSERT_NE(menu, nullptr);
+  for (QAction* action : menu->actions()) {
+    if (action->text() == "Se&ttings...") action->trigger();
+  }
+  EXPECT_TRUE(script.Errors().empty());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !ide_.server.Of("workspace/didChangeConfiguration").isEmpty();
+      },
+      10000));
+  EXPECT_EQ(ide_.server.Of("workspace/didChangeConfiguration")
+                .first()["params"]
+                .toObject()["settings"]
+                .toObject(),
+            QJsonObject({{"project", ide_.Path("P.dpr")},
+                         {"defines", QJsonArray{"DEBUG"}},
+                         {"target", ""}}));
+}
+
+TEST_F(ExactViews, UnitsPaneListsTheServersUnitsAndOpensOne) {
+  ASSERT_TRUE(ide_.Open(ide_.Path("P.dpr"), on_));
+  Window().ListExactUnits();
+  TExactUnitsPane& pane = Window().ExactUnits();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 10000));
   EXPECT_EQ(pane.Status(), "3 unit(s).");
   QStringList names;
@@ -348,44 +420,21 @@ TEST_F(ExactViews, UnitsPaneListsTheUnitsWithTheSettingsAndShowsWarnings) {
     names << pane.List().item(i)->text();
   }
   EXPECT_EQ(names, QStringList({"A", "B", "P"}));
-  const std::string calls = ReadBytes(drive_.Root() / "calls");
-  EXPECT_NE(calls.find("units --exact --define DEBUG --target delphi-win32 " +
-                       drive_.Root().string()),
-            std::string::npos)
-      << calls;
-  EXPECT_NE(calls.find("units --exact --define DEBUG --target delphi-win32 "
-                       "--paths "),
-            std::string::npos)
-      << calls;
-  EXPECT_TRUE(window_.Messages().Text().contains(
-      "/A.pas:3: warning: unknown directive"));
-  // A double-click on the warning opens its place.
-  TMessagesPane& messages = window_.Messages();
-  const QTextBlock warning = messages.document()->findBlockByNumber(
-      static_cast<int>(messages.Text().split('\n').indexOf(
-          QRegularExpression(".*/A.pas:3: warning: unknown directive"))));
-  ASSERT_TRUE(warning.isValid());
-  QTextCursor on_warning(warning);
-  const QPoint at = messages.cursorRect(on_warning).center() + QPoint(20, 0);
-  QTest::mouseDClick(messages.viewport(), Qt::LeftButton, {}, at);
-  ASSERT_NE(window_.Tabs().Current(), nullptr);
-  EXPECT_TRUE(window_.Tabs().Current()->HostPath().endsWith("/A.pas"));
-  EXPECT_EQ(window_.Tabs().Current()->textCursor().blockNumber(), 2);
-  // A double-click opens the unit.
   QListWidget& list = pane.List();
   const QPoint b = list.visualItemRect(list.item(1)).center();
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, b);
   QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, b);
-  ASSERT_NE(window_.Tabs().Current(), nullptr);
-  EXPECT_TRUE(window_.Tabs().Current()->HostPath().endsWith("/B.pas"));
+  ASSERT_NE(Window().Tabs().Current(), nullptr);
+  EXPECT_TRUE(Window().Tabs().Current()->HostPath().endsWith("/B.pas"));
 }
 
 TEST_F(ExactViews, UsesGraphDrawsTheCycleRedAndOpensAClickedUnit) {
   if (QStandardPaths::findExecutable("dot").isEmpty()) {
     GTEST_SKIP() << "Graphviz is not installed (scripts/setup.sh installs it)";
   }
-  window_.ShowUsesGraph();
-  TUsesGraphPane& pane = window_.UsesGraph();
+  ASSERT_TRUE(ide_.Open(ide_.Path("P.dpr"), on_));
+  Window().ShowUsesGraph();
+  TUsesGraphPane& pane = Window().UsesGraph();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 20000));
   EXPECT_EQ(pane.Status(),
             "3 unit(s), 1 cycle(s) in red. Click a unit to open it.");
@@ -401,89 +450,65 @@ TEST_F(ExactViews, UsesGraphDrawsTheCycleRedAndOpensAClickedUnit) {
   EXPECT_EQ(view.UnitAt(b.bottomRight() + QPointF(500, 500)), -1);
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
                     view.mapFromScene(b.center()));
-  ASSERT_NE(window_.Tabs().Current(), nullptr);
-  EXPECT_TRUE(window_.Tabs().Current()->HostPath().endsWith("/B.pas"));
+  ASSERT_NE(Window().Tabs().Current(), nullptr);
+  EXPECT_TRUE(Window().Tabs().Current()->HostPath().endsWith("/B.pas"));
 }
 
 TEST_F(ExactViews, WithoutGraphvizTheGraphSaysHowToInstallIt) {
   TUsesGraphPane pane;
-  EXPECT_FALSE(pane.Run(Host(tool_), Host(drive_.Root() / "P.dpr"), {}, ""));
+  EXPECT_FALSE(pane.Draw("digraph uses {}", {}, ""));
   EXPECT_EQ(pane.Status(), kNoGraphviz);
   EXPECT_TRUE(pane.Status().contains("apt install graphviz"));
 }
 
-TEST_F(ExactViews, AToolWithoutExactModeIsReported) {
-  std::ofstream(tool_) << "#!/bin/sh\necho 'usage: tarnwick ...' >&2\nexit 2\n";
-  window_.ShowUsesGraph();
-  TUsesGraphPane& pane = window_.UsesGraph();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 10000));
-  EXPECT_TRUE(pane.Status().contains("ended with status 2"))
-      << pane.Status().toStdString();
-  EXPECT_TRUE(window_.Messages().Text().contains("usage: tarnwick"));
-  EXPECT_TRUE(pane.View().Empty());
-}
-
-// A --cycles run that fails is said to fail: not "0 cycle(s)", whether
-// the tool gives it a status of its own or, as older tools did, 1 with no
-// cycle listed.
-TEST_F(ExactViews, AFailedCyclesRunIsAFailureNotNoCycles) {
-  if (QStandardPaths::findExecutable("dot").isEmpty()) {
-    GTEST_SKIP() << "Graphviz is not installed (scripts/setup.sh installs it)";
-  }
-  for (int status : {1, 3}) {
-    std::ofstream(tool_)
-        << "#!/bin/sh\n"
-        << "case \"$*\" in\n"
-        << "*--graph*) printf '%s\\n' 'digraph uses {' '  \"P\" "
-           "[tooltip=\"/p/P.dpr\"];' '}';;\n"
-        << "*--cycles*) echo 'tarnwick: out of memory' >&2; exit " << status
-        << ";;\n"
-        << "esac\n";
-    window_.ShowUsesGraph();
-    TUsesGraphPane& pane = window_.UsesGraph();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 10000));
-    EXPECT_EQ(pane.Status(),
-              QString("tarnwick units --exact --cycles failed (status %1); "
-                      "see Messages.")
-                  .arg(status));
-    EXPECT_TRUE(window_.Messages().Text().contains("tarnwick: out of memory"));
-    EXPECT_TRUE(pane.View().Empty());
-  }
+TEST_F(ExactViews, AServerThatFailsACommandIsSaid) {
+  on_[kUnits] = QJsonArray{QJsonObject{
+      {"error", QJsonObject{{"code", -32803},
+                            {"message", "the project cannot be read"}}}}};
+  on_[kGraph] = QJsonArray{QJsonObject{{"result", QJsonObject()}}};
+  ASSERT_TRUE(ide_.Open(ide_.Path("P.dpr"), on_));
+  Window().ListExactUnits();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !Window().ExactUnits().Running(); }, 10000));
+  EXPECT_EQ(Window().ExactUnits().Status(), "the project cannot be read");
+  if (QStandardPaths::findExecutable("dot").isEmpty()) return;
+  Window().ShowUsesGraph();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !Window().UsesGraph().Running(); }, 10000));
+  EXPECT_EQ(Window().UsesGraph().Status(),
+            "The language server gave no graph.");
+  EXPECT_TRUE(Window().UsesGraph().View().Empty());
 }
 
 // Above kMaxDrawnUnits dot is not started: the graph is offered as a DOT
 // file, and its cycles go to the messages.
 TEST_F(ExactViews, AGraphTooLargeForDotIsOfferedAsAFile) {
-  std::ofstream(tool_)
-      << "#!/bin/sh\n"
-      << "case \"$*\" in\n"
-      << "*--graph*) echo 'digraph uses {'; i=0; while [ $i -le 1500 ]; do "
-         "echo \"  \\\"U$i\\\" [tooltip=\\\"/p/U$i.pas\\\"];\"; "
-         "i=$((i+1)); done; echo '  \"U1\" -> \"U2\";'; echo '  \"U2\" -> "
-         "\"U1\";'; echo '}';;\n"
-      << "*--cycles*) echo 'U1 -> U2 -> U1'; exit 1;;\n"
-      << "esac\n";
-  const fs::path dot = drive_.Root() / "fake-dot";
-  std::ofstream(dot) << "#!/bin/sh\ntouch " << (drive_.Root() / "dot-ran")
-                     << "\n";
+  QByteArray graph = "digraph uses {\n";
+  for (int i = 0; i <= 1500; ++i) {
+    graph += QString("  \"U%1\" [tooltip=\"/p/U%1.pas\"];\n").arg(i).toUtf8();
+  }
+  graph += "  \"U1\" -> \"U2\";\n  \"U2\" -> \"U1\";\n}\n";
+  const fs::path root = ide_.drive.Root();
+  const fs::path dot = root / "fake-dot";
+  std::ofstream(dot) << "#!/bin/sh\ntouch " << (root / "dot-ran") << "\n";
   chmod(dot.c_str(), 0755);
   TUsesGraphPane pane;
   QStringList messages;
   pane.OnMessage = [&](const QString& line) { messages << line; };
-  ASSERT_TRUE(
-      pane.Run(Host(tool_), Host(drive_.Root() / "P.dpr"), {}, Host(dot)));
+  pane.Begin("Asking...");
+  ASSERT_TRUE(pane.Draw(graph, {{"U1", "U2"}}, Host(dot)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.Running(); }, 20000));
   EXPECT_EQ(pane.Status(),
             "Too large for dot to draw here (at most 1500 units): the graph "
             "of 1501 unit(s), 1 cycle(s) (listed in Messages); save it as a "
             "DOT file to draw it elsewhere.");
-  EXPECT_FALSE(fs::exists(drive_.Root() / "dot-ran"));
+  EXPECT_FALSE(fs::exists(root / "dot-ran"));
   EXPECT_EQ(messages, QStringList({"U1 -> U2 -> U1"}));
   EXPECT_FALSE(pane.SaveButton().isHidden());
-  const QString file = Host(drive_.Root() / "uses.dot");
+  const QString file = Host(root / "uses.dot");
   QString error;
   ASSERT_TRUE(pane.SaveDot(file, &error)) << error.toStdString();
-  const std::string saved = ReadBytes(drive_.Root() / "uses.dot");
+  const std::string saved = ReadBytes(root / "uses.dot");
   EXPECT_NE(saved.find("\"U1500\" [id=\"unit1500\""), std::string::npos);
   EXPECT_NE(saved.find("\"U1\" -> \"U2\" [color=red, penwidth=2];"),
             std::string::npos);
@@ -530,8 +555,9 @@ TEST(ToolJob, RunsItsProgramUnderLimits) {
   }
 }
 
-// The demo project with the real tool, skipped while it has no exact
-// mode; the graph's picture goes to the build's artifacts and the README.
+// The demo project with the real `tarnwick lsp`: the units it lists are
+// the command line's exact units; the graph's picture goes to the build's
+// artifacts and the README.
 TEST(ExactViewsScreenshotTest, DemoProject) {
   TTempDriveC drive;
   fs::copy(TARNWICK_EXAMPLES_DIR, drive.Root() / "examples",
@@ -540,10 +566,6 @@ TEST(ExactViewsScreenshotTest, DemoProject) {
   QProcess tool;
   tool.start(TARNWICK_PROGRAM, {"units", "--exact", project});
   ASSERT_TRUE(tool.waitForFinished(30000));
-  if (tool.exitCode() == 2) {
-    GTEST_SKIP() << "this tarnwick has no exact mode (units --exact is bad "
-                    "usage to it)";
-  }
   ASSERT_EQ(tool.exitCode(), 0);
   const QStringList names = QString::fromUtf8(tool.readAllStandardOutput())
                                 .split('\n', Qt::SkipEmptyParts);
@@ -553,6 +575,8 @@ TEST(ExactViewsScreenshotTest, DemoProject) {
   ASSERT_TRUE(window.OpenProject(project));
   window.resize(1200, 800);
   window.show();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window.Language().Usable(); }, 30000));
   window.ListExactUnits();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return !window.ExactUnits().Running(); }, 30000));

@@ -1,20 +1,18 @@
-// The "Find Results" pane: Search > Find in Project runs `tarnwick find`
-// on the saved files of the project and lists one row per occurrence
-// (file, line, column, the line's text). Double-clicking a row asks for the
-// file to be opened at the place. A run that fails is said in the pane and
-// its errors go to the messages pane; a run that takes long can be
-// cancelled. Nothing here writes to the project's files.
+// The "Find Results" pane: one row per place (file, line, column, the
+// line's text), filled by Search > Find in Project (the language server's
+// search of the project's units, over the editors' text as it is on
+// screen) or by Find References. Double-clicking a row asks for the file
+// to be opened at the place. While a search runs, the pane says so and
+// offers Cancel. Nothing here writes to the project's files.
 //
-// Owned by the main window's dock; it owns its running job.
+// Owned by the main window's dock; the search itself is the main window's.
 #ifndef TARNWICK_IDE_FIND_RESULTS_H_
 #define TARNWICK_IDE_FIND_RESULTS_H_
 
-#include <QPointer>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <optional>
-#include <string_view>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -22,19 +20,14 @@ class QTreeWidgetItem;
 namespace tarnwick {
 
 class TRunBar;
-class TToolJob;
-struct TJobResult;
 
-// One line of `tarnwick find`'s output.
+// One place found.
 struct TFindHit {
   QString path;
-  int line = 0;
-  int column = 0;  // 1-based, in bytes of the file
-  QString text;
+  int line = 0;       // 0-based
+  int character = 0;  // 0-based, in UTF-16 units of the line
+  QString text;       // the line
 };
-
-// Reads "PATH:LINE:COLUMN:TEXT"; nothing for a line of another form.
-std::optional<TFindHit> ParseFindLine(std::string_view line);
 
 class TFindResultsPane : public QWidget {
   Q_OBJECT
@@ -43,32 +36,31 @@ class TFindResultsPane : public QWidget {
   explicit TFindResultsPane(QWidget* parent = nullptr);
   ~TFindResultsPane() override;
 
-  // Runs `program find PROJECT TEXT` (`--match-case` when asked) in the
-  // project's folder; the rows of an earlier run go.
-  void Run(const QString& program, const QString& project, const QString& text,
-           bool match_case);
-  void Cancel();
-  bool Running() const;
+  // A search began: the rows go, `status` shows with Cancel.
+  void Begin(const QString& status);
+  // Shows `hits` (files in `folder` by their names there) and `status`.
+  void Show(const QList<TFindHit>& hits, const QString& folder,
+            const QString& status);
+  // The search ended without rows: `status` says why.
+  void Fail(const QString& status);
+  bool Running() const { return running_; }
 
   QTreeWidget& Rows() const { return *rows_; }
   QString Status() const;
 
-  // Asked to show a place: host path, line, 1-based byte column.
+  // Asked to show a place: host path, 0-based line and UTF-16 column.
   std::function<void(const QString&, int, int)> OnOpen;
-  // An error line of the tool, for the messages pane.
-  std::function<void(const QString&)> OnMessage;
-  // The run ended (rows filled, status set).
+  // The user cancelled the search.
+  std::function<void()> OnCancel;
+  // The search ended (rows filled, status set).
   std::function<void()> OnFinished;
 
  private:
-  void Done(const TJobResult& result);
   void OpenRow(QTreeWidgetItem* item);
 
   TRunBar* bar_;
   QTreeWidget* rows_;
-  QPointer<TToolJob> job_;
-  QString text_;
-  QString folder_;  // the project's, for shorter file names
+  bool running_ = false;
 };
 
 }  // namespace tarnwick

@@ -1,27 +1,25 @@
-// Find in Project: the tool's lines read into rows, the pane filled from a
-// real `tarnwick find` on the demo project, a row opening its place, and
-// a failing or hanging tool reported and cancelled.
+// Find in Project through the language server (a scripted one): the rows
+// it fills from the server's occurrences, with each line's text from the
+// editor or the file, a row opening its place, and a search that fails,
+// is cancelled, is replaced by a newer one, or has no server.
 #include "ide/find_results.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
+#include <QJsonArray>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <filesystem>
-#include <fstream>
-#include <string>
 
 #include "ide/editor_tabs.h"
+#include "ide/language_service.h"
 #include "ide/main_window.h"
 #include "ide/messages_pane.h"
 #include "ide/source_editor.h"
-#include "platform/testing/temp_drive_c.h"
+#include "ide/testing/window_on_fake_server.h"
 #include "ui/testing/screenshot.h"
 
 namespace tarnwick {
@@ -32,220 +30,188 @@ namespace fs = std::filesystem;
 // The line of Main.pas's first procedure body's "begin".
 constexpr int kBeginLine = 61;
 
-TEST(ParseFindLine, ReadsPathLineColumnAndText) {
-  struct Case {
-    const char* label;
-    std::string line;
-    bool ok;
-    const char* path;
-    int line_number;
-    int column;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"plain", "/p/Main.pas:12:3:  TMainForm = class", true, "/p/Main.pas", 12,
-       3, "  TMainForm = class"},
-      {"text holds colons", "/p/A.pas:1:1:a := b:c", true, "/p/A.pas", 1, 1,
-       "a := b:c"},
-      {"path holds a colon", "/p/x:y/A.pas:7:10:t", true, "/p/x:y/A.pas", 7, 10,
-       "t"},
-      {"carriage return dropped", "/p/A.pas:2:5:t\r", true, "/p/A.pas", 2, 5,
-       "t"},
-      {"windows-1252 text", "/p/A.pas:3:1:caf\xE9", true, "/p/A.pas", 3, 1,
-       "caf\u00E9"},
-      {"no column", "/p/A.pas:3:t", false, "", 0, 0, ""},
-      {"not a number", "/p/A.pas:x:1:t", false, "", 0, 0, ""},
-      {"zero line", "/p/A.pas:0:1:t", false, "", 0, 0, ""},
-      {"empty", "", false, "", 0, 0, ""},
-  };
-  for (const Case& c : cases) {
-    const std::optional<TFindHit> hit = ParseFindLine(c.line);
-    ASSERT_EQ(hit.has_value(), c.ok) << c.label;
-    if (!hit) continue;
-    EXPECT_EQ(hit->path, QString::fromUtf8(c.path)) << c.label;
-    EXPECT_EQ(hit->line, c.line_number) << c.label;
-    EXPECT_EQ(hit->column, c.column) << c.label;
-    EXPECT_EQ(hit->text, QString::fromUtf8(c.text)) << c.label;
-  }
+QJsonObject Place(const QString& uri, int line, int from, int to) {
+  const QJsonObject start{{"line", line}, {"character", from}};
+  const QJsonObject end{{"line", line}, {"character", to}};
+  return QJsonObject{{"uri", uri},
+                     {"range", QJsonObject{{"start", start}, {"end", end}}}};
 }
 
-// The demo project in a temporary drive, and the IDE's main window (no
-// add-in) with it open, running the real tarnwick command.
+QJsonObject Answer(const QJsonValue& result, int delay = 0) {
+  QJsonObject action{{"result", result}};
+  if (delay > 0) action["delay"] = delay;
+  return action;
+}
+
+constexpr char kFind[] = "workspace/executeCommand:tarnwick.find";
+
 class FindInProject : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy(TARNWICK_EXAMPLES_DIR, drive_.Root() / "examples",
-             fs::copy_options::recursive);
-    demo_ = drive_.Root() / "examples" / "demo";
-    window_.SetTarnwickProgram(TARNWICK_PROGRAM);
-    ASSERT_TRUE(window_.OpenProject(Host(demo_ / "DEMO.DPR")));
-    window_.resize(1200, 800);
-    window_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  bool OpenSmall(const QJsonObject& on) {
+    project_ = ide_.Write("P.dpr", "program P;\nuses A;\nbegin\nend.\n");
+    ide_.Write("A.pas", "unit A;\ninterface\nconst Count = 1;\nend.\n");
+    return ide_.Open(project_, on);
   }
-
-  static QString Host(const fs::path& path) {
-    return QString::fromStdString(path.string());
-  }
-
-  // A stand-in for the tarnwick command: a shell script.
-  QString FakeTool(const std::string& body,
-                   const std::string& name = "fake-tarnwick") {
-    const fs::path path = drive_.Root() / name;
-    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-    chmod(path.c_str(), 0755);
-    return Host(path);
-  }
-
   bool WaitForPane() {
-    return QTest::qWaitFor([this] { return !window_.FindResults().Running(); },
-                           20000);
+    return QTest::qWaitFor(
+        [this] { return !ide_.window.FindResults().Running(); }, 10000);
   }
+  TIdeMainWindow& Window() { return ide_.window; }
 
-  TTempDriveC drive_;
-  fs::path demo_;
-  TIdeMainWindow window_;
+  TWindowOnFakeServer ide_;
+  QString project_;
 };
 
-TEST_F(FindInProject, FillsTheRowsFromTheToolAndOpensARowsPlace) {
-  // What the tool itself prints, to compare the rows with.
-  QProcess tool;
-  tool.start(TARNWICK_PROGRAM, {"find", Host(demo_ / "DEMO.DPR"), "TMainForm"});
-  ASSERT_TRUE(tool.waitForFinished(20000));
-  const QList<QByteArray> lines =
-      tool.readAllStandardOutput().trimmed().split('\n');
-  ASSERT_EQ(tool.exitCode(), 0);
-
-  window_.FindInProject("TMainForm");
+TEST_F(FindInProject, FillsTheRowsFromTheServerAndOpensARowsPlace) {
+  ASSERT_TRUE(OpenSmall(QJsonObject{
+      {kFind,
+       QJsonArray{Answer(QJsonArray{Place(ide_.Uri("P.dpr"), 1, 5, 6),
+                                    Place(ide_.Uri("A.pas"), 0, 5, 6),
+                                    Place(ide_.Uri("A.pas"), 2, 6, 11)})}}}));
+  // The open main file has a change on screen that the server saw.
+  TSourceEditor* main = Window().Tabs().Current();
+  ASSERT_NE(main, nullptr);
+  QTextCursor(main->document()).insertText("{x}");
+  Window().FindInProject("a", true);
   ASSERT_TRUE(WaitForPane());
-  const QTreeWidget& rows = window_.FindResults().Rows();
-  ASSERT_EQ(rows.topLevelItemCount(), lines.size());
-  EXPECT_TRUE(window_.FindResults().Status().startsWith(
-      QString::number(lines.size()) + " occurrence"))
-      << window_.FindResults().Status().toStdString();
-
-  // The class declaration in Main.pas: line 12, column 3.
-  QTreeWidgetItem* declaration = nullptr;
-  for (int i = 0; i < rows.topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = rows.topLevelItem(i);
-    if (item->text(0).endsWith("Main.pas") && item->text(1) == "12") {
-      declaration = item;
-    }
+  const QTreeWidget& rows = Window().FindResults().Rows();
+  ASSERT_EQ(rows.topLevelItemCount(), 3);
+  EXPECT_EQ(Window().FindResults().Status(), "3 occurrence(s) of \"a\".");
+  struct Want {
+    const char* file;
+    const char* line;
+    const char* column;
+    const char* text;
+  };
+  const Want want[] = {{"P.dpr", "2", "6", "uses A;"},
+                       {"A.pas", "1", "6", "unit A;"},
+                       {"A.pas", "3", "7", "const Count = 1;"}};
+  for (int i = 0; i < 3; ++i) {
+    const QTreeWidgetItem* row = rows.topLevelItem(i);
+    EXPECT_EQ(row->text(0), want[i].file) << i;
+    EXPECT_EQ(row->text(1), want[i].line) << i;
+    EXPECT_EQ(row->text(2), want[i].column) << i;
+    EXPECT_EQ(row->text(3), want[i].text) << i;
   }
-  ASSERT_NE(declaration, nullptr);
-  EXPECT_EQ(declaration->text(2), "3");
-  EXPECT_EQ(declaration->text(3), "TMainForm = class(TForm)");
+  // The search went with the editor's text and its own arguments.
+  const QList<QJsonObject> calls = ide_.server.Of("workspace/executeCommand");
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0]["params"].toObject()["arguments"].toArray()[0],
+            QJsonObject({{"text", "a"}, {"matchCase", true}}));
+  EXPECT_EQ(ide_.server.Of("textDocument/didChange").size(), 1);
 
-  // Opened by a double-click on the row.
-  QTreeWidget& view = window_.FindResults().Rows();
-  const QRect rect = view.visualItemRect(declaration);
+  QTreeWidget& view = Window().FindResults().Rows();
+  const QRect rect = view.visualItemRect(view.topLevelItem(2));
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
   QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, rect.center());
-  TSourceEditor* editor = window_.Tabs().Current();
+  TSourceEditor* editor = Window().Tabs().Current();
   ASSERT_NE(editor, nullptr);
-  EXPECT_TRUE(editor->HostPath().endsWith("/Main.pas"));
-  EXPECT_EQ(editor->textCursor().blockNumber() + 1, 12);
-  EXPECT_EQ(editor->textCursor().positionInBlock(), 2);
-  // Searching wrote nothing.
+  EXPECT_TRUE(editor->HostPath().endsWith("/A.pas"));
+  EXPECT_EQ(editor->textCursor().blockNumber(), 2);
+  EXPECT_EQ(editor->textCursor().positionInBlock(), 6);
   EXPECT_FALSE(editor->IsModified());
 }
 
-TEST_F(FindInProject, SaysWhenNothingIsFound) {
-  window_.FindInProject("NoSuchTextAnywhere");
+TEST_F(FindInProject, SaysWhenNothingIsFoundOrTheServerFails) {
+  ASSERT_TRUE(OpenSmall(QJsonObject{
+      {kFind,
+       QJsonArray{
+           Answer(QJsonArray()),
+           QJsonObject{
+               {"error", QJsonObject{{"code", -32803},
+                                     {"message", "no project is open"}}}}}}}));
+  Window().FindInProject("Nowhere");
   ASSERT_TRUE(WaitForPane());
-  EXPECT_EQ(window_.FindResults().Rows().topLevelItemCount(), 0);
-  EXPECT_EQ(window_.FindResults().Status(),
-            "\"NoSuchTextAnywhere\" was not found.");
+  EXPECT_EQ(Window().FindResults().Rows().topLevelItemCount(), 0);
+  EXPECT_EQ(Window().FindResults().Status(), "\"Nowhere\" was not found.");
+  Window().FindInProject("x");
+  ASSERT_TRUE(WaitForPane());
+  EXPECT_EQ(Window().FindResults().Status(),
+            "The search for \"x\" failed: no project is open");
 }
 
-// The text is the user's, whatever it starts with: "-1" is searched for,
-// not taken for an option.
-TEST_F(FindInProject, ATextThatStartsWithADashIsSearchedFor) {
-  std::ofstream(demo_ / "Main.pas", std::ios::app) << "{ offset -1 }\n";
-  window_.FindInProject("-1");
+TEST_F(FindInProject, ASlowSearchCanBeCancelledOrReplaced) {
+  ASSERT_TRUE(OpenSmall(QJsonObject{
+      {kFind,
+       QJsonArray{Answer(QJsonArray{Place(ide_.Uri("A.pas"), 0, 5, 6)}, 60000),
+                  Answer(QJsonArray{Place(ide_.Uri("A.pas"), 0, 5, 6)}, 60000),
+                  Answer(QJsonArray(), 300)}}}));
+  Window().FindInProject("x");
+  ASSERT_TRUE(Window().FindResults().Running());
+  Window().FindResults().OnCancel();
+  EXPECT_FALSE(Window().FindResults().Running());
+  EXPECT_EQ(Window().FindResults().Status(), "The search was cancelled.");
+  // The server was told.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return ide_.server.Of("$/cancelRequest").size() == 1; }, 10000));
+  // A newer search replaces one still out; the older answer never shows.
+  Window().FindInProject("y");
+  Window().FindInProject("z");
+  EXPECT_EQ(Window().FindResults().Status(), "Searching for \"z\"...");
   ASSERT_TRUE(WaitForPane());
-  EXPECT_EQ(window_.FindResults().Status(), "1 occurrence(s) of \"-1\".");
-  ASSERT_EQ(window_.FindResults().Rows().topLevelItemCount(), 1);
-  EXPECT_EQ(window_.FindResults().Rows().topLevelItem(0)->text(3),
-            "{ offset -1 }");
+  EXPECT_EQ(Window().FindResults().Status(), "\"z\" was not found.");
+  EXPECT_EQ(ide_.server.Of("$/cancelRequest").size(), 2);
 }
 
-TEST_F(FindInProject, ReportsAFailingTool) {
-  window_.SetTarnwickProgram(
-      FakeTool("echo \"$3:1:1:kept\"; echo 'tarnwick: disk on fire' >&2; "
-               "exit 2"));
-  window_.FindInProject("x");
-  ASSERT_TRUE(WaitForPane());
-  // What it printed before failing stays; the reason is in the messages.
-  EXPECT_EQ(window_.FindResults().Rows().topLevelItemCount(), 1);
-  EXPECT_TRUE(window_.FindResults().Status().contains("failed (status 2)"));
-  EXPECT_TRUE(window_.Messages().Text().contains("tarnwick: disk on fire"));
-}
-
-TEST_F(FindInProject, AHangingToolCanBeCancelled) {
-  window_.SetTarnwickProgram(FakeTool("exec sleep 60"));
-  window_.FindInProject("x");
-  ASSERT_TRUE(window_.FindResults().Running());
-  QElapsedTimer timer;
-  timer.start();
-  window_.FindResults().Cancel();
-  ASSERT_TRUE(WaitForPane());
-  EXPECT_TRUE(QTest::qWaitFor(
-      [this] {
-        return window_.FindResults().Status() == "fake-tarnwick was cancelled.";
-      },
-      5000))
-      << window_.FindResults().Status().toStdString();
-  EXPECT_LT(timer.elapsed(), 5000);
-}
-
-TEST_F(FindInProject, ANewSearchReplacesOneStillRunning) {
-  window_.SetTarnwickProgram(FakeTool("exec sleep 60", "hangs"));
-  window_.FindInProject("x");
-  window_.SetTarnwickProgram(FakeTool("sleep 1; exit 1", "slow"));
-  window_.FindInProject("y");
-  // The first run's end is not the second's.
-  QTest::qWait(200);
-  EXPECT_TRUE(window_.FindResults().Running());
-  EXPECT_EQ(window_.FindResults().Status(), "Searching for \"y\"...");
-  ASSERT_TRUE(WaitForPane());
-  EXPECT_EQ(window_.FindResults().Status(), "\"y\" was not found.");
-}
-
-TEST_F(FindInProject, AMissingToolIsReported) {
-  window_.SetTarnwickProgram(Host(drive_.Root() / "no-such-tool"));
-  window_.FindInProject("x");
-  EXPECT_TRUE(QTest::qWaitFor(
-      [this] {
-        return window_.FindResults().Status().startsWith("Cannot start");
-      },
-      10000))
-      << window_.FindResults().Status().toStdString();
+TEST_F(FindInProject, WithoutAServerTheSearchSaysSo) {
+  ASSERT_TRUE(OpenSmall(
+      QJsonObject{{"initialized", QJsonArray{QJsonObject{{"exit", 1}}}}}));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !Window().Language().Usable(); }, 10000));
+  Window().FindInProject("x");
+  EXPECT_FALSE(Window().FindResults().Running());
+  EXPECT_TRUE(Window().FindResults().Status().startsWith(
+      "The search for \"x\" failed: The language server is not running"))
+      << Window().FindResults().Status().toStdString();
 }
 
 TEST_F(FindInProject, AFileShownPlainlySaysWhyWhileInFront) {
-  const fs::path wide = demo_ / "Wide.pas";
-  std::ofstream(wide) << std::string(TSourceEditor::kPreviewLine + 1, 'w');
-  ASSERT_TRUE(window_.OpenFile(Host(wide)));
-  QStatusBar* bar = window_.statusBar();
+  ASSERT_TRUE(OpenSmall({}));
+  const QString wide =
+      ide_.Write("Wide.pas", std::string(TSourceEditor::kPreviewLine + 1, 'w'));
+  ASSERT_TRUE(Window().OpenFile(wide));
+  QStatusBar* bar = Window().statusBar();
   EXPECT_TRUE(bar->currentMessage().startsWith("Wide.pas has a line longer"))
       << bar->currentMessage().toStdString();
-  window_.Tabs().setCurrentIndex(0);
+  Window().Tabs().setCurrentIndex(0);
   EXPECT_EQ(bar->currentMessage(), "");
   bar->showMessage("another note");
-  window_.Tabs().setCurrentIndex(1);
-  window_.Tabs().setCurrentIndex(0);
+  Window().Tabs().setCurrentIndex(1);
+  Window().Tabs().setCurrentIndex(0);
   EXPECT_EQ(bar->currentMessage(), "");
   bar->showMessage("another note");
-  window_.OpenFile(Host(demo_ / "Main.pas"));
+  Window().OpenFile(ide_.Path("A.pas"));
   EXPECT_EQ(bar->currentMessage(), "another note");
 }
 
 // Pictures for the build's artifacts and the README: the coloured editor
-// with a begin/end pair marked, and the results of a Find in Project.
-TEST_F(FindInProject, ScreenshotOfTheEditorAndTheResults) {
-  ASSERT_TRUE(window_.OpenFile(Host(demo_ / "Main.pas")));
-  TSourceEditor* editor = window_.Tabs().Current();
+// with a begin/end pair marked, and the results of a Find in Project on
+// the demo project (each line holding the text, as the server finds it).
+TEST(FindInProjectScreenshot, TheEditorAndTheResults) {
+  TWindowOnFakeServer ide;
+  fs::copy(TARNWICK_EXAMPLES_DIR, ide.drive.Root() / "examples",
+           fs::copy_options::recursive);
+  const fs::path demo = ide.drive.Root() / "examples" / "demo";
+  QJsonArray places;
+  for (const char* name : {"Contacts.pas", "EditDlg.pas", "Main.pas"}) {
+    QFile file(TWindowOnFakeServer::Host(demo / name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+      const qsizetype at =
+          lines[i].indexOf("TContactList", 0, Qt::CaseInsensitive);
+      if (at >= 0) {
+        places << Place(UriOfPath(TWindowOnFakeServer::Host(demo / name)), i,
+                        static_cast<int>(at), static_cast<int>(at) + 12);
+      }
+    }
+  }
+  ASSERT_TRUE(ide.Open(TWindowOnFakeServer::Host(demo / "DEMO.DPR"),
+                       QJsonObject{{kFind, QJsonArray{Answer(places)}}}));
+  TIdeMainWindow& window = ide.window;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.OpenFile(TWindowOnFakeServer::Host(demo / "Main.pas")));
+  TSourceEditor* editor = window.Tabs().Current();
   ASSERT_NE(editor, nullptr);
   const QTextBlock begin =
       editor->document()->findBlockByNumber(kBeginLine - 1);
@@ -253,18 +219,19 @@ TEST_F(FindInProject, ScreenshotOfTheEditorAndTheResults) {
   editor->PlaceCursor(kBeginLine, 1);
   editor->ShowLineAtTop(kBeginLine - 12);
   QApplication::processEvents();
-  SaveScreenshot(window_.grab().toImage(), "ide-editor.png");
+  SaveScreenshot(window.grab().toImage(), "ide-editor.png");
 
-  window_.FindInProject("TContactList");
-  ASSERT_TRUE(WaitForPane());
-  ASSERT_GT(window_.FindResults().Rows().topLevelItemCount(), 3);
-  QTreeWidget& rows = window_.FindResults().Rows();
+  window.FindInProject("TContactList");
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !window.FindResults().Running(); }, 10000));
+  ASSERT_GT(window.FindResults().Rows().topLevelItemCount(), 3);
+  QTreeWidget& rows = window.FindResults().Rows();
   const QRect row = rows.visualItemRect(rows.topLevelItem(3));
   QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, row.center());
   QTest::mouseDClick(rows.viewport(), Qt::LeftButton, {}, row.center());
-  ASSERT_TRUE(window_.Tabs().Current()->HostPath().endsWith("/Contacts.pas"));
+  ASSERT_TRUE(window.Tabs().Current()->HostPath().endsWith("/Contacts.pas"));
   QApplication::processEvents();
-  SaveScreenshot(window_.grab().toImage(), "ide-find-results.png");
+  SaveScreenshot(window.grab().toImage(), "ide-find-results.png");
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ void TIdeMainWindow::BuildMenus() {
                    [](TSourceEditor& e) { e.paste(); });
   AddEditorCommand(edit, "Select &All", QKeySequence::SelectAll, tabs,
                    [](TSourceEditor& e) { e.selectAll(); });
+  edit->addSeparator();
+  edit->addAction("&Quick Fix...", QKeySequence("Ctrl+."), this,
+                  &TIdeMainWindow::QuickFix);
 
   QMenu* search = bar->addMenu("&Search");
   search->setObjectName("SearchMenu");
@@ -113,6 +116,16 @@ void TIdeMainWindow::BuildMenus() {
                     &TIdeMainWindow::FindNextCommand);
   search->addAction("Find in &Project...", QKeySequence("Ctrl+Shift+F"), this,
                     &TIdeMainWindow::FindInProjectCommand);
+  search->addAction("&Replace in Project...", QKeySequence("Ctrl+Shift+H"),
+                    this, &TIdeMainWindow::ReplaceInProjectCommand);
+  search->addSeparator();
+  search->addAction("Find &Declaration", QKeySequence("F12"), this,
+                    &TIdeMainWindow::GoToDefinition);
+  search->addAction("Find R&eferences", QKeySequence("Shift+F12"), this,
+                    &TIdeMainWindow::FindReferences);
+  search->addAction("Rena&me...", QKeySequence("F2"), this,
+                    &TIdeMainWindow::RenameSymbol);
+  search->addSeparator();
   search->addAction("&Go to Line Number...", QKeySequence("Ctrl+G"), this,
                     &TIdeMainWindow::GoToLineCommand);
 
@@ -126,6 +139,7 @@ void TIdeMainWindow::BuildMenus() {
   view->addAction(find_dock_->toggleViewAction());
   view->addAction(units_dock_->toggleViewAction());
   view->addAction(graph_dock_->toggleViewAction());
+  view->addAction(outline_dock_->toggleViewAction());
   AddEditorCommand(view, "Zoom &In", QKeySequence::ZoomIn, tabs,
                    [](TSourceEditor& e) { e.zoomIn(); });
   AddEditorCommand(view, "Zoom &Out", QKeySequence::ZoomOut, tabs,

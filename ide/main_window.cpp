@@ -12,6 +12,7 @@
 
 #include "ide/addin_call.h"
 #include "ide/editor_tabs.h"
+#include "ide/language_service.h"
 #include "ide/messages_pane.h"
 #include "ide/source_editor.h"
 #include "ide/tool_runner.h"
@@ -49,6 +50,7 @@ TIdeMainWindow::TIdeMainWindow()
     }
   });
   BuildViews();
+  BuildCodeViews();
   BuildMenus();
   UpdateStatus();
 }
@@ -91,6 +93,7 @@ bool TIdeMainWindow::OpenProject(const QString& host_path) {
   project_ = project;
   UpdateStatus();
   statusBar()->showMessage("Project " + project_.HostPath(), 5000);
+  StartLanguageServer();
   OpenFile(project_.HostPath());
   if (OnProjectOpened) OnProjectOpened(project_.WindowsName());
   return true;
@@ -128,6 +131,7 @@ void TIdeMainWindow::closeEvent(QCloseEvent* event) {
   }
   closing_ = true;
   tools_->Stop();
+  language_->Stop();
   if (OnClosing) OnClosing();
   event->accept();
 }

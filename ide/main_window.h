@@ -12,9 +12,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string>
 
+#include "ide/lsp_locations.h"
 #include "ide/project.h"
 
 class QDockWidget;
@@ -22,13 +24,18 @@ class QLabel;
 
 namespace tarnwick {
 
+class TCodeActions;
+class TCodeNavigation;
 class TEditorTabs;
 class TExactUnitsPane;
 class TFindResultsPane;
+class TLanguageService;
 class TMessagesPane;
+class TOutlinePane;
 class TSourceEditor;
 class TToolRunner;
 class TUsesGraphPane;
+struct TFindHit;
 
 class TIdeMainWindow : public QMainWindow {
   Q_OBJECT
@@ -55,18 +62,43 @@ class TIdeMainWindow : public QMainWindow {
   // messages pane); the IDE goes on.
   void ReportError(const QString& message);
 
+  // Opens a file and puts the cursor on a protocol position (0-based line,
+  // UTF-16 column).
+  bool OpenFileAtPosition(const QString& host_path,
+                          const TLspPosition& position);
+
   // The tarnwick command the IDE runs: the one beside the IDE unless set.
   QString TarnwickProgram() const;
   void SetTarnwickProgram(const QString& path) { tarnwick_ = path; }
+  // The language server a project opens with: `TarnwickProgram() lsp`
+  // unless set (tests set a scripted one). Takes effect at the next
+  // project opened.
+  void SetLanguageServer(const QString& program, const QStringList& arguments);
 
-  // The project views. Search > Find in Project runs `tarnwick find` into
-  // the results pane; Tools > Project Units (exact) and Uses Graph run
-  // exact mode with the project's settings (Project > Settings). They read
-  // the saved files and never write the project's files.
+  // The project's language server and what is built on it: the editors'
+  // greyed inactive code, diagnostics and quick fixes, going to a
+  // declaration, references, hover, rename and the outline.
+  TLanguageService& Language() const { return *language_; }
+  TCodeActions& CodeActions() const { return *code_actions_; }
+  TOutlinePane& Outline() const { return *outline_; }
+  // The code commands, on the editor in front at its cursor.
+  void GoToDefinition();
+  void FindReferences();
+  void RenameSymbol();
+  void QuickFix();
+
+  // The project views, answered by the language server with the project's
+  // settings (Project > Settings), over the editors' text as on screen.
+  // Search > Find in Project lists each occurrence in the results pane;
+  // Replace in Project shows them in a preview with a check box each and
+  // replaces the chosen ones; Tools > Project Units (exact) and Uses Graph
+  // show the units and their uses.
   TFindResultsPane& FindResults() const { return *find_results_; }
   TExactUnitsPane& ExactUnits() const { return *exact_units_; }
   TUsesGraphPane& UsesGraph() const { return *uses_graph_; }
-  void FindInProject(const QString& text);
+  void FindInProject(const QString& text, bool match_case = false);
+  void ReplaceInProject(const QString& text, const QString& replacement,
+                        bool match_case);
   void ListExactUnits();
   void ShowUsesGraph();
 
@@ -84,7 +116,18 @@ class TIdeMainWindow : public QMainWindow {
   // Shows `dock` in front, or says that no project is open.
   bool ShowView(QDockWidget* dock);
   void FindInProjectCommand();
+  void ReplaceInProjectCommand();
   void ProjectSettingsCommand();
+  // The code views (code_views.cpp).
+  void BuildCodeViews();
+  void StartLanguageServer();
+  void WireEditor(TSourceEditor& editor);
+  void DefinitionAt(TSourceEditor& editor, int position);
+  void ReferencesAt(TSourceEditor& editor, int position);
+  void RenameAt(TSourceEditor& editor, int position);
+  void QuickFixAt(TSourceEditor& editor, int position);
+  // The places, each with its line's text (from its editor, else its file).
+  QList<TFindHit> HitsOf(const QList<TLspLocation>& places) const;
   void UpdateStatus();
   TSourceEditor* CurrentEditor() const;
 
@@ -111,6 +154,16 @@ class TIdeMainWindow : public QMainWindow {
   TToolRunner* tools_;
   TIdeProject project_;
   QString tarnwick_;
+  QString server_program_;
+  QStringList server_arguments_;
+  TLanguageService* language_ = nullptr;
+  TCodeNavigation* navigation_ = nullptr;
+  TCodeActions* code_actions_ = nullptr;
+  TOutlinePane* outline_ = nullptr;
+  QDockWidget* outline_dock_ = nullptr;
+  int find_request_ = -1;
+  int units_request_ = -1;
+  int graph_request_ = -1;
   TFindResultsPane* find_results_ = nullptr;
   TExactUnitsPane* exact_units_ = nullptr;
   TUsesGraphPane* uses_graph_ = nullptr;
@@ -119,6 +172,7 @@ class TIdeMainWindow : public QMainWindow {
   QDockWidget* graph_dock_ = nullptr;
   bool graph_sized_ = false;
   QString find_text_;
+  QString replace_text_;
   QString plain_note_;  // the status bar's note on the file in front
   bool closing_ = false;
 };

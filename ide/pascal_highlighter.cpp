@@ -3,39 +3,48 @@
 #include <QFont>
 #include <vector>
 
+#include "ide/inactive_code.h"
+
 namespace tarnwick {
 
 TPascalHighlighter::TPascalHighlighter(QTextDocument* document,
-                                       const TEditorColors& colors)
-    : QSyntaxHighlighter(document), colors_(colors) {}
+                                       const TEditorColors& colors,
+                                       const TInactiveCode* inactive)
+    : QSyntaxHighlighter(document), colors_(colors), inactive_(inactive) {}
+
+QTextCharFormat TPascalHighlighter::InactiveFormat() const {
+  QTextCharFormat format;
+  format.setForeground(colors_.inactive_text);
+  return format;
+}
 
 void TPascalHighlighter::SetColors(const TEditorColors& colors) {
   colors_ = colors;
   rehighlight();
 }
 
-QTextCharFormat TPascalHighlighter::Format(TTokenKind kind) const {
+QTextCharFormat TPascalHighlighter::Format(THighlightTokenKind kind) const {
   QTextCharFormat format;
   switch (kind) {
-    case TTokenKind::kKeyword:
+    case THighlightTokenKind::kKeyword:
       format.setForeground(colors_.keyword);
       format.setFontWeight(QFont::Bold);
       break;
-    case TTokenKind::kComment:
+    case THighlightTokenKind::kComment:
       format.setForeground(colors_.comment);
       format.setFontItalic(true);
       break;
-    case TTokenKind::kDirective:
+    case THighlightTokenKind::kDirective:
       format.setForeground(colors_.directive);
       break;
-    case TTokenKind::kString:
+    case THighlightTokenKind::kString:
       format.setForeground(colors_.string);
       break;
-    case TTokenKind::kNumber:
+    case THighlightTokenKind::kNumber:
       format.setForeground(colors_.number);
       break;
-    case TTokenKind::kIdentifier:
-    case TTokenKind::kSymbol:
+    case THighlightTokenKind::kIdentifier:
+    case THighlightTokenKind::kSymbol:
       break;
   }
   return format;
@@ -43,14 +52,19 @@ QTextCharFormat TPascalHighlighter::Format(TTokenKind kind) const {
 
 void TPascalHighlighter::highlightBlock(const QString& text) {
   const int before = previousBlockState();
-  std::vector<TToken> tokens;
+  std::vector<THighlightToken> tokens;
   const int after = LexLine(text, before < 0 ? kLexNormal : before, &tokens);
-  for (const TToken& token : tokens) {
-    if (token.kind == TTokenKind::kIdentifier ||
-        token.kind == TTokenKind::kSymbol) {
+  for (const THighlightToken& token : tokens) {
+    if (token.kind == THighlightTokenKind::kIdentifier ||
+        token.kind == THighlightTokenKind::kSymbol) {
       continue;
     }
     setFormat(token.start, token.length, Format(token.kind));
+  }
+  if (inactive_ && !inactive_->Empty()) {
+    for (const auto& [start, length] : inactive_->Spans(currentBlock())) {
+      setFormat(start, length, InactiveFormat());
+    }
   }
   setCurrentBlockState(after);
 }

@@ -109,10 +109,10 @@ int CloseOf(QStringView line, int from, int state) {
   return at < 0 ? -1 : static_cast<int>(at) + 2;
 }
 
-TTokenKind KindOfState(int state) {
+THighlightTokenKind KindOfState(int state) {
   return state == kLexBraceDirective || state == kLexParenDirective
-             ? TTokenKind::kDirective
-             : TTokenKind::kComment;
+             ? THighlightTokenKind::kDirective
+             : THighlightTokenKind::kComment;
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ bool IsPascalKeyword(QStringView word) {
                             std::string_view(upper));
 }
 
-int LexLine(QStringView line, int state, std::vector<TToken>* tokens) {
+int LexLine(QStringView line, int state, std::vector<THighlightToken>* tokens) {
   const int size = static_cast<int>(line.size());
   int i = 0;
   // A comment or directive carried over from the lines before.
@@ -147,7 +147,7 @@ int LexLine(QStringView line, int state, std::vector<TToken>* tokens) {
       continue;
     }
     if (c == '/' && i + 1 < size && line[i + 1] == '/') {
-      tokens->push_back({TTokenKind::kComment, i, size - i});
+      tokens->push_back({THighlightTokenKind::kComment, i, size - i});
       return kLexNormal;
     }
     const bool brace = c == '{';
@@ -187,7 +187,7 @@ int LexLine(QStringView line, int state, std::vector<TToken>* tokens) {
           ++i;
         }
       }
-      tokens->push_back({TTokenKind::kString, start, i - start});
+      tokens->push_back({THighlightTokenKind::kString, start, i - start});
       continue;
     }
     if (c.isDigit() ||
@@ -211,7 +211,7 @@ int LexLine(QStringView line, int state, std::vector<TToken>* tokens) {
           }
         }
       }
-      tokens->push_back({TTokenKind::kNumber, start, i - start});
+      tokens->push_back({THighlightTokenKind::kNumber, start, i - start});
       continue;
     }
     if (IsWordStart(c) ||
@@ -221,13 +221,13 @@ int LexLine(QStringView line, int state, std::vector<TToken>* tokens) {
       // "&begin" is an identifier spelled like a keyword.
       const bool keyword =
           c != '&' && IsPascalKeyword(line.mid(start, i - start));
-      tokens->push_back(
-          {keyword ? TTokenKind::kKeyword : TTokenKind::kIdentifier, start,
-           i - start});
+      tokens->push_back({keyword ? THighlightTokenKind::kKeyword
+                                 : THighlightTokenKind::kIdentifier,
+                         start, i - start});
       continue;
     }
     ++i;
-    tokens->push_back({TTokenKind::kSymbol, start, 1});
+    tokens->push_back({THighlightTokenKind::kSymbol, start, 1});
   }
   return kLexNormal;
 }

@@ -5,7 +5,9 @@
 // QSyntaxHighlighter keeps it per block.
 //
 // Pure functions over the line; tokens index into the line given and live
-// as long as the caller keeps them.
+// as long as the caller keeps them. The names are the highlighter's own:
+// the engine's lexer (pascal/lexer.h) has a TToken of its own, and a
+// program may one day link both.
 #ifndef TARNWICK_IDE_PASCAL_LEXER_H_
 #define TARNWICK_IDE_PASCAL_LEXER_H_
 
@@ -14,7 +16,7 @@
 
 namespace tarnwick {
 
-enum class TTokenKind {
+enum class THighlightTokenKind {
   kKeyword,
   kIdentifier,
   kComment,
@@ -24,8 +26,8 @@ enum class TTokenKind {
   kSymbol,
 };
 
-struct TToken {
-  TTokenKind kind;
+struct THighlightToken {
+  THighlightTokenKind kind;
   int start;
   int length;
 };
@@ -42,7 +44,7 @@ enum TLexState : int {
 
 // Appends the tokens of `line` to `tokens` (white space is no token) and
 // returns the state the line ends in. `state` is the previous line's.
-int LexLine(QStringView line, int state, std::vector<TToken>* tokens);
+int LexLine(QStringView line, int state, std::vector<THighlightToken>* tokens);
 
 // True for the reserved words of Object Pascal (letter case ignored).
 bool IsPascalKeyword(QStringView word);

@@ -1,7 +1,10 @@
 // The main window's project views: the find results, the exact units and
-// the uses graph, each in a dock, and the project settings they run with.
+// the uses graph, each in a dock, answered by the project's language
+// server, and the project settings they hold for.
 #include <QDockWidget>
 #include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QStatusBar>
 
@@ -10,8 +13,10 @@
 #include "ide/exact_settings_dialog.h"
 #include "ide/exact_units_pane.h"
 #include "ide/find_results.h"
+#include "ide/language_service.h"
 #include "ide/main_window.h"
 #include "ide/messages_pane.h"
+#include "ide/project_search.h"
 #include "ide/source_editor.h"
 #include "ide/uses_graph_pane.h"
 
@@ -45,17 +50,27 @@ void TIdeMainWindow::BuildViews() {
                         Qt::RightDockWidgetArea);
   auto message = [this](const QString& line) { messages_->Add(line); };
   auto open = [this](const QString& path) { OpenFile(path); };
-  find_results_->OnMessage = message;
   find_results_->OnOpen = [this](const QString& path, int line, int column) {
-    OpenFileAt(path, line, column);
+    OpenFileAtPosition(path, {line, column});
   };
-  exact_units_->OnMessage = message;
   exact_units_->OnOpen = open;
   uses_graph_->OnMessage = message;
   messages_->OnOpenPlace = [this](const QString& path, int line) {
     OpenFileAt(path, line, 1);
   };
   uses_graph_->OnOpen = open;
+  // Cancel drops the request; the server is told and the answer ignored.
+  find_results_->OnCancel = [this] {
+    language_->Cancel(std::exchange(find_request_, -1));
+    find_results_->Fail("The search was cancelled.");
+  };
+  exact_units_->OnCancel = [this] {
+    language_->Cancel(std::exchange(units_request_, -1));
+    exact_units_->Fail("Cancelled.");
+  };
+  uses_graph_->OnCancel = [this] {
+    language_->Cancel(std::exchange(graph_request_, -1));
+  };
 }
 
 bool TIdeMainWindow::ShowView(QDockWidget* dock) {
@@ -93,22 +108,32 @@ void TIdeMainWindow::FindInProjectCommand() {
   FindInProject(text);
 }
 
-void TIdeMainWindow::FindInProject(const QString& text) {
+void TIdeMainWindow::FindInProject(const QString& text, bool match_case) {
   if (!ShowView(find_dock_)) return;
-  int unsaved = 0;
-  for (int i = 0; i < tabs_->count(); ++i) {
-    if (tabs_->Editor(i)->IsModified()) ++unsaved;
-  }
-  // The tool reads the files on disk; the editors' changes are not saved
-  // for it, as nothing here writes the project's files.
-  if (unsaved > 0) {
-    statusBar()->showMessage(
-        QString("Find in Project searches the saved files; %1 open file(s) "
-                "have unsaved changes.")
-            .arg(unsaved),
-        10000);
-  }
-  find_results_->Run(TarnwickProgram(), project_.HostPath(), text, false);
+  language_->Cancel(std::exchange(find_request_, -1));
+  find_results_->Begin(QString("Searching for \"%1\"...").arg(text));
+  const QString folder = project_.Folder();
+  find_request_ = language_->Request(
+      "workspace/executeCommand", FindTextCommand(text, match_case),
+      [this, text, folder](const QJsonValue& result) {
+        find_request_ = -1;
+        QList<TLspLocation> places;
+        for (const TFoundText& found : ReadFoundText(result)) {
+          places << found.place;
+        }
+        const QList<TFindHit> hits = HitsOf(places);
+        find_results_->Show(hits, folder,
+                            hits.isEmpty()
+                                ? QString("\"%1\" was not found.").arg(text)
+                                : QString("%1 occurrence(s) of \"%2\".")
+                                      .arg(hits.size())
+                                      .arg(text));
+      },
+      [this, text](const QString& error) {
+        find_request_ = -1;
+        find_results_->Fail(
+            QString("The search for \"%1\" failed: %2").arg(text, error));
+      });
 }
 
 void TIdeMainWindow::ProjectSettingsCommand() {
@@ -127,18 +152,29 @@ void TIdeMainWindow::ProjectSettingsCommand() {
   if (dialog.exec() != QDialog::Accepted) return;
   const TExactSettings changed = dialog.Settings();
   if (changed == settings) return;
-  if (!changed.Save(file, &error)) ReportError(error);
+  if (!changed.Save(file, &error)) {
+    ReportError(error);
+    return;
+  }
+  // The server greys the code for the new settings and answers by them.
+  language_->ChangeSettings(changed);
 }
 
 void TIdeMainWindow::ListExactUnits() {
   if (!ShowView(units_dock_)) return;
-  TExactSettings settings;
-  QString error;
-  if (!settings.Load(TExactSettings::FileOf(project_.HostPath()), &error)) {
-    messages_->Add(error);
-  }
-  exact_units_->Run(TarnwickProgram(), project_.HostPath(),
-                    settings.Arguments());
+  language_->Cancel(std::exchange(units_request_, -1));
+  exact_units_->Begin("Listing the units of " + project_.BaseName() + "...");
+  units_request_ = language_->Request(
+      "workspace/executeCommand",
+      QJsonObject{{"command", "tarnwick.units"}, {"arguments", QJsonArray()}},
+      [this](const QJsonValue& result) {
+        units_request_ = -1;
+        exact_units_->Show(ReadUnitRows(result));
+      },
+      [this](const QString& error) {
+        units_request_ = -1;
+        exact_units_->Fail(error);
+      });
 }
 
 void TIdeMainWindow::ShowUsesGraph() {
@@ -148,16 +184,33 @@ void TIdeMainWindow::ShowUsesGraph() {
     resizeDocks({graph_dock_}, {width() / 2}, Qt::Horizontal);
     graph_sized_ = true;
   }
-  TExactSettings settings;
-  QString error;
-  if (!settings.Load(TExactSettings::FileOf(project_.HostPath()), &error)) {
-    messages_->Add(error);
-  }
+  language_->Cancel(std::exchange(graph_request_, -1));
   const QString dot = QStandardPaths::findExecutable("dot");
-  if (!uses_graph_->Run(TarnwickProgram(), project_.HostPath(),
-                        settings.Arguments(), dot)) {
+  if (dot.isEmpty()) {
+    uses_graph_->Draw({}, {}, dot);
     ReportError(kNoGraphviz);
+    return;
   }
+  uses_graph_->Begin(
+      "Asking for the uses graph of " + project_.BaseName() + "...",
+      project_.Folder());
+  graph_request_ = language_->Request(
+      "workspace/executeCommand",
+      QJsonObject{{"command", "tarnwick.graph"}, {"arguments", QJsonArray()}},
+      [this, dot](const QJsonValue& result) {
+        graph_request_ = -1;
+        QByteArray graph;
+        QList<QStringList> cycles;
+        if (!ReadGraphResult(result, &graph, &cycles)) {
+          uses_graph_->Fail("The language server gave no graph.");
+          return;
+        }
+        uses_graph_->Draw(graph, cycles, dot);
+      },
+      [this](const QString& error) {
+        graph_request_ = -1;
+        uses_graph_->Fail(error);
+      });
 }
 
 }  // namespace tarnwick

@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "ide/editor_diagnostics.h"
+#include "ide/inactive_code.h"
 #include "ide/source_file.h"
 #include "platform/file_system.h"
 
@@ -25,12 +27,17 @@ int LineEndLength(const TFileFormat& format) {
 
 }  // namespace
 
-TSourceEditor::TSourceEditor(QWidget* parent) : QPlainTextEdit(parent) {
+TSourceEditor::TSourceEditor(QWidget* parent)
+    : QPlainTextEdit(parent),
+      inactive_(std::make_unique<TInactiveCode>(*document())),
+      diagnostics_(std::make_unique<TEditorDiagnostics>(*document())) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setTabStopDistance(fontMetrics().horizontalAdvance(' ') * 8);
   SetUpView();
 }
+
+TSourceEditor::~TSourceEditor() = default;
 
 bool TSourceEditor::Load(const QString& host_path, QString* error) {
   std::string bytes;

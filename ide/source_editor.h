@@ -14,14 +14,21 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ide/editor_colors.h"
+#include "ide/lsp_diagnostic.h"
 #include "ide/text_encoding.h"
+
+class QMenu;
 
 namespace tarnwick {
 
+class TEditorDiagnostics;
+class TInactiveCode;
 class TLineGutter;
 class TPascalHighlighter;
 
@@ -38,6 +45,7 @@ class TSourceEditor : public QPlainTextEdit {
 
  public:
   explicit TSourceEditor(QWidget* parent = nullptr);
+  ~TSourceEditor() override;
 
   // Reads the file at `host_path`. False, with a message for the user in
   // `error`, when it cannot be read or is no text; the editor is then
@@ -94,9 +102,32 @@ class TSourceEditor : public QPlainTextEdit {
   // Draws the gutter's part `rect`; called by the gutter.
   void PaintGutter(QWidget& gutter, const QRect& rect);
 
+  // What the language server says about the text (source_editor_assist.cpp).
+  // The code the conditionals leave out, drawn grey on a grey band.
+  void SetInactiveCode(const QList<TLspRange>& ranges);
+  // The inactive ranges now, as document positions.
+  QList<QPair<int, int>> InactivePositions() const;
+  // The diagnostics, underlined; their messages show as tooltips.
+  void SetDiagnostics(const QList<TLspDiagnostic>& diagnostics);
+  const TEditorDiagnostics& Diagnostics() const { return *diagnostics_; }
+  // The position of the character under `point` (viewport coordinates),
+  // or -1 when no character is there.
+  int PositionAt(const QPoint& point) const;
+
+  // Ctrl+click on the text: the position clicked.
+  std::function<void(int position)> OnFollow;
+  // The mouse rests on the text: the position and the place on the screen
+  // for a tooltip. Without a handler, a diagnostic's message shows.
+  std::function<void(int position, const QPoint& global)> OnHover;
+  // The context menu is about to show for `position`: room to add to it.
+  std::function<void(QMenu& menu, int position)> OnContextMenu;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void SetUpView();
@@ -116,6 +147,8 @@ class TSourceEditor : public QPlainTextEdit {
   std::string preview_bytes_;  // the text, while preview_
   TLineGutter* gutter_ = nullptr;
   TPascalHighlighter* highlighter_ = nullptr;
+  std::unique_ptr<TInactiveCode> inactive_;
+  std::unique_ptr<TEditorDiagnostics> diagnostics_;
   TEditorColors colors_;
   QString plain_reason_;
   QString host_path_;

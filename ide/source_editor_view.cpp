@@ -5,8 +5,11 @@
 // the status bar.
 #include <QPainter>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "ide/code_matcher.h"
+#include "ide/editor_diagnostics.h"
+#include "ide/inactive_code.h"
 #include "ide/line_gutter.h"
 #include "ide/pascal_highlighter.h"
 #include "ide/source_editor.h"
@@ -44,7 +47,7 @@ void TSourceEditor::SetPlainView(bool plain, const QString& reason) {
     delete highlighter_;
     highlighter_ = nullptr;
   } else if (!highlighter_) {
-    highlighter_ = new TPascalHighlighter(document(), colors_);
+    highlighter_ = new TPascalHighlighter(document(), colors_, inactive_.get());
   }
   UpdateMarks();
 }
@@ -98,6 +101,22 @@ void TSourceEditor::PaintGutter(QWidget& gutter, const QRect& rect) {
 
 void TSourceEditor::UpdateMarks() {
   QList<QTextEdit::ExtraSelection> marks;
+  // Inactive code first, so that the current line's mark shows over it.
+  if (highlighter_) {
+    for (const auto& [from, to] : inactive_->Positions()) {
+      // Through the last line's end: only then is its band full width.
+      const QTextBlock last = document()->findBlock(to - 1);
+      const int end = std::min(last.position() + last.length(),
+                               document()->characterCount() - 1);
+      QTextEdit::ExtraSelection band;
+      band.format.setBackground(colors_.inactive_back);
+      band.format.setProperty(QTextFormat::FullWidthSelection, true);
+      band.cursor = QTextCursor(document());
+      band.cursor.setPosition(from);
+      band.cursor.setPosition(std::max(end, to), QTextCursor::KeepAnchor);
+      marks << band;
+    }
+  }
   QTextEdit::ExtraSelection line;
   line.format.setBackground(colors_.current_line);
   line.format.setProperty(QTextFormat::FullWidthSelection, true);
@@ -119,6 +138,7 @@ void TSourceEditor::UpdateMarks() {
     mark(pair.start, pair.length, found ? colors_.match : colors_.mismatch);
     if (found) mark(pair.partner_start, pair.partner_length, colors_.match);
   }
+  marks << diagnostics_->Selections();
   setExtraSelections(marks);
 }
 

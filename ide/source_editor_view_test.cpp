@@ -26,11 +26,12 @@ std::string KindsOf(const QString& text) {
                                  TEditorColors::ForPalette(QPalette()));
   document.setPlainText(text);
   highlighter.rehighlight();
-  const std::pair<TTokenKind, char> letters[] = {{TTokenKind::kKeyword, 'k'},
-                                                 {TTokenKind::kComment, 'c'},
-                                                 {TTokenKind::kDirective, 'd'},
-                                                 {TTokenKind::kString, 's'},
-                                                 {TTokenKind::kNumber, 'n'}};
+  const std::pair<THighlightTokenKind, char> letters[] = {
+      {THighlightTokenKind::kKeyword, 'k'},
+      {THighlightTokenKind::kComment, 'c'},
+      {THighlightTokenKind::kDirective, 'd'},
+      {THighlightTokenKind::kString, 's'},
+      {THighlightTokenKind::kNumber, 'n'}};
   std::string kinds;
   for (QTextBlock block = document.firstBlock(); block.isValid();
        block = block.next()) {

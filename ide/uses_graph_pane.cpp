@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -17,6 +18,34 @@ namespace tarnwick {
 const char kNoGraphviz[] =
     "Graphviz (dot) was not found on the PATH, so the uses graph cannot be "
     "drawn. Install it with: apt install graphviz";
+
+bool ReadGraphResult(const QJsonValue& result, QByteArray* dot,
+                     QList<QStringList>* cycles) {
+  cycles->clear();
+  if (result.isString()) {
+    *dot = result.toString().toUtf8();
+    return !dot->isEmpty();
+  }
+  const QJsonObject object = result.toObject();
+  *dot = object.value("dot").toString().toUtf8();
+  const QJsonValue list = object.value("cycles");
+  if (list.isString()) {
+    *cycles = ParseCycles(list.toString().toUtf8());
+  } else {
+    for (const QJsonValue cycle : list.toArray()) {
+      if (cycle.isString()) {
+        *cycles << ParseCycles(cycle.toString().toUtf8());
+        continue;
+      }
+      QStringList units;
+      for (const QJsonValue unit : cycle.toArray()) units << unit.toString();
+      // A cycle may be given closed ("A", "B", "A"): the first once.
+      if (units.size() > 1 && units.first() == units.last()) units.removeLast();
+      if (!units.isEmpty()) *cycles << units;
+    }
+  }
+  return !dot->isEmpty();
+}
 
 TUsesGraphPane::TUsesGraphPane(QWidget* parent)
     : QWidget(parent),
@@ -45,11 +74,18 @@ TUsesGraphPane::TUsesGraphPane(QWidget* parent)
   };
 }
 
-bool TUsesGraphPane::Running() const { return job_ && job_->Running(); }
+bool TUsesGraphPane::Running() const {
+  return asking_ || (job_ && job_->Running());
+}
 
 QString TUsesGraphPane::Status() const { return bar_->Text(); }
 
 void TUsesGraphPane::Cancel() {
+  if (asking_) {
+    asking_ = false;
+    End("Cancelled.");
+    if (OnCancel) OnCancel();
+  }
   if (job_) job_->Cancel();
 }
 
@@ -82,103 +118,74 @@ void TUsesGraphPane::Undrawn(const QString& why) {
           .arg(cycles_.isEmpty() ? "" : " (listed in Messages)"));
 }
 
-void TUsesGraphPane::Step(const QString& program, const QStringList& arguments,
-                          const QByteArray& input,
-                          std::function<void(const TJobResult&)> next,
-                          bool limited) {
-  auto* job = new TToolJob(this);
-  job_ = job;
-  if (limited) job->SetLimits(kDotAddressSpace, kDotTimeOutMs);
-  job->OnErrorLine = [this](const QString& line) {
-    if (OnMessage) OnMessage(line);
-  };
-  job->OnDone = [this, job, limited,
-                 next = std::move(next)](const TJobResult& result) {
-    job->deleteLater();
-    // A run replaced by a newer one (its Cancel) ends unseen.
-    if (job_ != job) return;
-    if (!result.ran) {
-      if (OnMessage) OnMessage(result.failure);
-      if (limited) {
-        Undrawn(result.failure + " The graph of");
-      } else {
-        End(result.failure);
-      }
-      return;
-    }
-    next(result);
-  };
-  job->Start(program, arguments, folder_, input);
-}
-
-bool TUsesGraphPane::Run(const QString& program, const QString& project,
-                         const QStringList& options, const QString& dot) {
-  Cancel();
+void TUsesGraphPane::Begin(const QString& status, const QString& folder) {
+  if (job_) job_->Cancel();
   view_->Clear();
   save_->hide();
   graph_ = TUsesGraph();
   cycles_.clear();
   svg_.clear();
+  folder_ = folder;
+  asking_ = true;
+  bar_->Started(status);
+}
+
+void TUsesGraphPane::Fail(const QString& status) {
+  asking_ = false;
+  End(status);
+}
+
+bool TUsesGraphPane::Draw(const QByteArray& graph_dot,
+                          const QList<QStringList>& cycles,
+                          const QString& dot) {
+  asking_ = false;
   if (dot.isEmpty()) {
-    bar_->Finished(kNoGraphviz);
+    End(kNoGraphviz);
     if (OnMessage) OnMessage(kNoGraphviz);
     return false;
   }
-  folder_ = QFileInfo(project).absolutePath();
-  bar_->Started("Drawing the uses graph of " + QFileInfo(project).fileName() +
-                "...");
-  const QStringList exact = QStringList{"units", "--exact"} + options;
-  Step(program, exact + QStringList{"--graph", "--", project}, {},
-       [=, this](const TJobResult& graph_run) {
-         if (graph_run.exit_code != 0 ||
-             !ParseUsesDot(graph_run.output, &graph_)) {
-           End(QString("tarnwick units --exact --graph ended with status %1; "
-                       "see Messages.")
-                   .arg(graph_run.exit_code));
-           return;
-         }
-         Step(program, exact + QStringList{"--cycles", "--", project}, {},
-              [=, this](const TJobResult& cycles_run) {
-                cycles_ = ParseCycles(cycles_run.output);
-                // 0: no cycle, 1: cycles found, which it lists; anything
-                // else, or 1 with no cycle listed, failed.
-                if (cycles_run.exit_code > 1 ||
-                    (cycles_run.exit_code == 1 && cycles_.isEmpty())) {
-                  cycles_.clear();
-                  End(QString("tarnwick units --exact --cycles failed "
-                              "(status %1); see Messages.")
-                          .arg(cycles_run.exit_code));
-                  return;
-                }
-                if (graph_.units.size() > kMaxDrawnUnits) {
-                  Undrawn(QString("Too large for dot to draw here (at most "
-                                  "%1 units): the graph of")
-                              .arg(kMaxDrawnUnits));
-                  return;
-                }
-                Draw(dot);
-              });
-       });
+  graph_ = TUsesGraph();
+  if (!ParseUsesDot(graph_dot, &graph_)) {
+    End("The language server's graph could not be read.");
+    return true;
+  }
+  cycles_ = cycles;
+  if (graph_.units.size() > kMaxDrawnUnits) {
+    Undrawn(QString("Too large for dot to draw here (at most %1 units): the "
+                    "graph of")
+                .arg(kMaxDrawnUnits));
+    return true;
+  }
+  auto* job = new TToolJob(this);
+  job_ = job;
+  job->SetLimits(kDotAddressSpace, kDotTimeOutMs);
+  job->OnErrorLine = [this](const QString& line) {
+    if (OnMessage) OnMessage(line);
+  };
+  job->OnDone = [this, job](const TJobResult& result) {
+    job->deleteLater();
+    // A drawing replaced by a newer one (its Cancel) ends unseen.
+    if (job_ != job) return;
+    if (!result.ran) {
+      if (OnMessage) OnMessage(result.failure);
+      Undrawn(result.failure + " The graph of");
+      return;
+    }
+    svg_ = result.output;
+    if (result.exit_code != 0 || !view_->Show(svg_, graph_)) {
+      Undrawn(QString("dot could not draw the graph (status %1; see "
+                      "Messages). The graph of")
+                  .arg(result.exit_code));
+      return;
+    }
+    End(QString("%1 unit(s), %2 cycle(s)%3. Click a unit to open it.")
+            .arg(graph_.units.size())
+            .arg(cycles_.size())
+            .arg(cycles_.isEmpty() ? "" : " in red"));
+  };
+  bar_->Started("Drawing the uses graph...");
+  job->Start(dot, {"-Tsvg"}, QDir::tempPath(), ToDot(graph_, cycles_));
   return true;
-}
-
-void TUsesGraphPane::Draw(const QString& dot) {
-  Step(
-      dot, {"-Tsvg"}, ToDot(graph_, cycles_),
-      [this](const TJobResult& dot_run) {
-        svg_ = dot_run.output;
-        if (dot_run.exit_code != 0 || !view_->Show(svg_, graph_)) {
-          Undrawn(QString("dot could not draw the graph (status %1; see "
-                          "Messages). The graph of")
-                      .arg(dot_run.exit_code));
-          return;
-        }
-        End(QString("%1 unit(s), %2 cycle(s)%3. Click a unit to open it.")
-                .arg(graph_.units.size())
-                .arg(cycles_.size())
-                .arg(cycles_.isEmpty() ? "" : " in red"));
-      },
-      true);
 }
 
 }  // namespace tarnwick

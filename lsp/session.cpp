@@ -9,7 +9,7 @@ namespace {
 
 // The commands of workspace/executeCommand.
 const char* const kCommands[] = {"tarnwick.units", "tarnwick.why",
-                                 "tarnwick.graph"};
+                                 "tarnwick.graph", "tarnwick.find"};
 
 // The host folder a workspace folder's URI names, or "".
 std::string FolderOfUri(const json& uri) {

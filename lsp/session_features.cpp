@@ -2,9 +2,11 @@
 // on uses entries and include names (other names: session_symbols.cpp),
 // and the workspace commands.
 #include <algorithm>
+#include <set>
 
 #include "engine/uses_graph.h"
 #include "engine/why.h"
+#include "lsp/project_find.h"
 #include "lsp/protocol.h"
 #include "lsp/session.h"
 #include "lsp/uri.h"
@@ -71,9 +73,12 @@ json TSession::ExecuteCommand(const json& params, const TCancelToken& cancel) {
   const std::string& command = StringField(params, "command");
   const json arguments = params.value("arguments", json::array());
   if (command != "tarnwick.units" && command != "tarnwick.why" &&
-      command != "tarnwick.graph") {
+      command != "tarnwick.graph" && command != "tarnwick.find") {
     throw TRpcFailure(kInvalidParams, "unknown command: " + command);
   }
+  // Bad arguments are said before any walk.
+  TProjectFindRequest find;
+  if (command == "tarnwick.find") find = ReadProjectFindArguments(arguments);
   if (!EnsureWalked(cancel, false)) {
     throw TRpcFailure(kRequestFailed, !project_ ? "no project is open"
                                       : last_failure_.empty()
@@ -94,9 +99,22 @@ json TSession::ExecuteCommand(const json& params, const TCancelToken& cancel) {
     return {{"units", std::move(units)}, {"missing", walk.missing}};
   }
   if (command == "tarnwick.graph") {
-    return {{"dot", UsesGraphDot(walk, [&](const std::string& path) {
-               return project.HostPath(path);
-             })}};
+    return {{"dot", UsesGraphDot(walk,
+                                 [&](const std::string& path) {
+                                   return project.HostPath(path);
+                                 })},
+            {"cycles", InterfaceCycles(walk)}};
+  }
+  if (command == "tarnwick.find") {
+    json found = json::array();
+    std::set<std::string> searched;  // a file reached by two names once
+    for (size_t index : project.sorted) {
+      cancel.Check();
+      const std::string host = project.HostPath(walk.units[index].path);
+      if (!searched.insert(host).second) continue;
+      AppendOccurrences(find, UriOf(host), TextOf(host), encoding_, &found);
+    }
+    return found;
   }
 
   // tarnwick.why UNIT
