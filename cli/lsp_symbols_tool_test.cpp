@@ -419,6 +419,28 @@ TEST_F(LspSymbolsToolTest, RenamesOpenDocumentsByTheirVersions) {
   Stop();
 }
 
+TEST_F(LspSymbolsToolTest, RenamesTheFilesAsTheyAreNow) {
+  Start();
+  ASSERT_EQ(
+      client_
+          ->Call("textDocument/references", At("Util.pas", "Total"))["result"]
+          .size(),
+      3u);
+  // Saved by another program a moment after the last walk: the places
+  // move down a line.
+  const std::string util = std::string("{ moved }\n") + kUtil;
+  Write("Util.pas", util);
+  json params = At("App.dpr", "Total");
+  params["newName"] = "Sum";
+  const json edit = client_->Call("textDocument/rename", params)["result"];
+  ASSERT_TRUE(edit.contains("changes")) << edit.dump();
+  EXPECT_EQ(Apply(util, edit["changes"][Uri("Util.pas")]),
+            std::string("{ moved }\n") +
+                std::string(kUtil).replace(std::string(kUtil).find("Total"), 5,
+                                           "Sum"));
+  Stop();
+}
+
 TEST_F(LspSymbolsToolTest, AnEditIsSeenByTheNextQuery) {
   Start();
   const std::string shapes_uri = Uri("Shapes.pas");

@@ -43,6 +43,18 @@ std::pair<size_t, size_t> NameAround(const std::string& text, size_t offset) {
   return {begin, end};
 }
 
+// Whether two spellings name the same Pascal identifier.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TSession::TakeWalk() {
@@ -169,6 +181,9 @@ json TSession::PrepareRename(const json& params, const TCancelToken& cancel) {
 
 json TSession::Rename(const json& params, const TCancelToken& cancel) {
   const std::string& new_name = StringField(params, "newName");
+  // Edits at places of an older text would write over something else:
+  // files saved meanwhile are read again first, however fresh the walk.
+  if (project_) project_->MarkStale();
   TSymbolsInUse symbols(Symbols(cancel, true));
   if (!symbols) throw TRpcFailure(kRequestFailed, "the project is not indexed");
   const TRequestPlace place = PlaceOfRequest(params);
@@ -184,7 +199,22 @@ json TSession::Rename(const json& params, const TCancelToken& cancel) {
   TPlaceMapper mapper = Mapper(*symbols);
   // By URI, in the order of the plan.
   std::vector<std::pair<std::string, json>> files;
+  const auto [name_begin, name_end] = NameAround(place.text, place.offset);
+  const std::string old_name =
+      place.text.substr(name_begin, name_end - name_begin);
   for (const TRenameEdit& edit : plan.edits) {
+    // Each place must still hold the old name, or the file changed after
+    // it was read.
+    const std::string& text = mapper.Text(edit.path);
+    if (edit.end > text.size() ||
+        !SameName(
+            std::string_view(text).substr(edit.begin, edit.end - edit.begin),
+            old_name)) {
+      throw TRpcFailure(kRequestFailed,
+                        mapper.Uri(edit.path) +
+                            " changed while the rename was worked out; "
+                            "try again");
+    }
     const std::string uri = mapper.Uri(edit.path);
     if (files.empty() || files.back().first != uri)
       files.emplace_back(uri, json::array());
