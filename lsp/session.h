@@ -39,6 +39,7 @@
 #include "lsp/server.h"
 #include "platform/file_system.h"
 #include "symbols/live_symbols.h"
+#include "symbols/symbol_search.h"
 
 namespace tarnwick {
 
@@ -156,6 +157,10 @@ class TSession {
   uint64_t facts_generation_ = 0;
   std::unique_ptr<TLiveSymbols> symbols_;
   uint64_t symbols_generation_ = 0;  // of the walk the index took
+  // The project's declarations for workspace/symbol, as of the index's
+  // version `catalog_version_`.
+  std::unique_ptr<TSymbolCatalog> catalog_;
+  uint64_t catalog_version_ = 0;
   // What was last sent for each URI, so that only changes go out.
   std::map<std::string, std::string> diagnosed_;
   std::map<std::string, std::string> inactive_sent_;

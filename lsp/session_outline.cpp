@@ -183,9 +183,16 @@ json TSession::WorkspaceSymbols(const json& params,
   json found = json::array();
   TSymbolsInUse symbols(Symbols(cancel, true));
   if (!symbols) return found;
+  // Listed once while the index stays the same: typing a query asks
+  // again at every key.
+  if (!catalog_ || catalog_version_ != symbols->version()) {
+    catalog_.reset();
+    catalog_ =
+        std::make_unique<TSymbolCatalog>(symbols->index(), symbols->units());
+    catalog_version_ = symbols->version();
+  }
   TPlaceMapper mapper = Mapper(*symbols);
-  for (const TSymbolHit& hit : SearchSymbols(symbols->index(), symbols->units(),
-                                             query, kMaxWorkspaceSymbols)) {
+  for (const TSymbolHit& hit : catalog_->Search(query, kMaxWorkspaceSymbols)) {
     cancel.Check();
     json symbol = {
         {"name", hit.name},

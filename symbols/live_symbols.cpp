@@ -107,6 +107,7 @@ void TLiveSymbols::Take(const TExactProject& project) {
   settings_ = std::move(settings);
   placed_ = std::move(placed);
 
+  const std::vector<uint32_t> units_before = std::move(units_);
   units_.clear();
   pending_.clear();
   next_pending_ = 0;
@@ -118,6 +119,9 @@ void TLiveSymbols::Take(const TExactProject& project) {
       pending_.push_back(unit.path);
     }
   }
+  if (started_anew_ || !read_again_.empty() || !forgotten_.empty() ||
+      units_ != units_before)
+    ++version_;
   Unsettle();
   // Files read again now are stamped as they were compared, before the
   // reading: a change made meanwhile shows at the next Take.
@@ -137,6 +141,7 @@ bool TLiveSymbols::Work(const std::function<void()>& check,
     const std::string& path = pending_[next_pending_];
     const uint32_t u = index_->LoadFile(path);
     ++next_pending_;
+    ++version_;
     if (u != kNone) {
       loaded_[UpperPath(path)] = u;
       if (std::find(units_.begin(), units_.end(), u) == units_.end())

@@ -60,6 +60,10 @@ class TLiveSymbols {
   // Stamps the files of units read since the last call.
   void Settle();
 
+  // Changes whenever the units or what they say may have: a new Take, a
+  // unit read. What was worked out from the index holds while it stays.
+  uint64_t version() const { return version_; }
+
   bool ready() const { return index_ != nullptr; }
   TSymbolIndex& index() { return *index_; }
   TUnitSources& sources() { return sources_; }
@@ -131,6 +135,7 @@ class TLiveSymbols {
   std::vector<uint32_t> read_again_;
   std::vector<uint32_t> forgotten_;
   bool started_anew_ = false;
+  uint64_t version_ = 0;
 };
 
 }  // namespace tarnwick

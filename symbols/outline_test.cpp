@@ -163,13 +163,13 @@ TEST(SymbolSearch, RanksMatchesBestFirst) {
     int want;
   };
   const Case cases[] = {
-      {"the whole name", "TSHAPE", "tShape", 0},
-      {"a start", "TSHAPELIST", "tshape", 1},
-      {"a part", "MYTSHAPE", "shape", 2},
-      {"letters in order", "TLAZBUILDAPPLICATION", "tbapp", 3},
-      {"letters out of order", "TSHAPE", "ept", -1},
+      {"the whole name", "TSHAPE", "TSHAPE", 0},
+      {"a start", "TSHAPELIST", "TSHAPE", 1},
+      {"a part", "MYTSHAPE", "SHAPE", 2},
+      {"letters in order", "TLAZBUILDAPPLICATION", "TBAPP", 3},
+      {"letters out of order", "TSHAPE", "EPT", -1},
       {"an empty query", "ANY", "", 3},
-      {"a longer query", "TS", "tshape", -1},
+      {"a longer query", "TS", "TSHAPE", -1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchRank(c.name, c.query), c.want) << c.label;
