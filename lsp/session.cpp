@@ -67,6 +67,30 @@ void TSession::Register() {
                     [this](const json& params, const TCancelToken& cancel) {
                       return Definition(params, cancel);
                     });
+  server_.OnRequest("textDocument/references",
+                    [this](const json& params, const TCancelToken& cancel) {
+                      return References(params, cancel);
+                    });
+  server_.OnRequest("textDocument/prepareRename",
+                    [this](const json& params, const TCancelToken& cancel) {
+                      return PrepareRename(params, cancel);
+                    });
+  server_.OnRequest("textDocument/rename",
+                    [this](const json& params, const TCancelToken& cancel) {
+                      return Rename(params, cancel);
+                    });
+  server_.OnRequest("textDocument/hover",
+                    [this](const json& params, const TCancelToken& cancel) {
+                      return Hover(params, cancel);
+                    });
+  server_.OnRequest("textDocument/documentSymbol",
+                    [this](const json& params, const TCancelToken& cancel) {
+                      return DocumentSymbols(params, cancel);
+                    });
+  server_.OnRequest("workspace/symbol",
+                    [this](const json& params, const TCancelToken& cancel) {
+                      return WorkspaceSymbols(params, cancel);
+                    });
   server_.OnRequest("textDocument/documentLink",
                     [this](const json& params, const TCancelToken& cancel) {
                       return DocumentLinks(params, cancel);
@@ -136,6 +160,14 @@ json TSession::Initialize(const json& params) {
       {"textDocumentSync",
        {{"openClose", true}, {"change", 2 /* incremental */}, {"save", true}}},
       {"definitionProvider", true},
+      {"referencesProvider", true},
+      // Rename options only for a client that says it prepares renames.
+      {"renameProvider", Capable({"textDocument", "rename", "prepareSupport"})
+                             ? json{{"prepareProvider", true}}
+                             : json(true)},
+      {"hoverProvider", true},
+      {"documentSymbolProvider", true},
+      {"workspaceSymbolProvider", true},
       {"documentLinkProvider", {{"resolveProvider", false}}},
       {"executeCommandProvider", {{"commands", std::move(commands)}}},
       // clangd's extension: textDocument/inactiveRegions notifications.

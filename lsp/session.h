@@ -9,7 +9,10 @@
 // again after every edit, in the background, taking what did not change
 // from the last walk; a request walks first when the walk is out of date,
 // or older than a second (files may change on disk too). Each walk
-// publishes the diagnostics and the inactive regions that changed.
+// publishes the diagnostics and the inactive regions that changed, and
+// brings the project's symbol index up to date (reading again only the
+// units whose files changed); the rest of the indexing runs in the
+// background in short slices, between requests.
 //
 // The session lives as long as the server's run. Its handlers run on the
 // server's worker thread only, so it needs no lock. The disk file system
@@ -28,12 +31,15 @@
 #include "lsp/json_rpc.h"
 #include "lsp/line_index.h"
 #include "lsp/overlay_file_system.h"
+#include "lsp/place_mapper.h"
 #include "lsp/project_facts.h"
 #include "lsp/project_locator.h"
 #include "lsp/project_settings.h"
 #include "lsp/project_state.h"
 #include "lsp/server.h"
 #include "platform/file_system.h"
+#include "symbols/live_symbols.h"
+#include "symbols/symbol_search.h"
 
 namespace tarnwick {
 
@@ -75,6 +81,53 @@ class TSession {
   std::string TextOf(const std::string& host_path);
   json RangeOf(const TLineIndex& lines, const TFactPlace& place);
 
+  // The symbol index (session_symbols.cpp).
+  // Settles the index when a request is done with it.
+  class TSymbolsInUse {
+   public:
+    explicit TSymbolsInUse(TLiveSymbols* symbols) : symbols_(symbols) {}
+    ~TSymbolsInUse() {
+      if (symbols_ != nullptr) symbols_->Settle();
+    }
+    TSymbolsInUse(const TSymbolsInUse&) = delete;
+    TSymbolsInUse& operator=(const TSymbolsInUse&) = delete;
+    explicit operator bool() const { return symbols_ != nullptr; }
+    TLiveSymbols* operator->() const { return symbols_; }
+    TLiveSymbols& operator*() const { return *symbols_; }
+
+   private:
+    TLiveSymbols* symbols_;
+  };
+  // The index as of the last walk (walking first when that is out of
+  // date), or nullptr without a walk. With `whole`, every unit of the
+  // project is read and resolved first.
+  TLiveSymbols* Symbols(const TCancelToken& cancel, bool whole);
+  // Hands a new walk to the index.
+  void TakeWalk();
+  // Indexes the rest in the background, a slice at a time.
+  void ScheduleSymbolWork();
+  // A request's textDocument and position, as the symbol layer counts.
+  struct TRequestPlace {
+    std::string host;
+    std::string windows;
+    std::string text;
+    size_t offset = 0;
+  };
+  TRequestPlace PlaceOfRequest(const json& params);
+  // The declaration the name at `place` stands for.
+  TDeclRef DeclarationAtPlace(TLiveSymbols& symbols,
+                              const TRequestPlace& place);
+  TPlaceMapper Mapper(TLiveSymbols& symbols);
+  json SymbolDefinition(const json& params, const TCancelToken& cancel);
+  json References(const json& params, const TCancelToken& cancel);
+  json PrepareRename(const json& params, const TCancelToken& cancel);
+  json Rename(const json& params, const TCancelToken& cancel);
+
+  // Outlines and hovers (session_outline.cpp).
+  json Hover(const json& params, const TCancelToken& cancel);
+  json DocumentSymbols(const json& params, const TCancelToken& cancel);
+  json WorkspaceSymbols(const json& params, const TCancelToken& cancel);
+
   // Features (session_features.cpp).
   json Definition(const json& params, const TCancelToken& cancel);
   json DocumentLinks(const json& params, const TCancelToken& cancel);
@@ -102,6 +155,12 @@ class TSession {
   std::chrono::steady_clock::time_point walked_at_;
   std::map<std::string, TFileFacts> facts_;  // by host path
   uint64_t facts_generation_ = 0;
+  std::unique_ptr<TLiveSymbols> symbols_;
+  uint64_t symbols_generation_ = 0;  // of the walk the index took
+  // The project's declarations for workspace/symbol, as of the index's
+  // version `catalog_version_`.
+  std::unique_ptr<TSymbolCatalog> catalog_;
+  uint64_t catalog_version_ = 0;
   // What was last sent for each URI, so that only changes go out.
   std::map<std::string, std::string> diagnosed_;
   std::map<std::string, std::string> inactive_sent_;

@@ -1,5 +1,6 @@
 // The session's answers to requests: go-to-definition and document links
-// on uses entries and include names, and the workspace commands.
+// on uses entries and include names (other names: session_symbols.cpp),
+// and the workspace commands.
 #include <algorithm>
 #include <set>
 
@@ -43,8 +44,9 @@ const TLink* TSession::LinkAt(const json& params) {
 
 json TSession::Definition(const json& params, const TCancelToken& cancel) {
   if (!EnsureWalked(cancel, false)) return nullptr;
+  // A uses entry or an include name goes to the file it names.
   const TLink* link = LinkAt(params);
-  if (link == nullptr) return nullptr;
+  if (link == nullptr) return SymbolDefinition(params, cancel);
   return {{"uri", UriOf(link->target)}, {"range", ToJson(TLspRange{})}};
 }
 

@@ -24,6 +24,9 @@ void TSession::UseProject(const std::string& host_path) {
   if (!problem.empty()) server_.Log(2, problem);
   project_ = std::make_unique<TProjectState>(
       fs_, host_path, CombineSettings(file, client_settings_));
+  // The index reads through the old project's finder, gone now: it takes
+  // the next walk before it is used again, keeping what still holds.
+  symbols_generation_ = 0;
   looked_for_project_ = true;
   last_failure_.clear();
   server_.Log(3, "project: " + host_path);
@@ -58,8 +61,9 @@ void TSession::ScheduleWalk() {
   // A walk already queued or running is out of date now; what it read
   // stays for the new one.
   server_.CancelJobs();
-  server_.Post(
-      [this](const TCancelToken& cancel) { EnsureWalked(cancel, true); });
+  server_.Post([this](const TCancelToken& cancel) {
+    if (EnsureWalked(cancel, true)) ScheduleSymbolWork();
+  });
 }
 
 bool TSession::EnsureWalked(const TCancelToken& cancel, bool show_progress) {
@@ -86,6 +90,9 @@ bool TSession::EnsureWalked(const TCancelToken& cancel, bool show_progress) {
   }
   last_failure_.clear();
   walked_at_ = std::chrono::steady_clock::now();
+  // At once: the index reads through the walk's finder, and the last
+  // one is gone.
+  TakeWalk();
   if (facts_generation_ != project_->generation()) {
     const std::map<std::string, TFileFacts> before =
         std::exchange(facts_, ProjectFacts(*project_));

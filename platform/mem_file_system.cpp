@@ -64,6 +64,7 @@ void TMemFileSystem::AddFile(std::string_view windows_path,
   std::string key = Key(windows_path);
   files_[key] = std::move(contents);
   versions_[key] = ++version_;
+  unreadable_.erase(key);
 }
 
 void TMemFileSystem::AddDir(std::string_view windows_path) {

@@ -16,6 +16,7 @@ packages=(
   lazarus-ide-2.2 lcl-2.2
   qt6-svg-dev graphviz
   bash-completion
+  neovim
   "$@"
 )
 

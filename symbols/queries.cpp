@@ -86,23 +86,36 @@ TSymbolPlace PlaceOf(TSymbolIndex& index, TDeclRef d) {
   return MakePlace(index, d.unit, decl.place, decl.name);
 }
 
-std::vector<TSymbolPlace> ReferencesOf(TSymbolIndex& index, TDeclRef d,
-                                       const std::vector<uint32_t>& units) {
+namespace {
+
+std::vector<TSymbolPlace> PlacesOf(TSymbolIndex& index, TDeclRef d,
+                                   const std::vector<uint32_t>& units,
+                                   bool references) {
   std::vector<TSymbolPlace> places;
   d = index.Canonical(d);
   if (!d.valid()) return places;
   places.push_back(PlaceOf(index, d));
+  // Every place of `d` spells its name, but for a unit's ("A.B" may be
+  // named in parts): the names are compared first, the cheap test that
+  // rules out nearly all.
+  const TDecl own = index.unit(d.unit).decls[d.decl];
+  const bool any_name =
+      own.kind == TDeclKind::kUnit || own.kind == TDeclKind::kNamespace;
+  const TName name = own.name;
   for (uint32_t u : units) {
     if (u == kNone) continue;
     index.Resolve(u);
     const TUnitIndex& x = index.unit(u);
     for (uint32_t i = 0; i < x.decls.size(); ++i) {
-      if (HasOwnPlace(x.decls[i]) && index.Canonical({u, i}) == d)
+      if ((any_name || x.decls[i].name == name) && HasOwnPlace(x.decls[i]) &&
+          index.Canonical({u, i}) == d)
         places.push_back(
             MakePlace(index, u, x.decls[i].place, x.decls[i].name));
     }
+    if (!references) continue;
     for (uint32_t s = 0; s < x.steps.size(); ++s) {
-      if (x.steps[s].kind == TStepKind::kName && index.StepDecl(u, s) == d)
+      if ((any_name || x.steps[s].name == name) &&
+          x.steps[s].kind == TStepKind::kName && index.StepDecl(u, s) == d)
         places.push_back(
             MakePlace(index, u, x.steps[s].place, x.steps[s].name));
     }
@@ -112,6 +125,41 @@ std::vector<TSymbolPlace> ReferencesOf(TSymbolIndex& index, TDeclRef d,
               return a.path != b.path ? a.path < b.path : a.offset < b.offset;
             });
   places.erase(std::unique(places.begin(), places.end()), places.end());
+  return places;
+}
+
+}  // namespace
+
+std::vector<TSymbolPlace> ReferencesOf(TSymbolIndex& index, TDeclRef d,
+                                       const std::vector<uint32_t>& units) {
+  return PlacesOf(index, d, units, true);
+}
+
+std::vector<TSymbolPlace> DeclarationPlacesOf(
+    TSymbolIndex& index, TDeclRef d, const std::vector<uint32_t>& units) {
+  return PlacesOf(index, d, units, false);
+}
+
+std::vector<TSymbolPlace> UnresolvedNamesLike(
+    TSymbolIndex& index, TDeclRef d, const std::vector<uint32_t>& units) {
+  std::vector<TSymbolPlace> places;
+  d = index.Canonical(d);
+  if (!d.valid()) return places;
+  const TName name = index.unit(d.unit).decls[d.decl].name;
+  for (uint32_t u : units) {
+    if (u == kNone) continue;
+    index.Resolve(u);
+    const TUnitIndex& x = index.unit(u);
+    for (uint32_t s = 0; s < x.steps.size(); ++s) {
+      if (x.steps[s].name == name && x.steps[s].kind == TStepKind::kName &&
+          !index.StepDecl(u, s).valid())
+        places.push_back(MakePlace(index, u, x.steps[s].place, name));
+    }
+  }
+  std::sort(places.begin(), places.end(),
+            [](const TSymbolPlace& a, const TSymbolPlace& b) {
+              return a.path != b.path ? a.path < b.path : a.offset < b.offset;
+            });
   return places;
 }
 

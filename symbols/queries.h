@@ -41,6 +41,18 @@ TSymbolPlace PlaceOf(TSymbolIndex& index, TDeclRef d);
 std::vector<TSymbolPlace> ReferencesOf(TSymbolIndex& index, TDeclRef d,
                                        const std::vector<uint32_t>& units);
 
+// The places of ReferencesOf that declare `d`: its own, and its other
+// places (a routine's body, a forward class) in the units `units`.
+std::vector<TSymbolPlace> DeclarationPlacesOf(
+    TSymbolIndex& index, TDeclRef d, const std::vector<uint32_t>& units);
+
+// The names spelled as `d`'s in the units `units` that are not resolved
+// at all, sorted: each may be one more reference of `d` that cannot be
+// told (a unit it uses cannot be read), so a rename that passed them by
+// could break the program.
+std::vector<TSymbolPlace> UnresolvedNamesLike(
+    TSymbolIndex& index, TDeclRef d, const std::vector<uint32_t>& units);
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_SYMBOLS_QUERIES_H_

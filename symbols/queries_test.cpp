@@ -88,6 +88,70 @@ TEST(QueriesTest, ReferencesAreThoseOfTheSameDeclaration) {
   }
 }
 
+TEST(QueriesTest, DeclarationPlacesAreTheOwnPlacesOnly) {
+  struct {
+    const char* label;
+    const char* source;
+  } cases[] = {
+      {"a method and its body, not its calls",
+       "program P; type TFoo = class procedure {?}Run; end;\n"
+       "procedure TFoo.{!}Run; begin Run; end;\n"
+       "var F: TFoo; begin F.Run; end.\n"},
+      {"a variable: its one place",
+       "program P; var {?}N: Integer; begin N := N + 1; end.\n"},
+      {"a forward class and the full one",
+       "program P; type {?}TFoo = class;\n"
+       "  TBar = class F: TFoo; end;\n"
+       "  {!}TFoo = class end;\n"
+       "begin end.\n"},
+  };
+  for (const auto& c : cases) {
+    TMemProject project;
+    project.Add("p.pas", c.source);
+    TSymbolIndex index(project.Sources(), project.Sink());
+    const std::vector<uint32_t> units = {
+        index.LoadFile(TMemProject::Path("p.pas"))};
+    const TMarkedPlace ask = project.Marked("{?}").at(0);
+    const TDeclRef d = DeclarationAt(index, ask.path, ask.line, ask.col);
+    ASSERT_TRUE(d.valid()) << c.label;
+    std::vector<std::string> want = {Text(ask)};
+    for (const TMarkedPlace& p : project.Marked("{!}")) want.push_back(Text(p));
+    std::vector<std::string> got;
+    for (const TSymbolPlace& p : DeclarationPlacesOf(index, d, units))
+      got.push_back(Text(p));
+    EXPECT_EQ(got, want) << c.label;
+  }
+}
+
+TEST(QueriesTest, UnresolvedNamesLikeADeclarationAreFound) {
+  TMemProject project;
+  project.Add("a.pas",
+              "unit A; interface var {?}Count: Integer; implementation end.\n");
+  // B's names past its own scopes cannot be told: Missing may declare them.
+  project.Add("b.pas",
+              "unit B; interface uses A, Missing; implementation\n"
+              "procedure Q; var Other: Integer; begin {!}Count := Other; end;\n"
+              "end.\n");
+  project.Add("c.pas",
+              "unit C; interface uses A; implementation\n"
+              "procedure Q; begin Count := 1; end;\n"
+              "end.\n");
+  TSymbolIndex index(project.Sources(), project.Sink());
+  const std::vector<uint32_t> units = {
+      index.LoadFile(TMemProject::Path("a.pas")),
+      index.LoadFile(TMemProject::Path("b.pas")),
+      index.LoadFile(TMemProject::Path("c.pas"))};
+  const TMarkedPlace ask = project.Marked("{?}").at(0);
+  const TDeclRef d = DeclarationAt(index, ask.path, ask.line, ask.col);
+  ASSERT_TRUE(d.valid());
+  std::vector<std::string> want;
+  for (const TMarkedPlace& p : project.Marked("{!}")) want.push_back(Text(p));
+  std::vector<std::string> got;
+  for (const TSymbolPlace& p : UnresolvedNamesLike(index, d, units))
+    got.push_back(Text(p));
+  EXPECT_EQ(got, want);
+}
+
 TEST(QueriesTest, RenameConflicts) {
   struct {
     const char* label;

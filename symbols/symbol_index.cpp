@@ -158,23 +158,138 @@ void TSymbolIndex::RebuildTable(uint32_t u) {
   x.table.Build(x.decls);
 }
 
+namespace {
+
+// Forgets what was worked out of a unit's names; its records stay.
+void ForgetAnswers(TSymbolIndex::TUnitState& st) {
+  st.resolved = false;
+  std::fill(st.step_decl.begin(), st.step_decl.end(), TDeclRef{});
+  std::fill(st.chain_state.begin(), st.chain_state.end(), 0);
+  std::fill(st.chain_value.begin(), st.chain_value.end(), TValue{});
+  std::fill(st.type_state.begin(), st.type_state.end(), 0);
+  std::fill(st.type_value.begin(), st.type_value.end(), TTypeRef{});
+  std::fill(st.scope_class_state.begin(), st.scope_class_state.end(), 0);
+  st.outside.Clear();
+  st.outside_interface.Clear();
+  st.helpers_known = false;
+  st.helpers.clear();
+}
+
+}  // namespace
+
 void TSymbolIndex::ResetResolution() {
   members_->Clear();
-  for (auto& state : units_) {
-    TUnitState& st = *state;
-    st.resolved = false;
-    std::fill(st.step_decl.begin(), st.step_decl.end(), TDeclRef{});
-    std::fill(st.chain_state.begin(), st.chain_state.end(), 0);
-    std::fill(st.chain_value.begin(), st.chain_value.end(), TValue{});
-    std::fill(st.type_state.begin(), st.type_state.end(), 0);
-    std::fill(st.type_value.begin(), st.type_value.end(), TTypeRef{});
-    std::fill(st.scope_class_state.begin(), st.scope_class_state.end(), 0);
-    st.outside.Clear();
-    st.outside_interface.Clear();
-    st.outside_interface.Clear();
-    st.helpers_known = false;
-    st.helpers.clear();
+  for (auto& state : units_) ForgetAnswers(*state);
+}
+
+bool TSymbolIndex::resolved(uint32_t u) const {
+  return u < units_.size() && units_[u]->resolved;
+}
+
+std::vector<uint32_t> TSymbolIndex::Dependents(
+    const std::vector<uint32_t>& roots) const {
+  // Answers reach another unit only through the units a unit searches:
+  // those it knows are the edges, followed backwards.
+  std::vector<std::vector<uint32_t>> searched_by(units_.size());
+  for (uint32_t v = 0; v < units_.size(); ++v) {
+    if (!units_[v]->search_known) continue;
+    for (uint32_t w : units_[v]->search_units) {
+      if (w < units_.size()) searched_by[w].push_back(v);
+    }
   }
+  std::vector<bool> seen(units_.size(), false);
+  std::vector<uint32_t> todo;
+  for (uint32_t r : roots) {
+    if (r < units_.size() && !seen[r]) {
+      seen[r] = true;
+      todo.push_back(r);
+    }
+  }
+  while (!todo.empty()) {
+    const uint32_t w = todo.back();
+    todo.pop_back();
+    for (uint32_t v : searched_by[w]) {
+      if (seen[v]) continue;
+      seen[v] = true;
+      todo.push_back(v);
+    }
+  }
+  std::vector<uint32_t> found;
+  for (uint32_t v = 0; v < units_.size(); ++v) {
+    if (seen[v]) found.push_back(v);
+  }
+  return found;
+}
+
+std::vector<uint32_t> TSymbolIndex::ReadAgain(
+    const std::vector<uint32_t>& changed, bool look_for_missing) {
+  std::vector<uint32_t> roots;
+  for (uint32_t u : changed) {
+    if (u >= units_.size()) continue;
+    TUnitState& st = *units_[u];
+    if (st.index.files.empty()) continue;
+    const std::string path = st.index.files[0];
+    const TName old_name = st.index.name;
+    const TWarningSink warn = st.interface_only ? TWarningSink() : warn_;
+    std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn);
+    TUnitIndex fresh;
+    if (source) {
+      fresh = ParseUnit(*source, names_, warn, st.interface_only);
+    } else {
+      fresh.files.push_back(path);  // so that it can be read again later
+    }
+    st.interface_only = st.interface_only && !fresh.is_program;
+    st.index = std::move(fresh);
+    FitState(&st);
+    st.linked = false;
+    st.lists_known = false;
+    st.own_helpers.clear();
+    st.default_properties.clear();
+    const TName new_name = st.index.name;
+    if (new_name != old_name) {
+      auto it = by_name_.find(old_name);
+      if (it != by_name_.end() && it->second == u) by_name_.erase(it);
+      if (new_name != kNoName) {
+        auto [at, inserted] = by_name_.emplace(new_name, u);
+        if (!inserted && at->second == kNone) at->second = u;
+      }
+    }
+    roots.push_back(u);
+  }
+  if (look_for_missing) {
+    std::vector<TName> found_now;
+    for (auto it = by_name_.begin(); it != by_name_.end();) {
+      if (it->second == kNone &&
+          !sources_.FileOf(names_.Text(it->first)).empty()) {
+        found_now.push_back(it->first);
+        it = by_name_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    const bool everyone = std::find(found_now.begin(), found_now.end(),
+                                    kWSystem) != found_now.end() ||
+                          std::find(found_now.begin(), found_now.end(),
+                                    kWObjpas) != found_now.end();
+    for (uint32_t v = 0; v < units_.size() && !found_now.empty(); ++v) {
+      bool uses = everyone;
+      for (const TUsedUnit& used : units_[v]->index.uses) {
+        uses = uses || std::find(found_now.begin(), found_now.end(),
+                                 used.name) != found_now.end();
+      }
+      if (uses) roots.push_back(v);
+    }
+  }
+  const std::vector<uint32_t> forgotten = Dependents(roots);
+  for (uint32_t v : forgotten) {
+    TUnitState& st = *units_[v];
+    ForgetAnswers(st);
+    st.search_known = false;
+    st.search_units.clear();
+    st.implementation_units = 0;
+  }
+  if (!forgotten.empty()) members_->Clear();
+  return forgotten;
 }
 
 std::vector<uint32_t> TSymbolIndex::UnitsOfFile(const std::string& path) const {

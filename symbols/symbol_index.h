@@ -94,12 +94,28 @@ class TSymbolIndex {
   // include), in the order they were read.
   std::vector<uint32_t> UnitsOfFile(const std::string& path) const;
 
+  // For an index kept while files change. Reads the units `changed` again
+  // from their files, each keeping its number (a unit whose file is gone
+  // is left empty), and forgets every answer that may rest on what they
+  // said before: their own, and those of every unit that searches one of
+  // them, directly or through others. With `look_for_missing`, names not
+  // found before are looked for again, and the units that use a name
+  // found now forget their answers too. Returns the units whose answers
+  // were forgotten, ascending. References and places given before are
+  // out of date afterwards.
+  std::vector<uint32_t> ReadAgain(const std::vector<uint32_t>& changed,
+                                  bool look_for_missing);
+  bool resolved(uint32_t u) const;
+
   struct TUnitState;
 
  private:
   friend class TResolver;
   uint32_t Read(const std::string& path, bool whole);
   void ReadRest(uint32_t u, const std::string& path);
+  // The units whose answers may rest on those of the units `roots`: the
+  // roots and every unit that searches one of them, directly or not.
+  std::vector<uint32_t> Dependents(const std::vector<uint32_t>& roots) const;
   std::unique_ptr<class TMemberCache> members_;
   TUnitSources& sources_;
   TWarningSink warn_;

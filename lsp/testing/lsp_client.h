@@ -142,6 +142,8 @@ class TLspClient {
   }
   void ForgetNotifications() { notifications_.clear(); }
   const std::vector<json>& server_requests() const { return server_requests_; }
+  // The server's process, or -1 for a server in the test's own.
+  pid_t pid() const { return pid_; }
   // Messages the server sent that were answers to nothing we asked, such
   // as the errors for malformed input (id null).
   std::vector<json> Unrequested() const { return unrequested_; }
