@@ -373,8 +373,11 @@ TEST_F(LspSymbolsToolTest, AnswersEveryRequestOnASmallProject) {
       {"the name of another member", "FSize", "Size",
        (root_ / "Shapes.pas").string() +
            ":9:14: \"Size\" is already declared here"},
-      {"a reserved word", "FSize", "begin", "\"begin\" is a reserved word"},
-      {"not an identifier", "FSize", "2x", "\"2x\" is not a valid identifier"},
+      {"a reserved word", "FSize", "begin",
+       (root_ / "Shapes.pas").string() + ":6:5: \"begin\" is a reserved word"},
+      {"not an identifier", "FSize", "2x",
+       (root_ / "Shapes.pas").string() +
+           ":6:5: \"2x\" is not a valid identifier"},
   };
   for (const Refused& r : refused) {
     json p = At("Shapes.pas", r.needle);
@@ -438,6 +441,38 @@ TEST_F(LspSymbolsToolTest, RenamesTheFilesAsTheyAreNow) {
             std::string("{ moved }\n") +
                 std::string(kUtil).replace(std::string(kUtil).find("Total"), 5,
                                            "Sum"));
+  Stop();
+}
+
+// The server renames what `tarnwick rename` renames: a handler named in a
+// form file is renamed there too, or the form would name a method that is
+// gone.
+TEST_F(LspSymbolsToolTest, RenamesInFormFilesToo) {
+  Write("FormApp.dpr", "program FormApp;\nuses Unit1;\nbegin end.\n");
+  const std::string unit1 =
+      "unit Unit1;\ninterface\ntype\n"
+      "  TButton = class(TObject) end;\n"
+      "  TForm1 = class(TObject)\n"
+      "    Button1: TButton;\n"
+      "    procedure Button1Click(Sender: TObject);\n"
+      "  end;\n"
+      "implementation\n{$R *.lfm}\n"
+      "procedure TForm1.Button1Click(Sender: TObject);\nbegin end;\nend.\n";
+  const std::string form =
+      "object Form1: TForm1\n  object Button1: TButton\n"
+      "    OnClick = Button1Click\n  end\nend\n";
+  Write("Unit1.pas", unit1);
+  Write("Unit1.lfm", form);
+  Start("FormApp.dpr");
+  json params = At("Unit1.pas", "Button1Click");
+  params["newName"] = "OkClick";
+  const json edit = client_->Call("textDocument/rename", params);
+  ASSERT_TRUE(edit.contains("result")) << edit.dump();
+  const json& changes = edit["result"]["changes"];
+  EXPECT_EQ(Apply(form, changes[Uri("Unit1.lfm")]),
+            "object Form1: TForm1\n  object Button1: TButton\n"
+            "    OnClick = OkClick\n  end\nend\n");
+  EXPECT_EQ(changes[Uri("Unit1.pas")].size(), 2u) << edit.dump();
   Stop();
 }
 
@@ -588,11 +623,12 @@ TEST_F(LspSymbolsToolTest, ServesTheDemoProject) {
   // than leave it behind.
   json rename = at("EditDlg.pas", 32, 32);
   rename["newName"] = "TPerson";
-  EXPECT_EQ(client_->Call("textDocument/rename", rename)["error"]["message"],
+  const std::string refused =
+      client_->Call("textDocument/rename", rename)["error"]["message"];
+  EXPECT_EQ(refused.substr(0, refused.find('\n')),
             demo +
-                "/Main.pas:45:31: this \"TContact\" cannot be resolved and "
-                "may be one more reference, which the rename would leave as "
-                "it is");
+                "/Main.pas:45:31: this \"TContact\" cannot be resolved, and "
+                "may name the declaration renamed");
   // A private field is told everywhere it is named.
   rename = at("Contacts.pas", 12, 6);
   rename["newName"] = "FGivenName";

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "symbols/queries.h"
-#include "symbols/rename_check.h"
+#include "engine/project_bounds.h"
+#include "symbols/rename_plan.h"
 
 namespace tarnwick {
 
@@ -26,56 +26,30 @@ std::string WhyNotRenamable(TLiveSymbols& symbols, TDeclRef d) {
   return "";
 }
 
-TRenameEdits RenameEdits(TLiveSymbols& symbols, TDeclRef d,
-                         const std::string& new_name) {
+TRenameEdits RenameEdits(TLiveSymbols& symbols, const TExactProject& project,
+                         TDeclRef d, const std::string& new_name) {
   TRenameEdits plan;
   plan.failure = WhyNotRenamable(symbols, d);
   if (!plan.failure.empty()) return plan;
-  TSymbolIndex& index = symbols.index();
-  // A name that cannot be resolved may be one more reference: renaming
-  // around it would break the program without a word.
-  const std::vector<TSymbolPlace> unknown =
-      UnresolvedNamesLike(index, d, symbols.units());
-  if (!unknown.empty()) {
-    const TSymbolPlace& at = unknown.front();
-    std::string text;
-    symbols.sources().ReadText(at.path, &text);
-    const std::string spelled =
-        at.offset + at.length <= text.size()
-            ? text.substr(at.offset, at.length)
-            : std::string(
-                  index.names().Text(index.unit(d.unit).decls[d.decl].name));
-    plan.failure = symbols.sources().HostPath(at.path) + ":" +
-                   std::to_string(at.line) + ":" + std::to_string(at.col) +
-                   ": this \"" + spelled +
-                   "\" cannot be resolved and may be one more reference, "
-                   "which the rename would leave as it is";
-    return plan;
-  }
-  const std::vector<TSymbolPlace> places =
-      ReferencesOf(index, d, symbols.units());
-  std::vector<TRenameConflict> conflicts =
-      CheckRename(index, d, new_name, symbols.units());
+  const TProjectBounds bounds(project);
+  TRenameRules rules;
+  rules.own = [&bounds](const std::string& path) { return bounds.Owns(path); };
+  rules.fs = &project.finder->file_system();
+  const TRenamePlan renaming =
+      PlanRename(symbols.index(), symbols.units(), d, new_name, rules);
   // Trying the change out forgot every answer.
   symbols.Unsettle();
-  if (!conflicts.empty()) {
-    TRenameConflict& first = conflicts.front();
-    for (TSymbolPlace* p : {&first.place, &first.other}) {
-      if (!p->path.empty()) p->path = symbols.sources().HostPath(p->path);
-    }
-    plan.failure = DescribeConflict(first, new_name);
-    // The name's own faults are about the name, not a place.
-    const TSymbolPlace& at = first.place;
-    const bool about_name =
-        first.kind == TRenameConflict::TKind::kInvalidName ||
-        first.kind == TRenameConflict::TKind::kReservedWord;
-    if (!about_name && !at.path.empty()) {
-      plan.failure = at.path + ":" + std::to_string(at.line) + ":" +
-                     std::to_string(at.col) + ": " + plan.failure;
+  if (!renaming.refusals.empty()) {
+    auto host = [&symbols](const std::string& path) {
+      return symbols.sources().HostPath(path);
+    };
+    for (const TRenameRefusal& r : renaming.refusals) {
+      if (!plan.failure.empty()) plan.failure += "\n";
+      plan.failure += RefusalText(r, host);
     }
     return plan;
   }
-  for (const TSymbolPlace& p : places)
+  for (const TSymbolPlace& p : renaming.places)
     plan.edits.push_back({p.path, p.offset, p.offset + p.length, new_name});
   return plan;
 }

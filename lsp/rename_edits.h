@@ -1,8 +1,8 @@
 // The one place the server asks what a rename changes: whether the
-// declaration may be renamed at all, and the edits that rename it and
-// every reference to it, or why it cannot be. The checks themselves are
-// the symbol layer's (rename_check.h); this only puts them together for
-// the server's requests.
+// declaration may be renamed at all, and the edits that rename it, its
+// family and every reference to it in sources and form files, or why it
+// cannot be. The plan is the symbol layer's (rename_plan.h), the same
+// `tarnwick rename` writes; this only shapes it for the server's requests.
 //
 // Plain functions over the server's live index; what they return is a
 // value for the caller.
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/exact_project.h"
 #include "symbols/live_symbols.h"
 
 namespace tarnwick {
@@ -33,11 +34,12 @@ struct TRenameEdits {
 // would have to change), or a declaration outside the project's units.
 std::string WhyNotRenamable(TLiveSymbols& symbols, TDeclRef d);
 
-// The edits that rename `d` to `new_name` in the project's units, or the
-// first reason against it, with places as host paths. A name spelled like
-// `d`'s that cannot be resolved is a reason: it may be a reference too.
-TRenameEdits RenameEdits(TLiveSymbols& symbols, TDeclRef d,
-                         const std::string& new_name);
+// The edits that rename `d` to `new_name` in the project's units and
+// their form files, or the reasons against it, one per line, with places
+// as host paths. `project` is the walk the index was taken from: it says
+// which files are the project's own to change.
+TRenameEdits RenameEdits(TLiveSymbols& symbols, const TExactProject& project,
+                         TDeclRef d, const std::string& new_name);
 
 }  // namespace tarnwick
 

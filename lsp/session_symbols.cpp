@@ -191,7 +191,8 @@ json TSession::Rename(const json& params, const TCancelToken& cancel) {
   if (!d.valid()) {
     throw TRpcFailure(kRequestFailed, "there is no declaration here to rename");
   }
-  const TRenameEdits plan = RenameEdits(*symbols, d, new_name);
+  const TRenameEdits plan =
+      RenameEdits(*symbols, project_->project(), d, new_name);
   // The check forgot the index's answers: resolve them again later.
   ScheduleSymbolWork();
   if (!plan.failure.empty()) throw TRpcFailure(kRequestFailed, plan.failure);
