@@ -295,7 +295,10 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
           element = ResolveType(v.type.unit, n->a);
         } else if (n != nullptr && n->kind == TTypeKind::kStruct) {
           const TDeclRef property = DefaultProperty(v.type);
-          if (property.valid()) element = TypeOfDecl(property);
+          if (property.valid()) {
+            element = TypeOfDecl(property);
+            set_decl(i, property);
+          }
         }
         if (!element.known()) {
           v = TValue{};

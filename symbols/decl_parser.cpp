@@ -193,11 +193,13 @@ uint32_t TDeclParser::AddScope(TScopeKind kind, uint32_t parent, uint32_t owner,
   return static_cast<uint32_t>(u_.scopes.size() - 1);
 }
 
-uint32_t TDeclParser::AddType(TTypeKind kind, uint32_t a, uint32_t b) {
+uint32_t TDeclParser::AddType(TTypeKind kind, uint32_t a, uint32_t b,
+                              uint32_t c) {
   TTypeNode n;
   n.kind = kind;
   n.a = a;
   n.b = b;
+  n.c = c;
   u_.types.push_back(n);
   return static_cast<uint32_t>(u_.types.size() - 1);
 }
@@ -303,11 +305,12 @@ void TDeclParser::ParseUnitFile() {
 
 void TDeclParser::ParseInitialization(uint32_t scope) {
   for (;;) {
-    if (AcceptWord(kWInitialization) || AcceptWord(kWFinalization)) {
-      u_.has_init_code = true;
-    } else if (AcceptWord(kWBegin)) {
-      // "begin end." alone is no code.
-      if (!IsWord(kWEnd)) u_.has_init_code = true;
+    if (AcceptWord(kWInitialization) || AcceptWord(kWFinalization) ||
+        AcceptWord(kWBegin)) {
+      // "initialization end." alone is no code.
+      if (!IsWord(kWEnd) && !IsWord(kWFinalization) &&
+          !IsWord(kWInitialization))
+        u_.has_init_code = true;
     } else {
       return;
     }

@@ -90,7 +90,8 @@ class TDeclParser {
   uint32_t AddDecl(TDeclKind kind, const TTok& name, uint32_t scope);
   uint32_t AddScope(TScopeKind kind, uint32_t parent, uint32_t owner = kNone,
                     uint32_t node = kNone);
-  uint32_t AddType(TTypeKind kind, uint32_t a = kNone, uint32_t b = kNone);
+  uint32_t AddType(TTypeKind kind, uint32_t a = kNone, uint32_t b = kNone,
+                   uint32_t c = kNone);
   uint32_t NamedType(uint32_t chain) {
     return chain == kNone ? kNone : AddType(TTypeKind::kNamed, chain);
   }

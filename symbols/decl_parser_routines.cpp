@@ -257,6 +257,7 @@ void TDeclParser::ParseRoutine(uint32_t scope, TPart part, bool in_struct) {
   const TName kind = Take().name;
   const bool function = kind == kWFunction || kind == kWOperator;
   if (kind == kWConstructor) flags |= kDeclConstructor;
+  if (kind == kWOperator) flags |= kDeclOperator;
 
   // The name: "Foo", "TFoo.Bar", "TFoo<T>.Bar", an operator's symbol.
   const size_t first = names_read_.size();

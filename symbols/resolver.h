@@ -85,6 +85,7 @@ class TMemberCache {
 struct TSymbolIndex::TUnitState {
   TUnitIndex index;
   bool interface_only = false;
+  bool rest_unread = false;  // reading the rest failed: the first reading
   bool linked = false;
   bool resolved = false;
   std::vector<TDeclRef> step_decl;

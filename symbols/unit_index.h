@@ -64,6 +64,7 @@ enum TDeclFlag : uint16_t {
   kDeclConstructor = 512,
   kDeclImplicit = 1024,  // Result: found by name, but its place is the
                          // routine's name, which it does not own
+  kDeclOperator = 2048,  // an operator: "operator +", "class operator Add"
 };
 
 enum class TVisibility : uint8_t {
@@ -116,7 +117,7 @@ enum class TTypeKind : uint8_t {
   kNamed,        // a = chain naming the type
   kSpecialize,   // a = chain of the generic; b, c = first and count in lists
   kPointer,      // a = target type (kNone: untyped)
-  kArray,        // a = element type, b = dimensions
+  kArray,        // a = element type, b = dimensions, c = 1: dynamic
   kSet,          // a = element type
   kFile,         // a = element type
   kClassOf,      // a = the class type
@@ -170,7 +171,8 @@ struct TStep {
 
 enum class TChainStart : uint8_t {
   kLookup,     // the first name is looked up in the scope
-  kInherited,  // "inherited X": X is looked up in the ancestors
+  kInherited,  // "inherited X": X is looked up in the ancestors; with
+               // no steps, a bare "inherited" (the method's own name)
   kMemberOf,   // the first name is a member of type node `base`
   kValueOf,    // the chain starts from a value of type node `base`
   kSameAs,     // the chain continues chain `base`: "(a.b).c"
@@ -221,7 +223,9 @@ struct TUnitIndex {
   std::string mode;                // the language mode it was read in
   uint64_t modeswitches = 0;       // and its switches (pascal/modes.h)
   bool is_program = false;         // a program or library: one scope
-  bool has_init_code = false;      // initialization or finalization
+  // Statements in its initialization or finalization (or its main
+  // "begin"): an empty section is no code, as the compiler counts it.
+  bool has_init_code = false;
   uint32_t interface_scope = kNone;
   uint32_t implementation_scope = kNone;
   uint32_t unit_decl = kNone;

@@ -1,0 +1,48 @@
+// The Free Pascal compiler's hint 5023 ("Unit X not used in Y", fpc -vh)
+// for one unit, worked out from the sources: the uses entries from which
+// nothing is used, as TUnitUsage counts it. Never given for
+//   - an entry whose unit has initialization or finalization code (see
+//     init_code.h): using it runs that code;
+//   - an entry whose unit cannot be read, or that names the unit itself or
+//     a unit named before (the compiler refuses those);
+//   - the units the compiler adds without an entry (System, objpas...).
+// Both clauses count alike: an implementation entry is hinted as an
+// interface one is.
+//
+// Plain functions over an index and usage the caller owns.
+#ifndef TARNWICK_SYMBOLS_UNUSED_UNITS_H_
+#define TARNWICK_SYMBOLS_UNUSED_UNITS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "symbols/symbol_index.h"
+#include "symbols/unit_usage.h"
+
+namespace tarnwick {
+
+struct TUnusedUnit {
+  std::string path;  // the file holding the entry (an include is its own)
+  uint32_t line = 0;
+  uint32_t col = 0;    // of the entry's first name, in bytes, 1-based
+  uint32_t entry = 0;  // into the unit's TUnitIndex::uses
+  // The unit named, spelled as it declares itself (as the compiler says
+  // it), and the using unit likewise; a program without a heading is
+  // "Program", as the compiler calls it.
+  std::string name;
+  std::string user;
+};
+
+// The entries of unit `u` (read whole) nothing is used from, in order.
+std::vector<TUnusedUnit> UnusedUnits(TSymbolIndex& index, TUnitUsage& usage,
+                                     uint32_t u);
+
+// The name of unit `u` as its heading spells it ("System.SysUtils");
+// `fallback` when it has none or its file cannot be read.
+std::string DeclaredUnitName(TSymbolIndex& index, uint32_t u,
+                             const std::string& fallback);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_SYMBOLS_UNUSED_UNITS_H_
