@@ -1,5 +1,7 @@
 #include "symbols/unused_units.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
@@ -38,14 +40,17 @@ std::string DeclaredUnitName(TSymbolIndex& index, uint32_t u,
   return name.empty() ? fallback : name;
 }
 
-std::vector<TUnusedUnit> UnusedUnits(TSymbolIndex& index, TUnitUsage& usage,
-                                     uint32_t u) {
+std::vector<TUnusedUnit> UnusedUnits(
+    TSymbolIndex& index, TUnitUsage& usage, uint32_t u,
+    const std::vector<std::string>& unfinished) {
   std::vector<TUnusedUnit> hints;
   if (u >= index.unit_count()) return hints;
   for (const TUsesEntryUse& e : usage.Of(u, false)) {
-    if (e.unit == kNone || e.duplicate || !e.uses.empty() ||
-        usage.HasInitCode(e.unit))
-      continue;
+    if (e.unit == kNone || e.duplicate || !e.uses.empty()) continue;
+    const std::string_view name = index.names().Text(index.unit(e.unit).name);
+    const bool finished = std::find(unfinished.begin(), unfinished.end(),
+                                    name) == unfinished.end();
+    if (finished && usage.HasInitCode(e.unit)) continue;
     const TUnitIndex& x = index.unit(u);
     const TUsedUnit& used = x.uses[e.entry];
     const TStep& step = x.steps[x.chains[used.chain].first];

@@ -2,7 +2,11 @@
 // for one unit, worked out from the sources: the uses entries from which
 // nothing is used, as TUnitUsage counts it. Never given for
 //   - an entry whose unit has initialization or finalization code (see
-//     init_code.h): using it runs that code;
+//     init_code.h), once that unit is compiled: using it runs that code.
+//     A unit still being compiled when the using unit is finished (it
+//     came to the using unit through its own implementation uses, see
+//     engine/compile_order.h) has no such mark yet, and the compiler gives
+//     the hint all the same: the unit is in the program anyway;
 //   - an entry whose unit cannot be read, or that names the unit itself or
 //     a unit named before (the compiler refuses those);
 //   - the units the compiler adds without an entry (System, objpas...).
@@ -35,8 +39,11 @@ struct TUnusedUnit {
 };
 
 // The entries of unit `u` (read whole) nothing is used from, in order.
-std::vector<TUnusedUnit> UnusedUnits(TSymbolIndex& index, TUnitUsage& usage,
-                                     uint32_t u);
+// `unfinished`: the names (upper case) of the units still being compiled
+// when `u` is finished.
+std::vector<TUnusedUnit> UnusedUnits(
+    TSymbolIndex& index, TUnitUsage& usage, uint32_t u,
+    const std::vector<std::string>& unfinished = {});
 
 // The name of unit `u` as its heading spells it ("System.SysUtils");
 // `fallback` when it has none or its file cannot be read.
