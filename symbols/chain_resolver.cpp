@@ -16,8 +16,11 @@ void TResolver::ResolveAll(uint32_t u) {
   for (uint32_t c = 0; c < chains; ++c) ChainValue(u, c);
 }
 
-TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u,
-                                   const TStep* call) {
+TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u, const TStep* call,
+                                   bool* decided) {
+  bool unused = false;
+  if (decided == nullptr) decided = &unused;
+  *decided = true;
   if (!head.valid()) return head;
   const TUnitIndex& x = U(head.unit);
   if (x.decls[head.decl].kind != TDeclKind::kRoutine ||
@@ -34,6 +37,7 @@ TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u,
       candidates[n++] = d;
   }
   if (n == 1) return {head.unit, candidates[0]};
+  *decided = false;
   if (n == 0 || call == nullptr) return head;
   // Then by the arguments whose types are known: each must be the
   // parameter's type or derive from it; the most exact wins, alone.
@@ -81,6 +85,7 @@ TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u,
     }
   }
   if (best == kNone || tie) return head;
+  *decided = true;
   return {head.unit, best};
 }
 

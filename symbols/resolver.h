@@ -158,6 +158,12 @@ class TResolver {
   // Method bodies and their declarations (method_links.cpp).
   void Link(uint32_t u);
 
+  // The routine of `head`'s overloads that the call `call` (made in unit
+  // `u`; nullptr: named without a call) picks, or `head` when the
+  // arguments cannot tell; `*decided` says which.
+  TDeclRef ChooseOverload(TDeclRef head, uint32_t u, const TStep* call,
+                          bool* decided = nullptr);
+
   TSymbolIndex::TUnitState& S(uint32_t u) { return *x_.units_[u]; }
   const TUnitIndex& U(uint32_t u) const { return x_.units_[u]->index; }
   TUnitIndex& MutableU(uint32_t u) { return x_.units_[u]->index; }
@@ -165,10 +171,6 @@ class TResolver {
   TSymbolIndex& index() { return x_; }
 
  private:
-  // The routine of `head`'s overloads that the call `call` (made in unit
-  // `u`; nullptr: named without a call) picks, or `head` when the
-  // arguments cannot tell.
-  TDeclRef ChooseOverload(TDeclRef head, uint32_t u, const TStep* call);
   bool Visible(TDeclRef member, uint32_t use_unit, TTypeRef context);
   // `into_helped`: past a helper's own members (and its ancestors'), on to
   // the type it extends; not when the helper is searched for that type.

@@ -11,6 +11,29 @@ namespace tarnwick {
 
 namespace {
 
+// The routines and constants the compiler declares in System itself
+// (psystem.pas), with no source to find them in.
+bool IsIntrinsic(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "ADDR",      "ALIGNED",       "ASSERT",       "ASSIGNED", "BITSIZEOF",
+      "BREAK",     "CONCAT",        "CONTINUE",     "COPY",     "CYCLE",
+      "DEC",       "DEFAULT",       "DELETE",       "DISPOSE",  "EXCLUDE",
+      "EXIT",      "FALSE",         "FARADDR",      "FINALIZE", "GETTYPEKIND",
+      "GET_FRAME", "HIGH",          "INC",          "INCLUDE",  "INITIALIZE",
+      "INSERT",    "ISMANAGEDTYPE", "LEAVE",        "LENGTH",   "LOW",
+      "NEW",       "OBJCENCODE",    "OBJCSELECTOR", "OFS",      "ORD",
+      "PACK",      "PRED",          "READ",         "READLN",   "READSTR",
+      "SEG",       "SETLENGTH",     "SETSTRING",    "SIZEOF",   "SLICE",
+      "STR",       "SUCC",          "TRUE",         "TYPEINFO", "TYPEOF",
+      "UNALIGNED", "UNPACK",        "VAL",          "WRITE",    "WRITELN",
+      "WRITESTR",
+  };
+  for (std::string_view n : kNames) {
+    if (n == name) return true;
+  }
+  return IsBuiltinTypeName(name);
+}
+
 uint64_t TypeKey(TTypeRef t) {
   return (static_cast<uint64_t>(t.unit) << 32) | t.node;
 }
@@ -166,22 +189,29 @@ std::vector<TUsesEntryUse> TUnitUsage::Of(uint32_t u, bool interface_part) {
   };
   std::vector<std::pair<TName, TPlace>> unresolved;
 
-  // The routines of `head`'s name in its scope: their types are touched,
-  // and whether one says "overload".
-  auto routines = [&](TDeclRef head, const TPlace& p) {
-    const TDecl h = r.D(head);
+  // The routines of `found`'s name in its scope: the types of the one the
+  // call picks are touched (of all, when that cannot be told), and
+  // whether one says "overload".
+  auto routines = [&](TDeclRef found, const TStep* call, const TPlace& p) {
+    const TDecl h = r.D(found);
+    const uint32_t first = r.FindInScope(found.unit, h.scope, h.name, 0, false);
+    bool decided = false;
+    const TDeclRef chosen = first == kNone
+                                ? found
+                                : index_.Canonical(r.ChooseOverload(
+                                      {found.unit, first}, u, call, &decided));
     bool overload = false;
-    for (uint32_t d = r.FindInScope(head.unit, h.scope, h.name, 0, false);
-         d != kNone; d = r.U(head.unit).decls[d].next) {
-      const TDecl rd = r.U(head.unit).decls[d];
+    for (uint32_t d = first; d != kNone; d = r.U(found.unit).decls[d].next) {
+      const TDecl rd = r.U(found.unit).decls[d];
       if (rd.kind != TDeclKind::kRoutine) continue;
       overload = overload || (rd.flags & kDeclOverload) != 0;
-      touch(r.TypeOfDecl({head.unit, d}), p);
-      for (uint32_t q = d + 1; q < r.U(head.unit).decls.size(); ++q) {
-        const TDecl& param = r.U(head.unit).decls[q];
+      if (decided && !(index_.Canonical({found.unit, d}) == chosen)) continue;
+      touch(r.TypeOfDecl({found.unit, d}), p);
+      for (uint32_t q = d + 1; q < r.U(found.unit).decls.size(); ++q) {
+        const TDecl& param = r.U(found.unit).decls[q];
         if (param.scope != rd.inner) break;
         if (param.kind == TDeclKind::kParam)
-          touch(r.TypeOfDecl({head.unit, q}), p);
+          touch(r.TypeOfDecl({found.unit, q}), p);
       }
     }
     return overload;
@@ -263,8 +293,15 @@ std::vector<TUsesEntryUse> TUnitUsage::Of(uint32_t u, bool interface_part) {
       }
       const TDeclRef d = index_.StepDecl(u, s);
       if (!d.valid()) {
-        if (step.kind == TStepKind::kName && step.name != kWSelf)
-          unresolved.emplace_back(step.name, step.place);
+        if (step.kind != TStepKind::kName || step.name == kWSelf) continue;
+        // One of the compiler's own, where every scope could be read.
+        if (k == 0 && ch.start == TChainStart::kLookup &&
+            IsIntrinsic(index_.names().Text(step.name)) &&
+            !r.Lookup(u, ch.scope, step.name, ch.seq,
+                      (ch.flags & kChainForwardType) != 0)
+                 .uncertain)
+          continue;
+        unresolved.emplace_back(step.name, step.place);
         continue;
       }
       const TDecl decl = r.D(d);
@@ -280,14 +317,13 @@ std::vector<TUsesEntryUse> TUnitUsage::Of(uint32_t u, bool interface_part) {
         touch(r.TypeOfDecl(d), step.place);
         continue;
       }
-      const bool overload = routines(d, step.place);
-      if (overload && k == 0 && ch.start == TChainStart::kLookup) {
-        const TStep* call =
-            k + 1 < ch.count && x.steps[s + 1].kind == TStepKind::kCall
-                ? &x.steps[s + 1]
-                : nullptr;
+      const TStep* call =
+          k + 1 < ch.count && x.steps[s + 1].kind == TStepKind::kCall
+              ? &x.steps[s + 1]
+              : nullptr;
+      const bool overload = routines(d, call, step.place);
+      if (overload && k == 0 && ch.start == TChainStart::kLookup)
         later_overloads(d, decl.name, call, step.place);
-      }
     }
   }
 
