@@ -305,22 +305,52 @@ void TDeclParser::ParseUnitFile() {
 
 void TDeclParser::ParseInitialization(uint32_t scope) {
   for (;;) {
-    if (AcceptWord(kWInitialization) || AcceptWord(kWFinalization) ||
-        AcceptWord(kWBegin)) {
-      // "initialization end." alone is no code.
-      if (!IsWord(kWEnd) && !IsWord(kWFinalization) &&
-          !IsWord(kWInitialization))
-        u_.has_init_code = true;
-    } else {
+    if (!AcceptWord(kWInitialization) && !AcceptWord(kWFinalization) &&
+        !AcceptWord(kWBegin))
       return;
-    }
-    ParseStatementList(scope);
+    ParseInitStatements(scope);
     if (!IsWord(kWInitialization) && !IsWord(kWFinalization) &&
         !IsWord(kWEnd)) {
       if (AtEnd()) return;
       Unexpected(false);
       if (IsWord(kWBegin)) Take();
     }
+  }
+}
+
+// ParseStatementList, telling code from no code: empty statements are
+// none, and an "if" without "else" may be none.
+void TDeclParser::ParseInitStatements(uint32_t scope) {
+  for (;;) {
+    if (AtListEnd()) return;
+    const uint32_t before = Cur().seq;
+    if (IsWord(kWIf)) {
+      const TTok word = Take();
+      ParseExpr(scope);
+      const TTok then = Cur();
+      ExpectWord(kWThen);
+      if (!IsWord(kWElse) && !IsSym(Sym(';')) && !AtListEnd())
+        ParseStatement(scope);
+      if (AcceptWord(kWElse)) {
+        ParseStatement(scope);
+        u_.has_init_code = true;
+      } else if (then.kind == TTokKind::kIdent && then.name == kWThen &&
+                 then.place.file == word.place.file &&
+                 then.place.offset > word.place.offset + word.length) {
+        u_.init_conditions.push_back({word.place.file,
+                                      word.place.offset + word.length,
+                                      then.place.offset});
+      } else {
+        u_.has_init_code = true;
+      }
+    } else if (!IsSym(Sym(';'))) {
+      ParseStatement(scope);
+      u_.has_init_code = true;
+    }
+    if (AcceptSym(Sym(';'))) continue;
+    if (AtListEnd()) return;
+    Unexpected(false);
+    if (Cur().seq == before) Take();
   }
 }
 

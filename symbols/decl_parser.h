@@ -114,6 +114,7 @@ class TDeclParser {
   void SkipHints();
   void ParseTypedConst(uint32_t scope, uint32_t type);
   void ParseInitialization(uint32_t scope);
+  void ParseInitStatements(uint32_t scope);
 
   // Types (decl_parser_types.cpp).
   void ParseTypeSection(uint32_t scope);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "symbols/const_condition.h"
 #include "symbols/resolver.h"
 
 namespace tarnwick {
@@ -117,6 +118,18 @@ bool HasInitCode(TSymbolIndex& index, uint32_t unit) {
   if (unit >= index.unit_count() || !index.ReadWhole(unit)) return true;
   const TUnitIndex& x = index.unit(unit);
   if (x.has_init_code) return true;
+  // Statements the compiler drops: "if C then" with C a false constant.
+  for (const TUnitIndex::TSpan& span : x.init_conditions) {
+    std::string text;
+    if (span.file >= x.files.size() ||
+        !index.sources().ReadText(x.files[span.file], &text) ||
+        span.end > text.size() || span.begin > span.end)
+      return true;
+    const std::string condition =
+        text.substr(span.begin, span.end - span.begin);
+    if (EvaluateConstCondition(index, unit, condition) != TCondition::kFalse)
+      return true;
+  }
   TManagedTypes managed(index);
   for (uint32_t d = 0; d < x.decls.size(); ++d) {
     const TDecl& decl = x.decls[d];

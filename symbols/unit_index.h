@@ -225,7 +225,16 @@ struct TUnitIndex {
   bool is_program = false;         // a program or library: one scope
   // Statements in its initialization or finalization (or its main
   // "begin"): an empty section is no code, as the compiler counts it.
+  // Nor is an "if" without "else" whose condition is a false constant:
+  // the compiler drops it. Those are kept apart, as the byte ranges of
+  // their conditions, for whoever can evaluate them.
   bool has_init_code = false;
+  struct TSpan {
+    uint32_t file = 0;  // into `files`
+    uint32_t begin = 0;
+    uint32_t end = 0;
+  };
+  std::vector<TSpan> init_conditions;
   uint32_t interface_scope = kNone;
   uint32_t implementation_scope = kNone;
   uint32_t unit_decl = kNone;
