@@ -44,7 +44,14 @@ class TDeclParser {
   // Tokens.
   const TTok& Cur() { return ts_.Peek(); }
   const TTok& At(size_t ahead) { return ts_.Peek(ahead); }
-  TTok Take() { return ts_.Take(); }
+  TTok Take() {
+    TTok t = ts_.Take();
+    NoteOperator(t);
+    return t;
+  }
+  // Keeps which operators' symbols the code holds (TUnitIndex).
+  void NoteOperator(const TTok& t);
+  TTok OperatorName();
   bool AtEnd() { return Cur().kind == TTokKind::kEnd; }
   bool IsWord(TName word, size_t ahead = 0) {
     const TTok& t = At(ahead);
@@ -187,6 +194,7 @@ class TDeclParser {
   std::vector<TStep> scratch_;    // steps of the chains being read
   std::vector<TTok> names_read_;  // "a, b, c" of a declaration
   uint32_t last_warning_seq_ = kNone;
+  TTok last_taken_;  // for "**" and "><", which come as two symbols
 };
 
 }  // namespace tarnwick

@@ -235,6 +235,8 @@ struct TUnitIndex {
     uint32_t end = 0;
   };
   std::vector<TSpan> init_conditions;
+  // The operators whose symbols or words its code holds (operators.h).
+  uint32_t operators_used = 0;
   uint32_t interface_scope = kNone;
   uint32_t implementation_scope = kNone;
   uint32_t unit_decl = kNone;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "symbols/init_code.h"
+#include "symbols/operators.h"
 #include "symbols/resolver.h"
 
 namespace tarnwick {
@@ -58,6 +59,7 @@ struct TUnitUsage::TUnitFacts {
   std::unordered_set<TName> names;
   struct TOperator {
     uint32_t decl = kNone;
+    uint32_t bit = 0;  // its symbol's (operators.h); 0: applies anywhere
     std::vector<uint64_t> keys;  // its own types (TypeKey)
     bool any = false;            // a type of it is unknown
   };
@@ -100,6 +102,7 @@ TUnitUsage::TUnitFacts& TUnitUsage::Facts(uint32_t unit) {
     if ((decl.flags & kDeclOperator) == 0) continue;
     TUnitFacts::TOperator op;
     op.decl = d;
+    op.bit = OperatorBit(index_.names().Text(decl.name));
     const TTypeRef owner = r.StructOfScope(unit, decl.scope);
     if (owner.known()) {
       // A class operator applies where its record does.
@@ -335,6 +338,8 @@ std::vector<TUsesEntryUse> TUnitUsage::Of(uint32_t u, bool interface_part) {
         add(e.unit, {TUnitUse::kUnresolved, {}, name, place});
     }
     for (const TUnitFacts::TOperator& op : f.operators) {
+      // Only where its symbol is written.
+      if (op.bit != 0 && (x.operators_used & op.bit) == 0) continue;
       const TDeclRef od{e.unit, op.decl};
       if (op.any && !touched.empty()) {
         add(e.unit, {TUnitUse::kOperator, od, kNoName, first_touch});
