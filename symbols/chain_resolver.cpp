@@ -89,6 +89,28 @@ TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u, const TStep* call,
   return {head.unit, best};
 }
 
+bool TResolver::ExactCall(TDeclRef routine, uint32_t u, const TStep* call) {
+  if (call == nullptr || !routine.valid()) return false;
+  const TDecl r = D(routine);
+  if (r.kind != TDeclKind::kRoutine || call->count != r.params) return false;
+  uint32_t k = 0;
+  for (uint32_t p = routine.decl + 1; p < U(routine.unit).decls.size(); ++p) {
+    const TDecl param = U(routine.unit).decls[p];
+    if (param.scope != r.inner) break;
+    if (param.kind == TDeclKind::kTypeParam) continue;
+    if (param.kind != TDeclKind::kParam) break;
+    if (k >= call->count) return false;
+    const uint32_t arg = U(u).args[call->args + k];
+    ++k;
+    if (arg == kNone) return false;
+    const TValue av = ChainValue(u, arg);
+    if (av.kind != TValue::kValue || !av.type.known() ||
+        !(av.type == TypeOfDecl({routine.unit, p})))
+      return false;
+  }
+  return k == call->count;
+}
+
 TFound TResolver::Member(const TValue& v, TName name, uint32_t u,
                          uint32_t scope) {
   TFound f;

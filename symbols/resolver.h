@@ -163,6 +163,10 @@ class TResolver {
   // arguments cannot tell; `*decided` says which.
   TDeclRef ChooseOverload(TDeclRef head, uint32_t u, const TStep* call,
                           bool* decided = nullptr);
+  // True when every argument of `call` (made in unit `u`) is known to be
+  // of the very type of `routine`'s parameter in its place, none left
+  // out: no other overload can be a better choice.
+  bool ExactCall(TDeclRef routine, uint32_t u, const TStep* call);
 
   TSymbolIndex::TUnitState& S(uint32_t u) { return *x_.units_[u]; }
   const TUnitIndex& U(uint32_t u) const { return x_.units_[u]->index; }

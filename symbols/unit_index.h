@@ -182,6 +182,7 @@ enum class TChainStart : uint8_t {
 enum TChainFlag : uint8_t {
   kChainForwardType = 1,  // "^T" in a type section: T may come later
   kChainHeading = 2,      // a routine's qualifier or a property specifier
+  kChainForIn = 4,        // what "for x in ..." walks through
 };
 
 struct TChain {

@@ -221,9 +221,11 @@ std::vector<TUsesEntryUse> TUnitUsage::Of(uint32_t u, bool interface_part) {
   };
 
   // Overloads are searched on through the later units while each says
-  // "overload"; any whose parameter count fits the call may be chosen.
+  // "overload"; any whose parameter count fits the call may be chosen,
+  // unless the one found first takes the arguments' very types.
   auto later_overloads = [&](TDeclRef found, TName name, const TStep* call,
                              const TPlace& p) {
+    if (r.ExactCall(found, u, call)) return;  // nothing can do better
     const std::vector<uint32_t> search = r.SearchUnits(u);
     size_t start = 0;
     if (found.unit != u) {
@@ -273,8 +275,48 @@ std::vector<TUsesEntryUse> TUnitUsage::Of(uint32_t u, bool interface_part) {
     }
   };
 
+  // "for x in C" calls C's GetEnumerator, and the enumerator's MoveNext
+  // and Current; where C's type is not known, any unit's may be.
+  auto for_in = [&](uint32_t c) {
+    const TChain& ch = x.chains[c];
+    const TPlace place = ch.count > 0 ? x.steps[ch.first].place : TPlace{};
+    const TValue v = r.ChainValue(u, c);
+    const TTypeNode* n = v.kind == TValue::kValue ? r.Node(v.type) : nullptr;
+    if (v.kind == TValue::kValue && v.type.known() &&
+        (n == nullptr || n->kind != TTypeKind::kStruct))
+      return;  // an array, a string, a set: no enumerator
+    TNameTable& names = index_.names();
+    const TName get = names.Intern("GETENUMERATOR");
+    const TName next = names.Intern("MOVENEXT");
+    const TName current = names.Intern("CURRENT");
+    const TTypeRef context = r.ContextClass(u, ch.scope);
+    const TFound g =
+        n != nullptr ? r.FindMember(v.type, get, u, context, false) : TFound{};
+    if (!g.decl.valid()) {
+      // Not known, or an "operator enumerator" (see the operators).
+      if (n == nullptr || g.uncertain)
+        for (TName name : {get, next, current})
+          unresolved.emplace_back(name, place);
+      return;
+    }
+    const TDeclRef gd = index_.Canonical(g.decl);
+    add(gd.unit, {TUnitUse::kName, gd, get, place});
+    const TTypeRef e = r.TypeOfDecl(gd);
+    for (TName name : {next, current}) {
+      const TFound m =
+          e.known() ? r.FindMember(e, name, u, context, false) : TFound{};
+      if (m.decl.valid()) {
+        const TDeclRef md = index_.Canonical(m.decl);
+        add(md.unit, {TUnitUse::kName, md, name, place});
+      } else {
+        unresolved.emplace_back(name, place);
+      }
+    }
+  };
+
   for (uint32_t c = 0; c < x.chains.size(); ++c) {
     const TChain ch = x.chains[c];
+    if ((ch.flags & kChainForIn) != 0 && counted_scope(ch.scope)) for_in(c);
     // A uses entry names the unit without using it; a record constant's
     // field names are looked up without being counted.
     if (ch.start == TChainStart::kUnitName ||
