@@ -260,6 +260,10 @@ void TDeclParser::Run() {
   } else {
     ParseProgram();
   }
+  const TDialect& end = ts_.Dialect();
+  auto hint = end.messages.find(5023);
+  u_.unused_unit_hints =
+      end.hints && (hint == end.messages.end() || hint->second);
   Finish();
 }
 

@@ -238,6 +238,9 @@ struct TUnitIndex {
   std::vector<TSpan> init_conditions;
   // The operators whose symbols or words its code holds (operators.h).
   uint32_t operators_used = 0;
+  // Whether {$HINTS} and {$WARN 5023} leave fpc's hint "unit not used" on
+  // at the unit's end, where the compiler gives it.
+  bool unused_unit_hints = true;
   uint32_t interface_scope = kNone;
   uint32_t implementation_scope = kNone;
   uint32_t unit_decl = kNone;

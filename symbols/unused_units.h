@@ -9,7 +9,10 @@
 //     the hint all the same: the unit is in the program anyway;
 //   - an entry whose unit cannot be read, or that names the unit itself or
 //     a unit named before (the compiler refuses those);
-//   - the units the compiler adds without an entry (System, objpas...).
+//   - the units the compiler adds without an entry (System, objpas...);
+//   - any entry of a unit that ends with {$HINTS OFF} or {$WARN 5023 OFF}
+//     in force. (The project's own message settings, -vh- or -vm5023,
+//     are not applied: asking for the list is asking for these hints.)
 // Both clauses count alike: an implementation entry is hinted as an
 // interface one is.
 //
