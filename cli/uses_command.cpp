@@ -1,13 +1,13 @@
 #include "cli/uses_command.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
 #include "cli/exact_options.h"
 #include "cli/usage.h"
 #include "engine/compile_order.h"
+#include "symbols/hint_switches.h"
 #include "symbols/project_symbols.h"
 #include "symbols/unused_units.h"
 
@@ -31,39 +31,14 @@ int RunUsesCommand(const std::vector<std::string>& args) {
     TSymbolIndex& index = symbols.index();
     TUnitUsage usage(index);
     const TCompileOrder order = FpcCompileOrder(project.walk);
+    std::vector<uint32_t> walk_units;
+    for (const TWalkUnit& unit : project.walk.units)
+      walk_units.push_back(index.LoadFile(unit.path));
+    const std::vector<bool> shown =
+        UnusedUnitHintsShown(index, walk_units, order);
     for (size_t i : project.sorted) {
-      const uint32_t u = index.LoadFile(project.walk.units[i].path);
-      if (u == kNone) continue;
-      if (const char* dbg = std::getenv("TARNWICK_DEBUG_FILES")) {
-        const uint32_t sys = index.LoadUnit(index.names().Intern(dbg));
-        if (sys != kNone) {
-          index.ReadWhole(sys);
-          for (auto& f : index.unit(sys).files) PrintLine("file " + f);
-          const TUnitIndex& y = index.unit(sys);
-          PrintLine("TOBJECT in iface: " +
-                    std::to_string(y.table.Find(
-                        y.interface_scope, index.names().Intern("TOBJECT"))) +
-                    " decls " + std::to_string(y.decls.size()) + " mode " +
-                    y.mode);
-        }
-      }
-      if (const char* dbg = std::getenv("TARNWICK_DEBUG_USES")) {
-        if (index.unit(u).name == index.names().Intern(dbg)) {
-          for (const TUsesEntryUse& e : usage.Of(u, false)) {
-            std::string line = std::string(index.names().Text(
-                                   index.unit(u).uses[e.entry].name)) +
-                               ":";
-            for (const TUnitUse& w : e.uses) {
-              line += " " + std::to_string(w.kind) + "/" +
-                      std::string(index.names().Text(w.name)) + "@" +
-                      std::to_string(w.place.line);
-            }
-            if (e.unit != kNone)
-              line += usage.HasInitCode(e.unit) ? " INIT" : " noinit";
-            PrintLine(line);
-          }
-        }
-      }
+      const uint32_t u = walk_units[i];
+      if (u == kNone || !shown[i]) continue;
       for (const TUnusedUnit& hint :
            UnusedUnits(index, usage, u, order.unfinished[i])) {
         PrintLine(LinePath(symbols.sources().HostPath(hint.path)) + ":" +

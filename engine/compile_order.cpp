@@ -29,6 +29,14 @@ TCompileOrder FpcCompileOrder(const TWalkResult& walk) {
   };
   std::vector<TFrame> stack;
   auto start = [&](size_t v) {
+    TCompileEvent e;
+    e.unit = v;
+    if (!stack.empty()) {
+      const TFrame& f = stack.back();
+      e.parent = f.unit;
+      e.from_implementation = state[f.unit] == kImplementation;
+    }
+    order.events.push_back(e);
     state[v] = kInterface;
     stack.push_back({v, ++epoch[v], 0});
   };
@@ -52,6 +60,7 @@ TCompileOrder FpcCompileOrder(const TWalkResult& walk) {
     while (!stack.empty()) {
       TFrame& f = stack.back();
       if (f.epoch != epoch[f.unit] || state[f.unit] == kDone) {
+        order.events.push_back({TCompileEvent::kAbandon, f.unit});
         stack.pop_back();
         continue;
       }
@@ -87,6 +96,7 @@ TCompileOrder FpcCompileOrder(const TWalkResult& walk) {
       }
       state[f.unit] = kDone;
       order.finished.push_back(f.unit);
+      order.events.push_back({TCompileEvent::kFinish, f.unit});
       stack.pop_back();
     }
   }

@@ -20,9 +20,27 @@
 
 namespace tarnwick {
 
+// A step of the compiler's work, for whoever follows its state through
+// it (its message switches do, see symbols/hint_switches.h).
+struct TCompileEvent {
+  enum TKind {
+    kStart,    // `unit` starts compiling, loaded by `parent`
+    kFinish,   // `unit` is finished
+    kAbandon,  // a first compiling of `unit`, started afresh meanwhile,
+               // gives up where it was (it finds the unit done)
+  };
+  TKind kind = kStart;
+  size_t unit = 0;
+  // kStart: the unit whose uses clause loads it (npos for a root), and
+  // whether that clause is its implementation's.
+  size_t parent = static_cast<size_t>(-1);
+  bool from_implementation = false;
+};
+
 struct TCompileOrder {
   // Indexes into walk.units, in the order their compiling finishes.
   std::vector<size_t> finished;
+  std::vector<TCompileEvent> events;
   // For each unit of the walk: the names (upper case) of the units its
   // uses clauses name that are still being compiled when it finishes.
   std::vector<std::vector<std::string>> unfinished;

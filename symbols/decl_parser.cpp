@@ -260,10 +260,10 @@ void TDeclParser::Run() {
   } else {
     ParseProgram();
   }
-  const TDialect& end = ts_.Dialect();
-  auto hint = end.messages.find(5023);
-  u_.unused_unit_hints =
-      end.hints && (hint == end.messages.end() || hint->second);
+  // The compiler reads one token past the final "." and the directives on
+  // the way with it, before it gives its hints at the unit's end.
+  Cur();
+  u_.message_changes = std::move(ts_.message_changes());
   Finish();
 }
 
@@ -501,7 +501,11 @@ void TDeclParser::ParseUses(uint32_t scope, bool implementation) {
       if (Cur().kind == TTokKind::kString) Take();
     }
     if (AcceptSym(Sym(','))) continue;
-    if (AcceptSym(Sym(';'))) return;
+    if (IsSym(Sym(';'))) {
+      (implementation ? u_.implementation_uses_end : u_.interface_uses_end) =
+          Take().seq;
+      return;
+    }
     Unexpected(true);
     return;
   }

@@ -238,9 +238,19 @@ struct TUnitIndex {
   std::vector<TSpan> init_conditions;
   // The operators whose symbols or words its code holds (operators.h).
   uint32_t operators_used = 0;
-  // Whether {$HINTS} and {$WARN 5023} leave fpc's hint "unit not used" on
-  // at the unit's end, where the compiler gives it.
-  bool unused_unit_hints = true;
+  // Where {$WARN 5023} (fpc's hint "unit not used") and {$HINTS} change
+  // their state, before the token `seq`; and the ";" ending each uses
+  // clause, after which the compiler loads the clause's units. Whether the
+  // hint is shown at the unit's end follows from both and the order units
+  // are compiled in (see hint_switches.h).
+  struct TMessageChange {
+    uint32_t seq = 0;
+    bool hints = false;  // {$HINTS}; else {$WARN 5023}
+    bool on = true;
+  };
+  std::vector<TMessageChange> message_changes;
+  uint32_t interface_uses_end = kNone;  // or a program's
+  uint32_t implementation_uses_end = kNone;
   uint32_t interface_scope = kNone;
   uint32_t implementation_scope = kNone;
   uint32_t unit_decl = kNone;

@@ -44,7 +44,7 @@ std::vector<TUnusedUnit> UnusedUnits(
     TSymbolIndex& index, TUnitUsage& usage, uint32_t u,
     const std::vector<std::string>& unfinished) {
   std::vector<TUnusedUnit> hints;
-  if (u >= index.unit_count() || !index.unit(u).unused_unit_hints) return hints;
+  if (u >= index.unit_count()) return hints;
   for (const TUsesEntryUse& e : usage.Of(u, false)) {
     if (e.unit == kNone || e.duplicate || !e.uses.empty()) continue;
     const std::string_view name = index.names().Text(index.unit(e.unit).name);

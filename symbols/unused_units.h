@@ -10,9 +10,11 @@
 //   - an entry whose unit cannot be read, or that names the unit itself or
 //     a unit named before (the compiler refuses those);
 //   - the units the compiler adds without an entry (System, objpas...);
-//   - any entry of a unit that ends with {$HINTS OFF} or {$WARN 5023 OFF}
-//     in force. (The project's own message settings, -vh- or -vm5023,
-//     are not applied: asking for the list is asking for these hints.)
+//   - any entry of a unit at whose end {$HINTS} or {$WARN 5023} have the
+//     hint off: the caller asks UnusedUnitHintsShown (hint_switches.h),
+//     which follows them through the compile order. (The project's own
+//     message settings, -vh- or -vm5023, are not applied: asking for the
+//     list is asking for these hints.)
 // Both clauses count alike: an implementation entry is hinted as an
 // interface one is.
 //
