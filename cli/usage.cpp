@@ -163,6 +163,21 @@ Commands:
       Exit status: 0 a chain was printed, 1 nothing uses UNIT or the
       project cannot be read, 2 bad usage.
 
+  uses --unused [--define NAME[=VALUE]]... [--undefine NAME]...
+      [--target T] [--config NAME] [--platform NAME] [--build-mode NAME]
+      [--lazarus-dir DIR] [FPC-OPTION]... [--strict] PROJECT
+      The uses entries nothing is used from, as the Free Pascal compiler's
+      hint "Unit X not used in Y" (fpc -vh) gives them, found by reading
+      the sources as exact mode does. One line each:
+      "PATH:LINE:COL: hint: unit "NAME" not used in UNIT", PATH the file
+      holding the entry, LINE:COL its name, NAME as written there and UNIT
+      the using unit's name as it declares it. As the compiler does, it
+      spares units with initialization or finalization code and follows
+      {$HINTS} and {$WARN 5023}. Where a name cannot be resolved, every
+      unit that could hold it counts as used. Exit status: 0 no hint, 1
+      hints printed (or, with --strict, a warning given), 2 bad usage, 3
+      the project cannot be read or the run failed.
+
   def [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] [PROJECT]
       FILE:LINE:COL
       The declaration the name at FILE:LINE:COL stands for, found by
