@@ -31,7 +31,8 @@ Commands:
   units --exact [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
         [--config NAME] [--platform NAME] [--build-mode NAME]
         [--lazarus-dir DIR] [FPC-OPTION]...
-        [--missing | --paths | --compiled [--paths] | --graph | --cycles]
+        [--missing | --paths | --compiled [--paths] | --graph |
+         --cycles [--explain]]
         [--strict] PROJECT
       Exact mode: the units the compilers would compile, found by reading
       the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
@@ -96,6 +97,14 @@ Commands:
                    through it (unless a cycle listed already takes it),
                    shortest first; exit status 1 when there is one, 3 when
                    the run failed
+        --explain  with --cycles, under each cycle one line per name that
+                   makes an edge A -> B needed, "  PATH:LINE:COL: A uses
+                   B.NAME" at the place where A's interface first names it
+                   ("A may use B.NAME: not resolved" for a name that cannot
+                   be resolved but B declares); or, when A's interface
+                   takes nothing of B, "  PATH:LINE:COL: A needs nothing of
+                   B in its interface: the entry can move to its
+                   implementation" at the place of the uses entry
         --strict   exit status 1 when a warning was given
       Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
       on (a HOSTPATH with a line break or another control character in it
