@@ -169,6 +169,23 @@ TEST_F(UsesToolTest, GivesTheCompilersHints) {
   }
 }
 
+// Where the compiler's answer cannot be known, a unit that could be used
+// is never reported: deleting its entry could break the build.
+TEST_F(UsesToolTest, UnresolvedNamesKeepEveryUnitThatCouldHoldThem) {
+  Write("p/a.pas",
+        "unit A;\ninterface\ntype TR = record Bar: Integer; end;\n"
+        "implementation\nend.\n");
+  Write("p/b.pas", kUnitB);
+  Write("p/p.pas",
+        "program P;\nuses Missing, A, B;\nbegin\n  Thing.Bar := 1;\nend.\n");
+  TRun run = Run("uses --unused --target fpc-linux-x86_64 '" +
+                 (root_ / "p/p.pas").string() + "'");
+  EXPECT_EQ(run.code, 1);
+  // Missing cannot be read; A declares a Bar that Thing.Bar may be.
+  EXPECT_EQ(run.out, (root_ / "p/p.pas").string() +
+                         ":2:18: hint: unit \"B\" not used in P\n");
+}
+
 TEST_F(UsesToolTest, UsageErrors) {
   Write("p/p.pas", "program P;\nbegin\nend.\n");
   const std::string project = "'" + (root_ / "p/p.pas").string() + "'";
