@@ -121,6 +121,15 @@ TEST_F(UsesToolTest, GivesTheCompilersHints) {
         {"p.pas", "program P;\nuses B;\nbegin\nend.\n"}},
        {"b.pas:4:6: hint: unit \"A\" not used in B",
         "p.pas:2:6: hint: unit \"B\" not used in P"}},
+      // The compiler refuses the second entry (a duplicate identifier);
+      // only the first is reported.
+      {"the same unit in both clauses",
+       {{"a.pas", kUnitA},
+        {"b.pas",
+         "unit B;\ninterface\nuses A;\nimplementation\nuses A;\nend.\n"},
+        {"p.pas", "program P;\nuses B;\nbegin\nend.\n"}},
+       {"b.pas:3:6: hint: unit \"A\" not used in B",
+        "p.pas:2:6: hint: unit \"B\" not used in P"}},
       {"the hint off before the uses clause",
        {{"a.pas", kUnitA},
         {"p.pas", "program P;\n{$WARN 5023 OFF}\nuses A;\nbegin\nend.\n"}},
@@ -203,6 +212,11 @@ TEST_F(UsesToolTest, UsageErrors) {
        "tarnwick: more than one PROJECT\nTry 'tarnwick --help'.\n"},
       {"an empty project", "uses --unused ''", 2,
        "tarnwick: the PROJECT is empty\nTry 'tarnwick --help'.\n"},
+      {"a project that cannot be read",
+       "uses --unused --target fpc-linux-x86_64 '" +
+           (root_ / "p/none.pas").string() + "'",
+       3,
+       "tarnwick: Cannot open file " + (root_ / "p/none.pas").string() + "\n"},
       {"nothing to hint", "uses --unused --target fpc-linux-x86_64 " + project,
        0, ""},
   };
