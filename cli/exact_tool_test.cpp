@@ -243,6 +243,14 @@ TEST_F(ExactToolTest, CyclesExplained) {
         "unit B;\ninterface\nuses A, C;\ntype TThing = (One, Two);\n"
         "  TOther = (Three);\nimplementation\nend.\n");
   Write("p/C.pas", "unit C;\ninterface\nuses B;\nimplementation\nend.\n");
+  // Missing, which cannot be read, may hold a TThing of its own.
+  Write("q/App.dpr", "program App;\nuses A;\nbegin\nend.\n");
+  Write("q/A.pas",
+        "unit A;\ninterface\nuses B, Missing;\nvar V: TThing;\n"
+        "implementation\nend.\n");
+  Write("q/B.pas",
+        "unit B;\ninterface\nuses A;\ntype TThing = (One, Two);\n"
+        "implementation\nend.\n");
   const std::string moves =
       " in its interface: the entry can move to its implementation\n";
   struct {
@@ -267,6 +275,14 @@ TEST_F(ExactToolTest, CyclesExplained) {
            "  " +
            Host("p/B.pas") + ":3:9: B needs nothing of C" + moves + "  " +
            Host("p/C.pas") + ":3:6: C needs nothing of B" + moves,
+       ""},
+      {"a name that cannot be resolved",
+       "units --exact --cycles --explain" + std::string(kTarget) + "'" +
+           Host("q/App.dpr") + "'",
+       1,
+       "A -> B -> A\n  " + Host("q/A.pas") +
+           ":4:8: A may use B.TTHING: not resolved\n  " + Host("q/B.pas") +
+           ":3:6: B needs nothing of A" + moves,
        ""},
       {"without --cycles",
        "units --exact --explain" + std::string(kTarget) + Project(), 2, "",
