@@ -231,6 +231,71 @@ TEST_F(ExactToolTest, GraphAndCycles) {
   EXPECT_EQ(none.out, "");
 }
 
+// --explain: under each cycle, what each edge's interface takes, or that
+// nothing does and the entry can move to the implementation clause.
+TEST_F(ExactToolTest, CyclesExplained) {
+  Write("p/App.dpr", "program App;\nuses A;\nbegin\nend.\n");
+  Write("p/A.pas",
+        "unit A;\ninterface\nuses B;\nvar V: TThing;\n"
+        "procedure Q(x: TThing; y: TOther);\nimplementation\n"
+        "procedure Q(x: TThing; y: TOther);\nbegin\nend;\nend.\n");
+  Write("p/B.pas",
+        "unit B;\ninterface\nuses A, C;\ntype TThing = (One, Two);\n"
+        "  TOther = (Three);\nimplementation\nend.\n");
+  Write("p/C.pas", "unit C;\ninterface\nuses B;\nimplementation\nend.\n");
+  // Missing, which cannot be read, may hold a TThing of its own.
+  Write("q/App.dpr", "program App;\nuses A;\nbegin\nend.\n");
+  Write("q/A.pas",
+        "unit A;\ninterface\nuses B, Missing;\nvar V: TThing;\n"
+        "implementation\nend.\n");
+  Write("q/B.pas",
+        "unit B;\ninterface\nuses A;\ntype TThing = (One, Two);\n"
+        "implementation\nend.\n");
+  const std::string moves =
+      " in its interface: the entry can move to its implementation\n";
+  struct {
+    const char* label;
+    std::string args;
+    int code;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"each edge explained",
+       "units --exact --cycles --explain" + std::string(kTarget) + Project(), 1,
+       "A -> B -> A\n"
+       "  " +
+           Host("p/A.pas") +
+           ":4:8: A uses B.TTHING\n"
+           "  " +
+           Host("p/A.pas") +
+           ":5:27: A uses B.TOTHER\n"
+           "  " +
+           Host("p/B.pas") + ":3:6: B needs nothing of A" + moves +
+           "B -> C -> B\n"
+           "  " +
+           Host("p/B.pas") + ":3:9: B needs nothing of C" + moves + "  " +
+           Host("p/C.pas") + ":3:6: C needs nothing of B" + moves,
+       ""},
+      {"a name that cannot be resolved",
+       "units --exact --cycles --explain" + std::string(kTarget) + "'" +
+           Host("q/App.dpr") + "'",
+       1,
+       "A -> B -> A\n  " + Host("q/A.pas") +
+           ":4:8: A may use B.TTHING: not resolved\n  " + Host("q/B.pas") +
+           ":3:6: B needs nothing of A" + moves,
+       ""},
+      {"without --cycles",
+       "units --exact --explain" + std::string(kTarget) + Project(), 2, "",
+       "tarnwick: --explain needs --cycles\nTry 'tarnwick --help'.\n"},
+  };
+  for (const auto& c : cases) {
+    TRun run = Run(c.args);
+    EXPECT_EQ(run.code, c.code) << c.label;
+    EXPECT_EQ(run.out, c.out) << c.label;
+    EXPECT_EQ(run.err, c.err) << c.label;
+  }
+}
+
 TEST_F(ExactToolTest, FindAndReplaceCodeWordsOnly) {
   Write("p/App.dpr", "program App; uses U; begin end.");
   Write("p/U.pas",

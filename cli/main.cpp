@@ -11,6 +11,7 @@
 #include "cli/symbol_commands.h"
 #include "cli/units_command.h"
 #include "cli/usage.h"
+#include "cli/uses_command.h"
 #include "cli/why_command.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   if (command == "find") return tarnwick::RunFindCommand(args);
   if (command == "replace") return tarnwick::RunReplaceCommand(args);
   if (command == "why") return tarnwick::RunWhyCommand(args);
+  if (command == "uses") return tarnwick::RunUsesCommand(args);
   if (command == "def") return tarnwick::RunDefCommand(args);
   if (command == "refs") return tarnwick::RunRefsCommand(args);
   if (command == "rename") return tarnwick::RunRenameCommand(args);

@@ -17,7 +17,7 @@ failed=0
 # the help (a part starts at a line indented by two blanks).
 pairs=$("$tarnwick" --help | awk '
   /^  [^ ]/ { split($1, word, " "); command = word[1] }
-  command ~ /^(units|find|replace|why|def|refs|rename|lsp)$/ {
+  command ~ /^(units|find|replace|why|uses|def|refs|rename|lsp)$/ {
     while (match($0, /--[a-z][a-z-]*/)) {
       print command, substr($0, RSTART, RLENGTH)
       $0 = substr($0, RSTART + RLENGTH)
@@ -40,7 +40,7 @@ fi
 # shellcheck disable=SC1091
 source "$source_dir/scripts/completion_words.sh"
 declare -A offers
-for command in units find replace why def refs rename lsp; do
+for command in units find replace why uses def refs rename lsp; do
   offers[$command]=$(completion_words "$completion" tarnwick "$command" --)
 done
 while read -r command option; do

@@ -31,7 +31,8 @@ Commands:
   units --exact [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
         [--config NAME] [--platform NAME] [--build-mode NAME]
         [--lazarus-dir DIR] [FPC-OPTION]...
-        [--missing | --paths | --compiled [--paths] | --graph | --cycles]
+        [--missing | --paths | --compiled [--paths] | --graph |
+         --cycles [--explain]]
         [--strict] PROJECT
       Exact mode: the units the compilers would compile, found by reading
       the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
@@ -96,6 +97,14 @@ Commands:
                    through it (unless a cycle listed already takes it),
                    shortest first; exit status 1 when there is one, 3 when
                    the run failed
+        --explain  with --cycles, under each cycle one line per name that
+                   makes an edge A -> B needed, "  PATH:LINE:COL: A uses
+                   B.NAME" at the place where A's interface first names it
+                   ("A may use B.NAME: not resolved" for a name that cannot
+                   be resolved but B declares); or, when A's interface
+                   takes nothing of B, "  PATH:LINE:COL: A needs nothing of
+                   B in its interface: the entry can move to its
+                   implementation" at the place of the uses entry
         --strict   exit status 1 when a warning was given
       Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
       on (a HOSTPATH with a line break or another control character in it
@@ -162,6 +171,21 @@ Commands:
       "PATH:LINE:COL: UNIT uses NEXT" with the place of the uses entry.
       Exit status: 0 a chain was printed, 1 nothing uses UNIT or the
       project cannot be read, 2 bad usage.
+
+  uses --unused [--define NAME[=VALUE]]... [--undefine NAME]...
+      [--target T] [--config NAME] [--platform NAME] [--build-mode NAME]
+      [--lazarus-dir DIR] [FPC-OPTION]... [--strict] PROJECT
+      The uses entries nothing is used from, as the Free Pascal compiler's
+      hint "Unit X not used in Y" (fpc -vh) gives them, found by reading
+      the sources as exact mode does. One line each:
+      "PATH:LINE:COL: hint: unit "NAME" not used in UNIT", PATH the file
+      holding the entry, LINE:COL its name, NAME as written there and UNIT
+      the using unit's name as it declares it. As the compiler does, it
+      spares units with initialization or finalization code and follows
+      {$HINTS} and {$WARN 5023}. Where a name cannot be resolved, every
+      unit that could hold it counts as used. Exit status: 0 no hint, 1
+      hints printed (or, with --strict, a warning given), 2 bad usage, 3
+      the project cannot be read or the run failed.
 
   def [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] [PROJECT]
       FILE:LINE:COL

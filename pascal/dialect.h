@@ -20,6 +20,11 @@ struct TDialect {
   // set for Delphi, whose keywords they name.
   uint64_t modeswitches = 0;
   bool macros = false;  // {$MACRO ON} or -Sm: macros are expanded in code
+  // fpc's messages by number as {$WARN NNNN ON|OFF|ERROR} set them (true:
+  // shown), and {$HINTS ON|OFF}: local, like the switches. The tools that
+  // work out one of fpc's messages from the sources stay as quiet.
+  std::map<int, bool> messages;
+  bool hints = true;
 };
 
 }  // namespace tarnwick

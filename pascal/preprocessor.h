@@ -200,7 +200,9 @@ class TPreprocessor {
     kUnitpath,
     kIncludepath,
     kObjectpath,
-    kLibrarypath
+    kLibrarypath,
+    kWarn,
+    kHints
   };
   // The directive named `upper` (upper case), or kOther.
   static TDirective DirectiveId(std::string_view upper);
@@ -268,7 +270,13 @@ class TPreprocessor {
   TCodeContext context_;
   bool mode_seen_ = false;  // fpc takes one {$MODE} per unit
   bool utf8_ = false;       // the unit's source code page is UTF-8
-  std::vector<std::map<char, bool>> pushed_switches_;  // {$PUSH}
+  // {$PUSH}: the switches, message states and hints.
+  struct TPushed {
+    std::map<char, bool> switches;
+    std::map<int, bool> messages;
+    bool hints = true;
+  };
+  std::vector<TPushed> pushed_switches_;
   // fpc's {$IF} reads a quoted string as the last string constant of the
   // code before it; unknown once skimmed code may have held one.
   std::string last_string_;

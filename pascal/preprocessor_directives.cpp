@@ -105,6 +105,10 @@ TPreprocessor::TDirective TPreprocessor::DirectiveId(std::string_view upper) {
       return TDir::kPush;
     case Packed("UNDEF"):
       return TDir::kUndef;
+    case Packed("WARN"):
+      return TDir::kWarn;
+    case Packed("HINTS"):
+      return TDir::kHints;
     case Packed("UNDEFC"):
       return TDir::kUndefc;
     case Packed("UNITPATH"):
@@ -300,15 +304,19 @@ bool TPreprocessor::FpcDirective(TDirective id, std::string_view name,
     if (pushed_switches_.size() >= kMaxPushed) {
       Warn(line, "$PUSH deeper than 20 levels: fpc rejects it");
     } else {
-      pushed_switches_.push_back(dialect_.switches);
+      pushed_switches_.push_back(
+          {dialect_.switches, dialect_.messages, dialect_.hints});
     }
   } else if (id == TDir::kPop) {
     if (pushed_switches_.empty()) {
       Warn(line, "$POP without $PUSH: fpc rejects it");
     } else {
       // The module switches stay as they are.
-      std::map<char, bool> saved = std::move(pushed_switches_.back());
+      TPushed pushed = std::move(pushed_switches_.back());
       pushed_switches_.pop_back();
+      dialect_.messages = std::move(pushed.messages);
+      dialect_.hints = pushed.hints;
+      std::map<char, bool> saved = std::move(pushed.switches);
       for (const char c : {'D', 'P', 'X'}) {
         auto it = dialect_.switches.find(c);
         if (it == dialect_.switches.end()) {
@@ -319,6 +327,31 @@ bool TPreprocessor::FpcDirective(TDirective id, std::string_view name,
       }
       dialect_.switches = std::move(saved);
     }
+  } else if (id == TDir::kWarn) {
+    // {$WARN 5023 OFF}; the named ones (SYMBOL_DEPRECATED...) are not
+    // kept, nothing here works them out.
+    const std::string_view ident = FpcWord(argument);
+    const std::string_view rest = Trim(argument.substr(ident.size()));
+    const std::string state =
+        !rest.empty() && (rest[0] == '+' || rest[0] == '-')
+            ? std::string(1, rest[0])
+            : UpperAscii(FpcWord(rest));
+    int number = 0;
+    bool numeric = !ident.empty() && ident.size() <= 6;
+    for (char c : ident) {
+      numeric = numeric && c >= '0' && c <= '9';
+      if (numeric) number = number * 10 + (c - '0');
+    }
+    const bool on = state == "ON" || state == "+" || state == "ERROR";
+    const bool off = state == "OFF" || state == "-";
+    if (!on && !off) {
+      Warn(line, "$WARN needs ON, OFF, + or -, or ERROR: fpc rejects it");
+    } else if (numeric) {
+      dialect_.messages[number] = on;
+    }
+  } else if (id == TDir::kHints) {
+    const char state = ReadSwitchState(raw);
+    if (state != 0) dialect_.hints = state == '+';
   } else if (id == TDir::kZ1 || id == TDir::kZ2 || id == TDir::kZ4) {
     dialect_.switches['Z'] = id == TDir::kZ4;
   } else if (id == TDir::kPackenum) {

@@ -86,6 +86,51 @@ std::string ChoiceText(const TTargetChoice& choice) {
   return text;
 }
 
+// Every module fpc reads gets FPC_HAS_FEATURE_X for each feature its
+// target supports, once the module's heading is read (pmodules.pas), so
+// neither fpc.cfg nor the probe, which stops before, sees them.
+void DefineFeatures(TTarget* target) {
+  static constexpr std::string_view kFeatures[] = {
+      "HEAP",      "INITFINAL",   "RTTI",        "CLASSES",        "EXCEPTIONS",
+      "EXITCODE",  "ANSISTRINGS", "WIDESTRINGS", "TEXTIO",         "CONSOLEIO",
+      "FILEIO",    "RANDOM",      "VARIANTS",    "OBJECTS",        "DYNARRAYS",
+      "THREADING", "COMMANDARGS", "PROCESSES",   "STACKCHECK",     "DYNLIBS",
+      "SOFTFPU",   "OBJECTIVEC1", "RESOURCES",   "UNICODESTRINGS",
+  };
+  // What some targets lack (options.pas).
+  struct TUnsupported {
+    std::string_view os, cpu, features;
+  };
+  static constexpr TUnsupported kUnsupported[] = {
+      {"gba", "", " DYNLIBS "},
+      {"nds", "", " THREADING COMMANDARGS FILEIO TEXTIO CONSOLEIO DYNLIBS "},
+      {"nativent", "", " STACKCHECK "},
+      {"msdos", "", " THREADING DYNLIBS "},
+      {"win16", "", " THREADING "},
+      {"", "jvm",
+       " HEAP TEXTIO CONSOLEIO FILEIO VARIANTS OBJECTS COMMANDARGS PROCESSES "
+       "STACKCHECK DYNLIBS SOFTFPU OBJECTIVEC1 RESOURCES "},
+      {"palmos", "", " THREADING "},
+      {"atari", "", " THREADING "},
+      {"amiga", "", " DYNLIBS "},
+  };
+  if (!target->defines.IsDefined("FPC_HAS_FEATURE_SUPPORT")) return;
+  std::string_view unsupported;
+  for (const TUnsupported& row : kUnsupported) {
+    if ((!row.os.empty() && Lower(target->os) == row.os) ||
+        (!row.cpu.empty() && Lower(target->cpu) == row.cpu))
+      unsupported = row.features;
+  }
+  for (std::string_view feature : kFeatures) {
+    if (unsupported.find(" " + std::string(feature) + " ") !=
+        std::string_view::npos)
+      continue;
+    const std::string symbol = "FPC_HAS_FEATURE_" + std::string(feature);
+    target->defines.Define(symbol);
+    target->late_symbols.insert(symbol);
+  }
+}
+
 }  // namespace
 
 void ApplyFpcMacroLines(std::string_view output, TDefines* defines) {
@@ -144,6 +189,7 @@ bool MakeTarget(std::string_view name, const TTargetChoice& choice_given,
           if (!early.IsDefined(symbol)) target->late_symbols.insert(symbol);
         }
       }
+      DefineFeatures(target);
       target->dialect = FreePascalDialect();
       // A configuration file's -M shows in the compiler's macros.
       const TDefines& d = target->defines;
@@ -177,6 +223,7 @@ bool MakeTarget(std::string_view name, const TTargetChoice& choice_given,
       *warning = "the built-in symbols for " + ChoiceText(choice) +
                  " are only close to fpc's";
     }
+    DefineFeatures(target);
     return true;
   }
   if (name == "delphi-win32") {

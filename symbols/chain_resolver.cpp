@@ -16,8 +16,11 @@ void TResolver::ResolveAll(uint32_t u) {
   for (uint32_t c = 0; c < chains; ++c) ChainValue(u, c);
 }
 
-TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u,
-                                   const TStep* call) {
+TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u, const TStep* call,
+                                   bool* decided) {
+  bool unused = false;
+  if (decided == nullptr) decided = &unused;
+  *decided = true;
   if (!head.valid()) return head;
   const TUnitIndex& x = U(head.unit);
   if (x.decls[head.decl].kind != TDeclKind::kRoutine ||
@@ -34,6 +37,7 @@ TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u,
       candidates[n++] = d;
   }
   if (n == 1) return {head.unit, candidates[0]};
+  *decided = false;
   if (n == 0 || call == nullptr) return head;
   // Then by the arguments whose types are known: each must be the
   // parameter's type or derive from it; the most exact wins, alone.
@@ -81,7 +85,30 @@ TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u,
     }
   }
   if (best == kNone || tie) return head;
+  *decided = true;
   return {head.unit, best};
+}
+
+bool TResolver::ExactCall(TDeclRef routine, uint32_t u, const TStep* call) {
+  if (call == nullptr || !routine.valid()) return false;
+  const TDecl r = D(routine);
+  if (r.kind != TDeclKind::kRoutine || call->count != r.params) return false;
+  uint32_t k = 0;
+  for (uint32_t p = routine.decl + 1; p < U(routine.unit).decls.size(); ++p) {
+    const TDecl param = U(routine.unit).decls[p];
+    if (param.scope != r.inner) break;
+    if (param.kind == TDeclKind::kTypeParam) continue;
+    if (param.kind != TDeclKind::kParam) break;
+    if (k >= call->count) return false;
+    const uint32_t arg = U(u).args[call->args + k];
+    ++k;
+    if (arg == kNone) return false;
+    const TValue av = ChainValue(u, arg);
+    if (av.kind != TValue::kValue || !av.type.known() ||
+        !(av.type == TypeOfDecl({routine.unit, p})))
+      return false;
+  }
+  return k == call->count;
 }
 
 TFound TResolver::Member(const TValue& v, TName name, uint32_t u,
@@ -295,7 +322,10 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
           element = ResolveType(v.type.unit, n->a);
         } else if (n != nullptr && n->kind == TTypeKind::kStruct) {
           const TDeclRef property = DefaultProperty(v.type);
-          if (property.valid()) element = TypeOfDecl(property);
+          if (property.valid()) {
+            element = TypeOfDecl(property);
+            set_decl(i, property);
+          }
         }
         if (!element.known()) {
           v = TValue{};

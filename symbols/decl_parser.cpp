@@ -1,6 +1,7 @@
 #include "symbols/decl_parser.h"
 
 #include "pascal/modes.h"
+#include "symbols/operators.h"
 #include "symbols/parse_unit.h"
 
 namespace tarnwick {
@@ -193,11 +194,49 @@ uint32_t TDeclParser::AddScope(TScopeKind kind, uint32_t parent, uint32_t owner,
   return static_cast<uint32_t>(u_.scopes.size() - 1);
 }
 
-uint32_t TDeclParser::AddType(TTypeKind kind, uint32_t a, uint32_t b) {
+void TDeclParser::NoteOperator(const TTok& t) {
+  if (t.kind == TTokKind::kSymbol) {
+    const char a = static_cast<char>(t.sym & 0xFF);
+    const char b = static_cast<char>(t.sym >> 8);
+    uint32_t bit = SymbolOperatorBit(a, b);
+    const TTok& prev = last_taken_;
+    if (b == '\0' && prev.kind == TTokKind::kSymbol && (prev.sym >> 8) == 0 &&
+        prev.place.file == t.place.file &&
+        prev.place.offset + 1 == t.place.offset) {
+      const char first = static_cast<char>(prev.sym & 0xFF);
+      if ((first == '*' && a == '*') || (first == '>' && a == '<'))
+        bit = SymbolOperatorBit(first, a);
+    }
+    u_.operators_used |= bit;
+  } else if (t.kind == TTokKind::kIdent && !t.escaped) {
+    switch (t.name) {
+      case kWDiv:
+      case kWMod:
+      case kWAnd:
+      case kWOr:
+      case kWXor:
+      case kWShl:
+      case kWShr:
+      case kWNot:
+      case kWIn:
+      case kWIs:
+      case kWAs:
+        u_.operators_used |= OperatorBit(names_.Text(t.name));
+        break;
+      default:
+        break;
+    }
+  }
+  last_taken_ = t;
+}
+
+uint32_t TDeclParser::AddType(TTypeKind kind, uint32_t a, uint32_t b,
+                              uint32_t c) {
   TTypeNode n;
   n.kind = kind;
   n.a = a;
   n.b = b;
+  n.c = c;
   u_.types.push_back(n);
   return static_cast<uint32_t>(u_.types.size() - 1);
 }
@@ -221,6 +260,10 @@ void TDeclParser::Run() {
   } else {
     ParseProgram();
   }
+  // The compiler reads one token past the final "." and the directives on
+  // the way with it, before it gives its hints at the unit's end.
+  Cur();
+  u_.message_changes = std::move(ts_.message_changes());
   Finish();
 }
 
@@ -303,21 +346,52 @@ void TDeclParser::ParseUnitFile() {
 
 void TDeclParser::ParseInitialization(uint32_t scope) {
   for (;;) {
-    if (AcceptWord(kWInitialization) || AcceptWord(kWFinalization)) {
-      u_.has_init_code = true;
-    } else if (AcceptWord(kWBegin)) {
-      // "begin end." alone is no code.
-      if (!IsWord(kWEnd)) u_.has_init_code = true;
-    } else {
+    if (!AcceptWord(kWInitialization) && !AcceptWord(kWFinalization) &&
+        !AcceptWord(kWBegin))
       return;
-    }
-    ParseStatementList(scope);
+    ParseInitStatements(scope);
     if (!IsWord(kWInitialization) && !IsWord(kWFinalization) &&
         !IsWord(kWEnd)) {
       if (AtEnd()) return;
       Unexpected(false);
       if (IsWord(kWBegin)) Take();
     }
+  }
+}
+
+// ParseStatementList, telling code from no code: empty statements are
+// none, and an "if" without "else" may be none.
+void TDeclParser::ParseInitStatements(uint32_t scope) {
+  for (;;) {
+    if (AtListEnd()) return;
+    const uint32_t before = Cur().seq;
+    if (IsWord(kWIf)) {
+      const TTok word = Take();
+      ParseExpr(scope);
+      const TTok then = Cur();
+      ExpectWord(kWThen);
+      if (!IsWord(kWElse) && !IsSym(Sym(';')) && !AtListEnd())
+        ParseStatement(scope);
+      if (AcceptWord(kWElse)) {
+        ParseStatement(scope);
+        u_.has_init_code = true;
+      } else if (then.kind == TTokKind::kIdent && then.name == kWThen &&
+                 then.place.file == word.place.file &&
+                 then.place.offset > word.place.offset + word.length) {
+        u_.init_conditions.push_back({word.place.file,
+                                      word.place.offset + word.length,
+                                      then.place.offset});
+      } else {
+        u_.has_init_code = true;
+      }
+    } else if (!IsSym(Sym(';'))) {
+      ParseStatement(scope);
+      u_.has_init_code = true;
+    }
+    if (AcceptSym(Sym(';'))) continue;
+    if (AtListEnd()) return;
+    Unexpected(false);
+    if (Cur().seq == before) Take();
   }
 }
 
@@ -427,7 +501,11 @@ void TDeclParser::ParseUses(uint32_t scope, bool implementation) {
       if (Cur().kind == TTokKind::kString) Take();
     }
     if (AcceptSym(Sym(','))) continue;
-    if (AcceptSym(Sym(';'))) return;
+    if (IsSym(Sym(';'))) {
+      (implementation ? u_.implementation_uses_end : u_.interface_uses_end) =
+          Take().seq;
+      return;
+    }
     Unexpected(true);
     return;
   }

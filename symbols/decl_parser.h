@@ -44,7 +44,14 @@ class TDeclParser {
   // Tokens.
   const TTok& Cur() { return ts_.Peek(); }
   const TTok& At(size_t ahead) { return ts_.Peek(ahead); }
-  TTok Take() { return ts_.Take(); }
+  TTok Take() {
+    TTok t = ts_.Take();
+    NoteOperator(t);
+    return t;
+  }
+  // Keeps which operators' symbols the code holds (TUnitIndex).
+  void NoteOperator(const TTok& t);
+  TTok OperatorName();
   bool AtEnd() { return Cur().kind == TTokKind::kEnd; }
   bool IsWord(TName word, size_t ahead = 0) {
     const TTok& t = At(ahead);
@@ -90,7 +97,8 @@ class TDeclParser {
   uint32_t AddDecl(TDeclKind kind, const TTok& name, uint32_t scope);
   uint32_t AddScope(TScopeKind kind, uint32_t parent, uint32_t owner = kNone,
                     uint32_t node = kNone);
-  uint32_t AddType(TTypeKind kind, uint32_t a = kNone, uint32_t b = kNone);
+  uint32_t AddType(TTypeKind kind, uint32_t a = kNone, uint32_t b = kNone,
+                   uint32_t c = kNone);
   uint32_t NamedType(uint32_t chain) {
     return chain == kNone ? kNone : AddType(TTypeKind::kNamed, chain);
   }
@@ -113,6 +121,7 @@ class TDeclParser {
   void SkipHints();
   void ParseTypedConst(uint32_t scope, uint32_t type);
   void ParseInitialization(uint32_t scope);
+  void ParseInitStatements(uint32_t scope);
 
   // Types (decl_parser_types.cpp).
   void ParseTypeSection(uint32_t scope);
@@ -185,6 +194,7 @@ class TDeclParser {
   std::vector<TStep> scratch_;    // steps of the chains being read
   std::vector<TTok> names_read_;  // "a, b, c" of a declaration
   uint32_t last_warning_seq_ = kNone;
+  TTok last_taken_;  // for "**" and "><", which come as two symbols
 };
 
 }  // namespace tarnwick

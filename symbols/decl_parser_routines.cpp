@@ -1,5 +1,7 @@
 // Routine headings (with their qualified names, generic parameters,
 // parameters, results and directives) and routine bodies.
+#include <string>
+
 #include "symbols/decl_parser.h"
 
 namespace tarnwick {
@@ -249,6 +251,23 @@ static bool GenericThenDot(TTokenStream& ts) {
   return false;
 }
 
+// An operator's symbol, named by its spelling ("+", "**"): "**" and "><"
+// come as two symbols.
+TTok TDeclParser::OperatorName() {
+  TTok op = Take();
+  uint16_t second = 0;
+  if (Cur().kind == TTokKind::kSymbol && !IsSym(Sym('('))) second = Take().sym;
+  std::string text;
+  for (uint16_t sym : {op.sym, second}) {
+    for (char c :
+         {static_cast<char>(sym & 0xFF), static_cast<char>(sym >> 8)}) {
+      if (c != '\0') text += c;
+    }
+  }
+  op.name = names_.Intern(text);
+  return op;
+}
+
 void TDeclParser::ParseRoutine(uint32_t scope, TPart part, bool in_struct) {
   uint16_t flags = 0;
   for (int i = 0; i < 2; ++i) {
@@ -258,14 +277,13 @@ void TDeclParser::ParseRoutine(uint32_t scope, TPart part, bool in_struct) {
   const TName kind = Take().name;
   const bool function = kind == kWFunction || kind == kWOperator;
   if (kind == kWConstructor) flags |= kDeclConstructor;
+  if (kind == kWOperator) flags |= kDeclOperator;
 
   // The name: "Foo", "TFoo.Bar", "TFoo<T>.Bar", an operator's symbol.
   const size_t first = names_read_.size();
   bool generic_params = false;
   if (kind == kWOperator && Cur().kind == TTokKind::kSymbol) {
-    names_read_.push_back(Take());
-    // "**" and "><" come as two symbols.
-    if (Cur().kind == TTokKind::kSymbol && !IsSym(Sym('('))) Take();
+    names_read_.push_back(OperatorName());
   } else {
     while (IsName() || (kind == kWOperator && Cur().kind == TTokKind::kIdent)) {
       names_read_.push_back(Take());
@@ -292,8 +310,7 @@ void TDeclParser::ParseRoutine(uint32_t scope, TPart part, bool in_struct) {
           At(1).kind == TTokKind::kSymbol) {
         // "class operator TPoint.+(...)": the method is a symbol.
         Take();
-        names_read_.push_back(Take());
-        if (Cur().kind == TTokKind::kSymbol && !IsSym(Sym('('))) Take();
+        names_read_.push_back(OperatorName());
       }
       break;
     }

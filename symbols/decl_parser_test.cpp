@@ -170,11 +170,11 @@ TEST(DeclParserTest, DeclarationsWithTheirPlaces) {
        "class operator TPt.=(A, B: TPt): Boolean; begin end;\n"
        "end.\n",
        "unit U 1:6\ntype TCONV 2:6\nroutine CAST 2:43\ntypeparam T 2:48\n"
-       "param X 2:51\ntype TPT 3:3\nfield X 3:16\nroutine  3:43\n"
+       "param X 2:51\ntype TPT 3:3\nfield X 3:16\nroutine = 3:43\n"
        "param A 3:45\nparam B 3:48\nconst MASK 4:7\nconst NOERR 5:3\n"
        "routine CP 6:10\nparam X 6:13\nroutine CAST 8:30 body\n"
        "typeparam T 8:35\nparam X 8:38\nresult RESULT 8:30\n"
-       "routine  9:20 body\nparam A 9:22\nparam B 9:25\nresult RESULT 9:20\n"},
+       "routine = 9:20 body\nparam A 9:22\nparam B 9:25\nresult RESULT 9:20\n"},
       {"Delphi-style generics",
        "unit U; {$mode delphi} interface\n"
        "type TPair<K, V> = record Key: K; Value: V; end;\n"

@@ -140,6 +140,7 @@ uint32_t TDeclParser::ParseType(uint32_t scope, uint32_t owner,
       case kWArray: {
         Take();
         uint32_t dims = 1;
+        const bool dynamic = !IsSym(Sym('['));
         if (AcceptSym(Sym('['))) {
           dims = 0;
           do {
@@ -151,7 +152,7 @@ uint32_t TDeclParser::ParseType(uint32_t scope, uint32_t owner,
         ExpectWord(kWOf);
         const uint32_t element =
             AcceptWord(kWConst) ? kNone : ParseType(scope, kNone, false);
-        return AddType(TTypeKind::kArray, element, dims);
+        return AddType(TTypeKind::kArray, element, dims, dynamic ? 1 : kNone);
       }
       case kWSet:
         Take();

@@ -198,8 +198,13 @@ TDeclParser::TExprInfo TDeclParser::ParsePrimary(uint32_t scope,
       Take();
       return {};
     case kWInherited: {
-      Take();
-      if (!IsName()) return {};
+      const TTok word = Take();
+      if (!IsName()) {
+        // "inherited;" calls the method's namesake in the ancestors: a
+        // chain of no steps marks it.
+        FinishChain(scratch_.size(), scope, word.seq, TChainStart::kInherited);
+        return {};
+      }
       const size_t mark = scratch_.size();
       const TTok name = Take();
       PushName(name);

@@ -85,6 +85,7 @@ class TMemberCache {
 struct TSymbolIndex::TUnitState {
   TUnitIndex index;
   bool interface_only = false;
+  bool rest_unread = false;  // reading the rest failed: the first reading
   bool linked = false;
   bool resolved = false;
   std::vector<TDeclRef> step_decl;
@@ -161,6 +162,16 @@ class TResolver {
   // Method bodies and their declarations (method_links.cpp).
   void Link(uint32_t u);
 
+  // The routine of `head`'s overloads that the call `call` (made in unit
+  // `u`; nullptr: named without a call) picks, or `head` when the
+  // arguments cannot tell; `*decided` says which.
+  TDeclRef ChooseOverload(TDeclRef head, uint32_t u, const TStep* call,
+                          bool* decided = nullptr);
+  // True when every argument of `call` (made in unit `u`) is known to be
+  // of the very type of `routine`'s parameter in its place, none left
+  // out: no other overload can be a better choice.
+  bool ExactCall(TDeclRef routine, uint32_t u, const TStep* call);
+
   TSymbolIndex::TUnitState& S(uint32_t u) { return *x_.units_[u]; }
   const TUnitIndex& U(uint32_t u) const { return x_.units_[u]->index; }
   TUnitIndex& MutableU(uint32_t u) { return x_.units_[u]->index; }
@@ -168,10 +179,6 @@ class TResolver {
   TSymbolIndex& index() { return x_; }
 
  private:
-  // The routine of `head`'s overloads that the call `call` (made in unit
-  // `u`; nullptr: named without a call) picks, or `head` when the
-  // arguments cannot tell.
-  TDeclRef ChooseOverload(TDeclRef head, uint32_t u, const TStep* call);
   bool Visible(TDeclRef member, uint32_t use_unit, TTypeRef context);
   // `into_helped`: past a helper's own members (and its ancestors'), on to
   // the type it extends; not when the helper is searched for that type.

@@ -226,7 +226,8 @@ void TDeclParser::ParseFor(uint32_t scope) {
     ParseExpr(scope);
   } else {
     ExpectWord(kWIn);
-    ParseExpr(scope);
+    const TExprInfo walked = ParseExpr(scope);
+    if (walked.chain != kNone) u_.chains[walked.chain].flags |= kChainForIn;
   }
   ExpectWord(kWDo);
   ParseStatement(scope);

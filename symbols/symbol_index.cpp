@@ -68,7 +68,8 @@ uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
   auto it = by_path_.find(key);
   if (it != by_path_.end()) {
     const uint32_t id = it->second;
-    if (id != kNone && whole && units_[id]->interface_only) ReadRest(id, path);
+    if (id != kNone && whole && units_[id]->interface_only)
+      ReadRest(id, path, warn_);
     return id;
   }
   by_path_[key] = kNone;
@@ -90,14 +91,17 @@ uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
   return id;
 }
 
-void TSymbolIndex::ReadRest(uint32_t u, const std::string& path) {
+void TSymbolIndex::ReadRest(uint32_t u, const std::string& path,
+                            const TWarningSink& warn) {
   TUnitState& st = *units_[u];
   st.interface_only = false;
-  std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn_);
+  st.rest_unread = true;
+  std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn);
   if (!source) return;
-  TUnitIndex whole = ParseUnit(*source, names_, warn_);
+  TUnitIndex whole = ParseUnit(*source, names_, warn);
   // A file changed since its first reading keeps that reading.
   if (!Continues(st.index, whole)) return;
+  st.rest_unread = false;
   st.index = std::move(whole);
   FitState(&st);
   st.linked = false;
@@ -123,6 +127,14 @@ uint32_t TSymbolIndex::LoadUnit(TName name) {
   const uint32_t id = Read(path, false);
   by_name_[name] = id;
   return id;
+}
+
+bool TSymbolIndex::ReadWhole(uint32_t u) {
+  if (u >= units_.size()) return false;
+  // Read for the sake of others: its faults are not the user's to fix.
+  if (units_[u]->interface_only)
+    ReadRest(u, std::string(units_[u]->index.files[0]), TWarningSink());
+  return !units_[u]->interface_only && !units_[u]->rest_unread;
 }
 
 void TSymbolIndex::Resolve(uint32_t u) {

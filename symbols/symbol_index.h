@@ -71,11 +71,17 @@ class TSymbolIndex {
   // for the whole: the answers given so far stay right. Its faults are not
   // reported until then.
   uint32_t LoadUnit(TName name);
+  // Reads the rest of unit `u` when LoadUnit read it up to its
+  // implementation only. False when its whole cannot be had: the file
+  // cannot be read again, or it changed since the first reading.
+  bool ReadWhole(uint32_t u);
 
   // Resolves every name of unit `u` (once); StepDecl answers afterwards.
   void Resolve(uint32_t u);
   // The declaration the name step `step` of unit `u` stands for, as its
-  // canonical declaration; invalid when it is not resolved (or not a name).
+  // canonical declaration; for an index step ("[...]" on an object), the
+  // default property it reads. Invalid when it is not resolved (or
+  // another step).
   TDeclRef StepDecl(uint32_t u, uint32_t step) const;
   // The declaration `d` is another place of, or `d` itself.
   TDeclRef Canonical(TDeclRef d) const;
@@ -112,7 +118,7 @@ class TSymbolIndex {
  private:
   friend class TResolver;
   uint32_t Read(const std::string& path, bool whole);
-  void ReadRest(uint32_t u, const std::string& path);
+  void ReadRest(uint32_t u, const std::string& path, const TWarningSink& warn);
   // The units whose answers may rest on those of the units `roots`: the
   // roots and every unit that searches one of them, directly or not.
   std::vector<uint32_t> Dependents(const std::vector<uint32_t>& roots) const;

@@ -59,6 +59,18 @@ void TTokenStream::Fill() {
   t = TTok();
   const TToken token = source_.Next();
   t.seq = seq_++;
+  // The directives read on the way to this token.
+  const TDialect& d = source_.dialect();
+  auto hint = d.messages.find(5023);
+  const bool hint_on = hint == d.messages.end() || hint->second;
+  if (hint_on != hint_on_) {
+    message_changes_.push_back({t.seq, false, hint_on});
+    hint_on_ = hint_on;
+  }
+  if (d.hints != hints_on_) {
+    message_changes_.push_back({t.seq, true, d.hints});
+    hints_on_ = d.hints;
+  }
   if (token.kind == TTokenKind::kEnd) {
     // Faults at the end are shown at the last token.
     t.place = last_place_;

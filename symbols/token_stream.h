@@ -60,6 +60,11 @@ class TTokenStream {
   const std::string& HostPath(uint32_t file) const { return hosts_[file]; }
   // The reading state so far: the mode and its switches.
   const TDialect& Dialect() const { return source_.dialect(); }
+  // The changes of hint 5023 and of {$HINTS} seen so far, each before the
+  // token it came with.
+  std::vector<TUnitIndex::TMessageChange>& message_changes() {
+    return message_changes_;
+  }
 
  private:
   void Fill();
@@ -82,6 +87,9 @@ class TTokenStream {
   uint32_t line_file_ = kNone;
   int line_ = 0;
   size_t line_start_ = 0;
+  std::vector<TUnitIndex::TMessageChange> message_changes_;
+  bool hint_on_ = true;
+  bool hints_on_ = true;
 };
 
 }  // namespace tarnwick

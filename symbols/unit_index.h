@@ -66,6 +66,7 @@ enum TDeclFlag : uint16_t {
                          // routine's name, which it does not own
   kDeclOverride = 2048,  // a method marked "override": another place of
                          // its ancestor's method for a rename
+  kDeclOperator = 4096,  // an operator: "operator +", "class operator Add"
 };
 
 enum class TVisibility : uint8_t {
@@ -118,7 +119,7 @@ enum class TTypeKind : uint8_t {
   kNamed,        // a = chain naming the type
   kSpecialize,   // a = chain of the generic; b, c = first and count in lists
   kPointer,      // a = target type (kNone: untyped)
-  kArray,        // a = element type, b = dimensions
+  kArray,        // a = element type, b = dimensions, c = 1: dynamic
   kSet,          // a = element type
   kFile,         // a = element type
   kClassOf,      // a = the class type
@@ -172,7 +173,8 @@ struct TStep {
 
 enum class TChainStart : uint8_t {
   kLookup,     // the first name is looked up in the scope
-  kInherited,  // "inherited X": X is looked up in the ancestors
+  kInherited,  // "inherited X": X is looked up in the ancestors; with
+               // no steps, a bare "inherited" (the method's own name)
   kMemberOf,   // the first name is a member of type node `base`
   kValueOf,    // the chain starts from a value of type node `base`
   kSameAs,     // the chain continues chain `base`: "(a.b).c"
@@ -182,6 +184,7 @@ enum class TChainStart : uint8_t {
 enum TChainFlag : uint8_t {
   kChainForwardType = 1,  // "^T" in a type section: T may come later
   kChainHeading = 2,      // a routine's qualifier or a property specifier
+  kChainForIn = 4,        // what "for x in ..." walks through
 };
 
 struct TChain {
@@ -223,7 +226,33 @@ struct TUnitIndex {
   std::string mode;                // the language mode it was read in
   uint64_t modeswitches = 0;       // and its switches (pascal/modes.h)
   bool is_program = false;         // a program or library: one scope
-  bool has_init_code = false;      // initialization or finalization
+  // Statements in its initialization or finalization (or its main
+  // "begin"): an empty section is no code, as the compiler counts it.
+  // Nor is an "if" without "else" whose condition is a false constant:
+  // the compiler drops it. Those are kept apart, as the byte ranges of
+  // their conditions, for whoever can evaluate them.
+  bool has_init_code = false;
+  struct TSpan {
+    uint32_t file = 0;  // into `files`
+    uint32_t begin = 0;
+    uint32_t end = 0;
+  };
+  std::vector<TSpan> init_conditions;
+  // The operators whose symbols or words its code holds (operators.h).
+  uint32_t operators_used = 0;
+  // Where {$WARN 5023} (fpc's hint "unit not used") and {$HINTS} change
+  // their state, before the token `seq`; and the ";" ending each uses
+  // clause, after which the compiler loads the clause's units. Whether the
+  // hint is shown at the unit's end follows from both and the order units
+  // are compiled in (see hint_switches.h).
+  struct TMessageChange {
+    uint32_t seq = 0;
+    bool hints = false;  // {$HINTS}; else {$WARN 5023}
+    bool on = true;
+  };
+  std::vector<TMessageChange> message_changes;
+  uint32_t interface_uses_end = kNone;  // or a program's
+  uint32_t implementation_uses_end = kNone;
   uint32_t interface_scope = kNone;
   uint32_t implementation_scope = kNone;
   uint32_t unit_decl = kNone;

@@ -1,0 +1,68 @@
+#include "cli/uses_command.h"
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
+#include "cli/exact_options.h"
+#include "cli/usage.h"
+#include "engine/compile_order.h"
+#include "symbols/hint_switches.h"
+#include "symbols/project_symbols.h"
+#include "symbols/unused_units.h"
+
+namespace tarnwick {
+
+int RunUsesCommand(const std::vector<std::string>& args) {
+  TExactOptions options;
+  std::string error;
+  if (!ParseExactOptions(args, {"--unused", "--exact", "--strict"}, &options,
+                         &error))
+    return UsageError(error);
+  if (!options.Has("--unused")) return UsageError("uses needs --unused");
+  if (options.words.empty()) return UsageError("uses needs a PROJECT");
+  if (options.words.size() > 1) return UsageError("more than one PROJECT");
+  if (options.words[0].empty()) return UsageError("the PROJECT is empty");
+  TWarningPrinter warnings(stderr);
+  int status = 0;
+  try {
+    TExactProject project = OpenExactProjectFor(options, &warnings);
+    TProjectSymbols symbols(project, warnings.Sink());
+    TSymbolIndex& index = symbols.index();
+    TUnitUsage usage(index);
+    const TCompileOrder order = FpcCompileOrder(project.walk);
+    std::vector<uint32_t> walk_units;
+    for (const TWalkUnit& unit : project.walk.units)
+      walk_units.push_back(index.LoadFile(unit.path));
+    const std::vector<bool> shown =
+        UnusedUnitHintsShown(index, walk_units, order);
+    for (size_t i : project.sorted) {
+      const uint32_t u = walk_units[i];
+      if (u == kNone || !shown[i]) continue;
+      for (const TUnusedUnit& hint :
+           UnusedUnits(index, usage, u, order.unfinished[i])) {
+        PrintLine(LinePath(symbols.sources().HostPath(hint.path)) + ":" +
+                  std::to_string(hint.line) + ":" + std::to_string(hint.col) +
+                  ": hint: unit \"" + hint.name + "\" not used in " +
+                  hint.user);
+        status = 1;
+      }
+    }
+  } catch (const std::invalid_argument& e) {
+    return UsageError(e.what());
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    ReportFailure("out of memory");
+    return kUsesFailed;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    ReportFailure(e.what());
+    return kUsesFailed;
+  }
+  if (std::fflush(stdout) != 0) return kUsesFailed;
+  if (options.Has("--strict") && warnings.count() > 0 && status == 0)
+    status = 1;
+  return status;
+}
+
+}  // namespace tarnwick

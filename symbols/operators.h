@@ -1,0 +1,26 @@
+// The operators Pascal code can overload, as bits of a mask: a unit's
+// index keeps which of their symbols its code holds, and an overloaded
+// operator only applies where its symbol is written. Operators with no
+// symbol of their own (":=", Implicit, Explicit, enumerator, Inc, Dec,
+// the management operators) apply anywhere: their bit is 0.
+#ifndef TARNWICK_SYMBOLS_OPERATORS_H_
+#define TARNWICK_SYMBOLS_OPERATORS_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace tarnwick {
+
+// The bit of the operator an "operator" declaration names: its symbol or
+// word as the name table spells it ("+", "**", "DIV"), or a Delphi-style
+// class operator's name ("ADD", "EQUAL"); 0 for one that needs no symbol
+// (and for a name that is no operator's).
+uint32_t OperatorBit(std::string_view name);
+
+// The bit of a symbol token ("+", "<="), given as up to two bytes; the
+// caller tells "**" and "><" from two tokens that touch.
+uint32_t SymbolOperatorBit(char a, char b);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_SYMBOLS_OPERATORS_H_
