@@ -21,25 +21,6 @@ std::string RootUnitOf(const std::string& main_source) {
   return UpperAscii(file);
 }
 
-// What the project part needs to know of the target's compiler.
-TCompilerInfo CompilerInfoOf(TFileSystem& fs, const TTarget& target) {
-  TCompilerInfo info;
-  info.fpc = target.IsFreePascal();
-  info.os = target.os;
-  info.cpu = target.cpu;
-  info.version = target.version;
-  info.full_version = target.full_version;
-  info.date = target.date;
-  info.subarch = target.subarch;
-  info.abi = target.abi;
-  if (!target.compiler_folder.empty())
-    info.compiler_dir = fs.FromHostPath(target.compiler_folder);
-  for (const auto& [name, value] : target.defines.All()) {
-    if (!target.late_symbols.count(name)) info.symbols.push_back(name);
-  }
-  return info;
-}
-
 // The options that change how fpc reads sources from the start: the mode
 // (-M, -S2, -Sd, -So) with its symbol, the mode switches (-M<switch>,
 // -Sx), macros (-Sm) and the letter switches (-Sh, -Cr).
@@ -72,6 +53,24 @@ std::string UnitNameOf(const std::string& path) {
 }
 
 }  // namespace
+
+TCompilerInfo CompilerInfoOf(TFileSystem& fs, const TTarget& target) {
+  TCompilerInfo info;
+  info.fpc = target.IsFreePascal();
+  info.os = target.os;
+  info.cpu = target.cpu;
+  info.version = target.version;
+  info.full_version = target.full_version;
+  info.date = target.date;
+  info.subarch = target.subarch;
+  info.abi = target.abi;
+  if (!target.compiler_folder.empty())
+    info.compiler_dir = fs.FromHostPath(target.compiler_folder);
+  for (const auto& [name, value] : target.defines.All()) {
+    if (!target.late_symbols.count(name)) info.symbols.push_back(name);
+  }
+  return info;
+}
 
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,

@@ -60,6 +60,9 @@ struct TExactProject {
   }
 };
 
+// What the project part needs to know of `target`'s compiler.
+TCompilerInfo CompilerInfoOf(TFileSystem& fs, const TTarget& target);
+
 // Reads the project's settings and walks its units. The settings are read
 // in the compilers' order (fpc.cfg, the project file, then
 // request.choices.compiler_options) for the target; when they choose

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "ide/addin_call.h"
+#include "ide/compile_command.h"
 #include "ide/editor_tabs.h"
 #include "ide/language_service.h"
 #include "ide/messages_pane.h"
@@ -158,13 +159,30 @@ void TIdeMainWindow::ViewProjectSource() {
   if (project_.IsOpen()) OpenFile(project_.HostPath());
 }
 
+namespace {
+constexpr char kNoOptionsFile[] = "The project has no options file.";
+}  // namespace
+
 void TIdeMainWindow::ViewOptionsFile() {
-  const QString options = project_.OptionsFile();
-  if (options.isEmpty()) {
-    statusBar()->showMessage("The project has no options file.", 5000);
+  if (!project_.IsOpen()) {
+    statusBar()->showMessage(kNoOptionsFile, 5000);
     return;
   }
-  OpenFile(options);
+  // Which file holds the options (an .lpi, a .dproj, a .DOF) is the
+  // language server's to say, as it reads them.
+  const QString project = project_.HostPath();
+  language_->Request(
+      "workspace/executeCommand", CompilePathsRequest(),
+      [this, project](const QJsonValue& result) {
+        if (project_.HostPath() != project) return;
+        const QString options = CompilePathsOf(result).options_file;
+        if (options.isEmpty()) {
+          statusBar()->showMessage(kNoOptionsFile, 5000);
+          return;
+        }
+        OpenFile(options);
+      },
+      [this](const QString& error) { statusBar()->showMessage(error, 5000); });
 }
 
 void TIdeMainWindow::NextTab(int step) {

@@ -164,6 +164,7 @@ class TIdeMainWindow : public QMainWindow {
   int find_request_ = -1;
   int units_request_ = -1;
   int graph_request_ = -1;
+  int compiles_ = 0;  // counts Run > Compile's requests
   TFindResultsPane* find_results_ = nullptr;
   TExactUnitsPane* exact_units_ = nullptr;
   TUsesGraphPane* uses_graph_ = nullptr;

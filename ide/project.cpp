@@ -2,13 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <exception>
 #include <string>
 
 #include "ide/source_file.h"
 #include "platform/file_system.h"
-#include "platform/profile.h"
 
 namespace tarnwick {
 
@@ -46,41 +44,6 @@ QString TIdeProject::Folder() const {
 
 QString TIdeProject::BaseName() const {
   return IsOpen() ? QFileInfo(host_path_).completeBaseName() : QString();
-}
-
-QString TIdeProject::OptionsFile() const {
-  if (!IsOpen()) return {};
-  const QString wanted = BaseName() + ".dof";
-  for (const QString& name : QDir(Folder()).entryList(QDir::Files)) {
-    if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
-      return QDir(Folder()).filePath(name);
-    }
-  }
-  return {};
-}
-
-QStringList TIdeProject::SearchFolders() const {
-  const QString options = OptionsFile();
-  if (options.isEmpty()) return {};
-  const std::string value =
-      GetPrivateProfileString("Directories", "SearchPath", "",
-                              FileSystem().FromHostPath(options.toStdString()));
-  QStringList folders;
-  for (QString part : QString::fromStdString(value).split(
-           QRegularExpression("[;,]"), Qt::SkipEmptyParts)) {
-    part = part.trimmed();
-    if (part.isEmpty()) continue;
-    // A relative folder counts from the project's, like the add-in's walk.
-    const std::string windows =
-        part.size() > 1 && part[1] == ':'
-            ? part.toStdString()
-            : FileSystem().FromHostPath(Folder().toStdString()) + "\\" +
-                  part.toStdString();
-    const QString host =
-        QString::fromStdString(FileSystem().ToHostPath(windows));
-    if (!host.isEmpty() && QFileInfo(host).isDir()) folders << host;
-  }
-  return folders;
 }
 
 }  // namespace tarnwick

@@ -5,7 +5,6 @@
 #define TARNWICK_IDE_PROJECT_H_
 
 #include <QString>
-#include <QStringList>
 #include <string>
 
 namespace tarnwick {
@@ -27,13 +26,6 @@ class TIdeProject {
   const std::string& WindowsName() const { return windows_name_; }
   QString Folder() const;
   QString BaseName() const;
-  // The options file beside it, project base name + ".dof" in any letter
-  // case; empty when there is none.
-  QString OptionsFile() const;
-  // The host folders of "SearchPath" in section "Directories" of the
-  // options file, relative ones taken from the project's folder; folders
-  // that do not exist are left out.
-  QStringList SearchFolders() const;
 
  private:
   QString host_path_;

@@ -9,7 +9,8 @@ namespace {
 
 // The commands of workspace/executeCommand.
 const char* const kCommands[] = {"tarnwick.units", "tarnwick.why",
-                                 "tarnwick.graph", "tarnwick.find"};
+                                 "tarnwick.graph", "tarnwick.find",
+                                 "tarnwick.paths"};
 
 // The host folder a workspace folder's URI names, or "".
 std::string FolderOfUri(const json& uri) {

@@ -7,6 +7,7 @@
 #include "engine/uses_graph.h"
 #include "engine/why.h"
 #include "lsp/project_find.h"
+#include "lsp/project_paths.h"
 #include "lsp/protocol.h"
 #include "lsp/session.h"
 #include "lsp/uri.h"
@@ -73,7 +74,8 @@ json TSession::ExecuteCommand(const json& params, const TCancelToken& cancel) {
   const std::string& command = StringField(params, "command");
   const json arguments = params.value("arguments", json::array());
   if (command != "tarnwick.units" && command != "tarnwick.why" &&
-      command != "tarnwick.graph" && command != "tarnwick.find") {
+      command != "tarnwick.graph" && command != "tarnwick.find" &&
+      command != "tarnwick.paths") {
     throw TRpcFailure(kInvalidParams, "unknown command: " + command);
   }
   // Bad arguments are said before any walk.
@@ -97,6 +99,15 @@ json TSession::ExecuteCommand(const json& params, const TCancelToken& cancel) {
                        {"uri", UriOf(host)}});
     }
     return {{"units", std::move(units)}, {"missing", walk.missing}};
+  }
+  if (command == "tarnwick.paths") {
+    TProjectPaths paths;
+    std::string failure;
+    if (!ReadProjectPaths(fs_, project, project_->settings().build_mode, &paths,
+                          &failure)) {
+      throw TRpcFailure(kRequestFailed, failure);
+    }
+    return ToJson(paths);
   }
   if (command == "tarnwick.graph") {
     return {{"dot", UsesGraphDot(walk,
