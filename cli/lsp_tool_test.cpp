@@ -82,17 +82,25 @@ class LspToolTest : public ::testing::Test {
     });
   }
   // The diagnostics last published for `uri`, as "LINE:COL-LINE:COL
-  // SEVERITY MESSAGE" lines (0-based, as the protocol counts).
+  // SEVERITY MESSAGE" lines (0-based, as the protocol counts), and
+  // " unnecessary" for that tag. Hints (the unused uses entries, which
+  // come once the index is whole) only with `hints`.
   static std::vector<std::string> Diagnostics(TLspClient& client,
-                                              const std::string& uri) {
+                                              const std::string& uri,
+                                              bool hints = false) {
     std::vector<std::string> lines;
     json last;
     for (const json& n :
          client.Notifications("textDocument/publishDiagnostics"))
       if (n["params"]["uri"] == uri) last = n["params"]["diagnostics"];
-    for (const json& d : last)
-      lines.push_back(Range(d["range"]) + " " + d["severity"].dump() + " " +
-                      d["message"].get<std::string>());
+    for (const json& d : last) {
+      if (d["severity"] == 4 && !hints) continue;
+      std::string line = Range(d["range"]) + " " + d["severity"].dump() + " " +
+                         d["message"].get<std::string>();
+      if (d.contains("tags") && d["tags"] == json::array({1}))
+        line += " unnecessary";
+      lines.push_back(line);
+    }
     return lines;
   }
   static std::string Range(const json& range) {
@@ -347,6 +355,47 @@ TEST_F(LspToolTest, AnEditIsSeenByTheNextQuery) {
   EXPECT_EQ(
       UnitNames(Command(*client, "tarnwick.units")),
       (std::vector<std::string>{"APP", "CYC1", "CYC2", "DEBUGLOG", "SHARED"}));
+  client->Call("shutdown", nullptr);
+  client->Notify("exit", nullptr);
+  EXPECT_EQ(client->WaitExit(), 0);
+}
+
+// The compiler's hint "unit not used", once the index is whole: faded
+// entries that follow edits.
+TEST_F(LspToolTest, HintsUnusedUsesEntries) {
+  Write("u/System.pas",
+        "unit System; interface type Integer = Longint; implementation "
+        "end.");
+  Write("u/Unused1.pas", "unit Unused1; interface implementation end.");
+  Write("u/Used1.pas",
+        "unit Used1; interface procedure Go; implementation "
+        "procedure Go; begin end; end.");
+  Write("u/P.dpr",
+        "program P;\nuses\n  Used1,\n  Unused1;\nbegin\n  Go;\nend.\n");
+  auto client = Start({{"project", (root_ / "u/P.dpr").string()},
+                       {"target", "fpc-linux-x86_64"}},
+                      "u");
+  const std::string uri = Uri("u/P.dpr");
+  ASSERT_TRUE(client->WaitFor(
+      [&] { return !Diagnostics(*client, uri, true).empty(); }));
+  EXPECT_EQ(Diagnostics(*client, uri, true),
+            (std::vector<std::string>{
+                "3:2-3:9 4 unit \"Unused1\" not used in P unnecessary"}));
+  // Go's call goes: Used1 is unused too, and the hint moves with the
+  // lines above it.
+  OpenDocument(*client, "u/P.dpr");
+  client->Notify(
+      "textDocument/didChange",
+      {{"textDocument", {{"uri", uri}, {"version", 2}}},
+       {"contentChanges",
+        {{{"text",
+           "program P;\n\nuses\n  Used1,\n  Unused1;\nbegin\nend.\n"}}}}});
+  EXPECT_TRUE(client->WaitFor([&] {
+    return Diagnostics(*client, uri, true) ==
+           std::vector<std::string>{
+               "3:2-3:7 4 unit \"Used1\" not used in P unnecessary",
+               "4:2-4:9 4 unit \"Unused1\" not used in P unnecessary"};
+  })) << ::testing::PrintToString(Diagnostics(*client, uri, true));
   client->Call("shutdown", nullptr);
   client->Notify("exit", nullptr);
   EXPECT_EQ(client->WaitExit(), 0);

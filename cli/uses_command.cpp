@@ -6,10 +6,8 @@
 
 #include "cli/exact_options.h"
 #include "cli/usage.h"
-#include "engine/compile_order.h"
-#include "symbols/hint_switches.h"
 #include "symbols/project_symbols.h"
-#include "symbols/unused_units.h"
+#include "symbols/project_unused.h"
 
 namespace tarnwick {
 
@@ -28,25 +26,12 @@ int RunUsesCommand(const std::vector<std::string>& args) {
   try {
     TExactProject project = OpenExactProjectFor(options, &warnings);
     TProjectSymbols symbols(project, warnings.Sink());
-    TSymbolIndex& index = symbols.index();
-    TUnitUsage usage(index);
-    const TCompileOrder order = FpcCompileOrder(project.walk);
-    std::vector<uint32_t> walk_units;
-    for (const TWalkUnit& unit : project.walk.units)
-      walk_units.push_back(index.LoadFile(unit.path));
-    const std::vector<bool> shown =
-        UnusedUnitHintsShown(index, walk_units, order);
-    for (size_t i : project.sorted) {
-      const uint32_t u = walk_units[i];
-      if (u == kNone || !shown[i]) continue;
-      for (const TUnusedUnit& hint :
-           UnusedUnits(index, usage, u, order.unfinished[i])) {
-        PrintLine(LinePath(symbols.sources().HostPath(hint.path)) + ":" +
-                  std::to_string(hint.line) + ":" + std::to_string(hint.col) +
-                  ": hint: unit \"" + hint.name + "\" not used in " +
-                  hint.user);
-        status = 1;
-      }
+    for (const TUnusedUnit& hint :
+         ProjectUnusedUnits(symbols.index(), project)) {
+      PrintLine(LinePath(symbols.sources().HostPath(hint.path)) + ":" +
+                std::to_string(hint.line) + ":" + std::to_string(hint.col) +
+                ": hint: unit \"" + hint.name + "\" not used in " + hint.user);
+      status = 1;
     }
   } catch (const std::invalid_argument& e) {
     return UsageError(e.what());

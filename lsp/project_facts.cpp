@@ -33,6 +33,10 @@ std::string MissingIncludeText(const std::string& name) {
   return "include file not found: " + name;
 }
 
+std::string UnusedUnitText(const std::string& name, const std::string& user) {
+  return "unit \"" + name + "\" not used in " + user;
+}
+
 std::string CycleText(const std::vector<std::string>& cycle) {
   std::string text = "circular unit reference: ";
   for (size_t i = 0; i < cycle.size(); ++i) {

@@ -33,6 +33,11 @@ struct TProblem {
   TFactPlace place;
   TSeverity severity = TSeverity::kWarning;
   std::string message;
+  // Code that does nothing, which clients draw faded: an unused entry.
+  bool unnecessary = false;
+  // What the place held when the problem was found, when it is about a
+  // name there: a text changed since no longer shows it.
+  std::string held = {};
   bool operator==(const TProblem&) const = default;
 };
 
@@ -57,6 +62,7 @@ std::map<std::string, TFileFacts> ProjectFacts(const TProjectState& state);
 std::string MissingUnitText(const std::string& name);
 std::string MissingIncludeText(const std::string& name);
 std::string CycleText(const std::vector<std::string>& cycle);
+std::string UnusedUnitText(const std::string& name, const std::string& user);
 
 }  // namespace tarnwick
 

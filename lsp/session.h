@@ -72,8 +72,9 @@ class TSession {
   void ScheduleWalk();
   // Walks when out of date; false when there is no walk to answer from.
   bool EnsureWalked(const TCancelToken& cancel, bool show_progress);
-  // Publishes what changed since `before`, the facts of the last walk.
-  void Publish(const std::map<std::string, TFileFacts>& before);
+  // Publishes the diagnostics that changed: the facts of the last walk
+  // and the unused uses entries.
+  void Publish();
   void PublishInactiveRegions(const std::string& uri);
 
   // Places (session_project.cpp).
@@ -104,8 +105,12 @@ class TSession {
   TLiveSymbols* Symbols(const TCancelToken& cancel, bool whole);
   // Hands a new walk to the index.
   void TakeWalk();
-  // Indexes the rest in the background, a slice at a time.
+  // Indexes the rest in the background, a slice at a time, and then works
+  // out the unused uses entries.
   void ScheduleSymbolWork();
+  // Works out the unused uses entries once the index is whole and has
+  // changed since, and publishes them.
+  void UpdateUnusedHints(TLiveSymbols& symbols);
   // A request's textDocument and position, as the symbol layer counts.
   struct TRequestPlace {
     std::string host;
@@ -161,6 +166,12 @@ class TSession {
   // version `catalog_version_`.
   std::unique_ptr<TSymbolCatalog> catalog_;
   uint64_t catalog_version_ = 0;
+  // The unused uses entries as hints, by host path, as of the index's
+  // version `unused_version_`; none while a new walk is being indexed.
+  std::map<std::string, std::vector<TProblem>> unused_;
+  uint64_t unused_version_ = 0;
+  // The problems last published for each host path.
+  std::map<std::string, std::vector<TProblem>> published_;
   // What was last sent for each URI, so that only changes go out.
   std::map<std::string, std::string> diagnosed_;
   std::map<std::string, std::string> inactive_sent_;

@@ -94,10 +94,9 @@ bool TSession::EnsureWalked(const TCancelToken& cancel, bool show_progress) {
   // one is gone.
   TakeWalk();
   if (facts_generation_ != project_->generation()) {
-    const std::map<std::string, TFileFacts> before =
-        std::exchange(facts_, ProjectFacts(*project_));
+    facts_ = ProjectFacts(*project_);
     facts_generation_ = project_->generation();
-    Publish(before);
+    Publish();
   }
   return true;
 }
@@ -119,16 +118,23 @@ json TSession::RangeOf(const TLineIndex& lines, const TFactPlace& place) {
                           lines.Position(lines.LineEnd(line), encoding_)});
 }
 
-void TSession::Publish(const std::map<std::string, TFileFacts>& before) {
-  std::map<std::string, std::string> now;  // URI -> diagnostics sent
+void TSession::Publish() {
+  std::map<std::string, std::vector<TProblem>> problems;  // by host path
   for (const auto& [host, file] : facts_) {
-    if (file.problems.empty()) continue;
+    if (!file.problems.empty()) problems[host] = file.problems;
+  }
+  for (const auto& [host, hints] : unused_) {
+    std::vector<TProblem>& all = problems[host];
+    all.insert(all.end(), hints.begin(), hints.end());
+  }
+  std::map<std::string, std::string> now;  // URI -> diagnostics sent
+  for (const auto& [host, file_problems] : problems) {
     const std::string uri = UriOf(host);
     // The same problems in a file the editor does not hold: the same
     // diagnostics, without reading the file again.
-    auto old = before.find(host);
+    auto old = published_.find(host);
     auto sent = diagnosed_.find(uri);
-    if (old != before.end() && old->second.problems == file.problems &&
+    if (old != published_.end() && old->second == file_problems &&
         sent != diagnosed_.end() && documents_.all().count(uri) == 0) {
       now.emplace(uri, sent->second);
       continue;
@@ -136,11 +142,19 @@ void TSession::Publish(const std::map<std::string, TFileFacts>& before) {
     const std::string text = TextOf(host);
     const TLineIndex lines(text);
     json diagnostics = json::array();
-    for (const TProblem& problem : file.problems) {
-      diagnostics.push_back({{"range", RangeOf(lines, problem.place)},
-                             {"severity", static_cast<int>(problem.severity)},
-                             {"source", "tarnwick"},
-                             {"message", problem.message}});
+    for (const TProblem& problem : file_problems) {
+      if (!problem.held.empty() &&
+          (!problem.place.has_offsets || problem.place.begin > text.size() ||
+           text.compare(problem.place.begin,
+                        problem.place.end - problem.place.begin,
+                        problem.held) != 0))
+        continue;
+      json diagnostic = {{"range", RangeOf(lines, problem.place)},
+                         {"severity", static_cast<int>(problem.severity)},
+                         {"source", "tarnwick"},
+                         {"message", problem.message}};
+      if (problem.unnecessary) diagnostic["tags"] = {1};  // Unnecessary
+      diagnostics.push_back(std::move(diagnostic));
     }
     std::string dumped = diagnostics.dump();
     if (sent == diagnosed_.end() || sent->second != dumped) {
@@ -149,6 +163,7 @@ void TSession::Publish(const std::map<std::string, TFileFacts>& before) {
     }
     now.emplace(uri, std::move(dumped));
   }
+  published_ = std::move(problems);
   for (const auto& [uri, sent] : diagnosed_) {
     if (now.count(uri) == 0) {
       server_.Notify("textDocument/publishDiagnostics",

@@ -7,6 +7,7 @@
 #include "lsp/session.h"
 #include "lsp/uri.h"
 #include "symbols/names.h"
+#include "symbols/project_unused.h"
 #include "symbols/queries.h"
 
 namespace tarnwick {
@@ -27,6 +28,19 @@ void LineColumn(const std::string& text, size_t offset, uint32_t* line,
       offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
   const size_t start = nl == std::string::npos ? 0 : nl + 1;
   *col = static_cast<uint32_t>(offset - start + 1);
+}
+
+// The byte offset of the 1-based `line` and byte column `col`, lines
+// ending at LF as the symbol layer counts them; the text's end when past
+// it.
+size_t OffsetOf(const std::string& text, uint32_t line, uint32_t col) {
+  size_t at = 0;
+  for (uint32_t l = 1; l < line; ++l) {
+    const size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) return text.size();
+    at = nl + 1;
+  }
+  return std::min(text.size(), at + (col > 0 ? col - 1 : 0));
 }
 
 // The identifier around `offset`, or an empty range: [begin, end).
@@ -61,6 +75,9 @@ void TSession::TakeWalk() {
   if (!project_ || !project_->walked() ||
       symbols_generation_ == project_->generation())
     return;
+  // The last index's hints stay, where their places still hold their
+  // names, until the new walk's are worked out.
+  unused_version_ = 0;
   // The symbol layer's own warnings would repeat those of the walk.
   if (!symbols_) symbols_ = std::make_unique<TLiveSymbols>(fs_, TWarningSink());
   symbols_->Take(project_->project());
@@ -72,9 +89,50 @@ void TSession::ScheduleSymbolWork() {
     if (!symbols_ || !project_ || symbols_generation_ != project_->generation())
       return;
     TSymbolsInUse in_use(symbols_.get());
-    if (!symbols_->Work([&] { cancel.Check(); }, kSymbolSlice))
+    if (!symbols_->Work([&] { cancel.Check(); }, kSymbolSlice)) {
       ScheduleSymbolWork();
+      return;
+    }
+    UpdateUnusedHints(*symbols_);
   });
+}
+
+void TSession::UpdateUnusedHints(TLiveSymbols& symbols) {
+  if (!project_ || !symbols.done() || unused_version_ == symbols.version())
+    return;
+  std::map<std::string, std::vector<TProblem>> hints;
+  std::map<std::string, std::string> texts;  // by Windows path
+  for (const TUnusedUnit& hint :
+       ProjectUnusedUnits(symbols.index(), project_->project())) {
+    auto [at, fresh] = texts.try_emplace(hint.path);
+    if (fresh) symbols.sources().ReadText(hint.path, &at->second);
+    const std::string& text = at->second;
+    TProblem problem;
+    problem.place.line = static_cast<int>(hint.line);
+    // The entry's dotted name, from its first byte.
+    const size_t begin = OffsetOf(text, hint.line, hint.col);
+    size_t end = begin;
+    while (
+        end < text.size() &&
+        (IsNameByte(static_cast<unsigned char>(text[end])) || text[end] == '.'))
+      ++end;
+    if (end > begin) {
+      problem.place.has_offsets = true;
+      problem.place.begin = begin;
+      problem.place.end = end;
+      problem.held = text.substr(begin, end - begin);
+    }
+    problem.severity = TSeverity::kHint;
+    problem.message = UnusedUnitText(hint.name, hint.user);
+    problem.unnecessary = true;
+    hints[symbols.sources().HostPath(hint.path)].push_back(std::move(problem));
+  }
+  // Working them out may have read units.
+  symbols.Settle();
+  unused_version_ = symbols.version();
+  if (hints == unused_) return;
+  unused_ = std::move(hints);
+  Publish();
 }
 
 TLiveSymbols* TSession::Symbols(const TCancelToken& cancel, bool whole) {
