@@ -13,10 +13,11 @@ namespace tarnwick {
 int RunExactUnitsCommand(const std::vector<std::string>& args) {
   TExactOptions options;
   std::string error;
-  if (!ParseExactOptions(args,
-                         {"--exact", "--refresh", "--missing", "--paths",
-                          "--compiled", "--strict", "--graph", "--cycles"},
-                         &options, &error)) {
+  if (!ParseExactOptions(
+          args,
+          {"--exact", "--refresh", "--missing", "--paths", "--compiled",
+           "--strict", "--graph", "--cycles", "--no-cache"},
+          &options, &error)) {
     return UsageError(error);
   }
   if (options.words.empty()) return UsageError("units needs a PROJECT");

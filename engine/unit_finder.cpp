@@ -346,23 +346,34 @@ std::string TUnitFinder::FindInclude(const std::string& includer,
   return "";
 }
 
-bool TUnitFinder::ReadFile(const std::string& path, std::string* contents) {
+bool TUnitFinder::ReadInclude(const std::string& path, std::string* contents,
+                              TFileSystem::TStamp* stamp) {
   // Small include files are read for unit after unit (a project's settings
   // in every one of them): each is read from the file system once a walk.
   // A large one is mostly included once, and a copy would cost as much as
   // reading it again.
   constexpr size_t kKeptIncludeSize = 64 * 1024;
   if (auto it = include_texts_.find(path); it != include_texts_.end()) {
-    *contents = it->second;
+    *contents = it->second.text;
+    *stamp = it->second.stamp;
     return true;
   }
-  TFileSystem::TStamp fresh;
-  if (fs_.ReadFileUpTo(path, kMaxSourceSize, &fresh, contents) !=
+  *stamp = TFileSystem::TStamp();
+  if (fs_.ReadFileUpTo(path, kMaxSourceSize, stamp, contents) !=
       TFileSystem::TReadResult::kRead)
     return false;
+  stamps_[path] = *stamp;
   if (contents->size() <= kKeptIncludeSize)
-    include_texts_.emplace(path, *contents);
+    include_texts_.emplace(path, TKeptText{*contents, *stamp});
   return true;
+}
+
+bool TUnitFinder::StampOf(const std::string& path, TFileSystem::TStamp* stamp) {
+  auto [it, inserted] = stamps_.try_emplace(path);
+  if (inserted && !fs_.StampOf(path, &it->second))
+    it->second = TFileSystem::TStamp();
+  *stamp = it->second;
+  return stamp->size >= 0;
 }
 
 std::string TUnitFinder::HostPath(const std::string& path) {

@@ -121,9 +121,19 @@ class TUnitFinder : public TIncludeSource {
                           std::string_view name) override;
   // Reads an include file of at most kMaxSourceSize bytes (a larger one
   // fails with errno EFBIG); a small one once a walk, kept for the next
-  // unit that includes it.
-  bool ReadFile(const std::string& path, std::string* contents) override;
+  // unit that includes it. `*stamp` is the stamp of what was read.
+  bool ReadInclude(const std::string& path, std::string* contents,
+                   TFileSystem::TStamp* stamp);
+  bool ReadFile(const std::string& path, std::string* contents) override {
+    TFileSystem::TStamp stamp;
+    return ReadInclude(path, contents, &stamp);
+  }
   std::string HostPath(const std::string& path) override;
+
+  // The stamp of the file `path` without reading it, asked of the file
+  // system once a walk (a file read in the walk has the stamp of that
+  // reading). False when there is no such file.
+  bool StampOf(const std::string& path, TFileSystem::TStamp* stamp);
 
  private:
   // Adds the spellings of the file name `name` that the compiler tries,
@@ -175,7 +185,13 @@ class TUnitFinder : public TIncludeSource {
   std::vector<std::string> local_unit_path_;
   std::vector<std::string> local_include_path_;
   std::unordered_map<std::string, std::string> host_folders_;
-  std::unordered_map<std::string, std::string> include_texts_;
+  struct TKeptText {
+    std::string text;
+    TFileSystem::TStamp stamp;
+  };
+  std::unordered_map<std::string, TKeptText> include_texts_;
+  // By path: the stamp, or a size of -1 for no such file.
+  std::unordered_map<std::string, TFileSystem::TStamp> stamps_;
 };
 
 }  // namespace tarnwick

@@ -39,6 +39,13 @@ TFileSystem::TReadResult TFileSystem::ReadFileUpTo(
   return result;
 }
 
+bool TFileSystem::StampOf(std::string_view windows_path, TStamp* stamp) {
+  std::string contents;
+  *stamp = TStamp();
+  return ReadFileIfChanged(windows_path, stamp, &contents) ==
+         TReadResult::kRead;
+}
+
 bool TFileSystem::ListFolder(std::string_view,
                              std::vector<TFolderEntry>* entries) {
   entries->clear();

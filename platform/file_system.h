@@ -95,6 +95,13 @@ class TFileSystem {
                                    int64_t max_size, TStamp* stamp,
                                    std::string* contents);
 
+  // The stamp a read of the file would give now, into `*stamp`, found
+  // without opening or reading the file: what a cache checks before it
+  // trusts what it kept. False, with errno telling why, when there is no
+  // such regular file. This default reads the file, which suits file
+  // systems held in memory.
+  virtual bool StampOf(std::string_view windows_path, TStamp* stamp);
+
   // Tells the system that the file will be read soon, so that it can start
   // reading it from the disk meanwhile. Only a hint: nothing happens when
   // the file cannot be opened, and by default nothing at all.
@@ -119,6 +126,10 @@ class TFileSystem {
     // When set, the file must still have this stamp right before it is
     // replaced (kChanged otherwise): nobody else changed it meanwhile.
     const TStamp* expect = nullptr;
+    // False: the new version is not flushed to the disk, which a power cut
+    // may then lose (or leave half written): for a cache that checks what
+    // it reads, and would rather be fast.
+    bool durable = true;
   };
   enum class TWriteStatus { kWritten, kFailed, kHardLinked, kChanged };
   struct TWriteResult {

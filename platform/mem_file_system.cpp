@@ -154,15 +154,32 @@ TFileSystem::TReadResult TMemFileSystem::ReadFileIfChanged(
     errno = it == files_.end() ? ENOENT : EACCES;
     return TReadResult::kFailed;
   }
-  TStamp now;
-  now.inode = std::hash<std::string>()(key);
-  now.size = static_cast<int64_t>(it->second.size());
-  now.mtime_ns = versions_[key];
+  const TStamp now = StampOfKey(key, it->second);
   if (now == *stamp) return TReadResult::kUnchanged;
   ++read_count_;
   *contents = it->second;
   *stamp = now;
   return TReadResult::kRead;
+}
+
+bool TMemFileSystem::StampOf(std::string_view windows_path, TStamp* stamp) {
+  std::string key = Key(windows_path);
+  auto it = files_.find(key);
+  if (it == files_.end()) {
+    errno = ENOENT;
+    return false;
+  }
+  *stamp = StampOfKey(key, it->second);
+  return true;
+}
+
+TFileSystem::TStamp TMemFileSystem::StampOfKey(const std::string& key,
+                                               const std::string& contents) {
+  TStamp now;
+  now.inode = std::hash<std::string>()(key);
+  now.size = static_cast<int64_t>(contents.size());
+  now.mtime_ns = versions_[key];
+  return now;
 }
 
 bool TMemFileSystem::WriteFile(std::string_view windows_path,
