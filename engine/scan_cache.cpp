@@ -1,6 +1,7 @@
 #include "engine/scan_cache.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -77,7 +78,10 @@ TScanCache::TScanCache(TFileSystem& fs, std::string folder, std::string project,
     : fs_(fs),
       folder_(std::move(folder)),
       project_(std::move(project)),
-      program_(std::move(program)) {}
+      program_(std::move(program)),
+      started_ns_(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count()) {}
 
 void TScanCache::Attach(TWalkOptions* options) {
   options->scan = [this](const TScanRequest& request) { return Scan(request); };
@@ -114,13 +118,19 @@ TUnitScan TScanCache::Keep(TUnitScan scan) {
   return WalkPart(used_.back());
 }
 
-TUnitScan TScanCache::Fresh(const TScanRequest& request) {
-  ++scanned_;
-  TUnitScan scan = ScanUnit(request.finder, request.path, request.global,
-                            request.dialect, &request.hook);
+TUnitScan TScanCache::KeepFresh(TUnitScan scan) {
   if (!scan.read || scan.outside_text) return scan;
+  for (const auto& [path, stamp] : scan.files) {
+    if (stamp.mtime_ns > started_ns_ - kRecentNs) return scan;
+  }
   changed_ = true;
   return Keep(std::move(scan));
+}
+
+TUnitScan TScanCache::Fresh(const TScanRequest& request) {
+  ++scanned_;
+  return KeepFresh(ScanUnit(request.finder, request.path, request.global,
+                            request.dialect, &request.hook));
 }
 
 TUnitScan TScanCache::Scan(const TScanRequest& request) {
@@ -158,11 +168,9 @@ TUnitScan TScanCache::Scan(const TScanRequest& request) {
       ++scanned_;
       changed_ = true;
       request.finder.StartUnit(request.path);
-      TUnitScan scan =
-          ScanUnitText(request.finder, request.path, std::move(text), stamp,
-                       request.global, request.dialect, &hook);
-      if (!scan.read || scan.outside_text) return scan;
-      return Keep(std::move(scan));
+      return KeepFresh(ScanUnitText(request.finder, request.path,
+                                    std::move(text), stamp, request.global,
+                                    request.dialect, &hook));
     }
   }
   changed_ = true;

@@ -22,6 +22,7 @@
 #define TARNWICK_ENGINE_SCAN_CACHE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,12 @@ class TScanCache {
   // one may read sources otherwise).
   TScanCache(TFileSystem& fs, std::string folder, std::string project,
              std::string program);
+
+  // A file changed this recently (nanoseconds, by its modification time)
+  // may change again within the same tick of the file system's clock,
+  // keeping its stamp: a scan that read one is not kept. Two seconds, the
+  // coarsest clock of the file systems in use (FAT), and one to spare.
+  static constexpr int64_t kRecentNs = 3'000'000'000;
 
   // Makes the walk of `options` take its scans from this cache.
   void Attach(TWalkOptions* options);
@@ -63,12 +70,15 @@ class TScanCache {
   void Open(const TScanRequest& request);
   // Keeps `scan` for the file, and gives what the walk needs of it.
   TUnitScan Keep(TUnitScan scan);
+  // Keeps a scan just made, unless it must not be kept.
+  TUnitScan KeepFresh(TUnitScan scan);
   TUnitScan Fresh(const TScanRequest& request);
 
   TFileSystem& fs_;
   std::string folder_;
   std::string project_;
   std::string program_;
+  int64_t started_ns_;  // the time the cache was made, as files tell it
   bool opened_ = false;
   std::string key_;
   std::string file_;

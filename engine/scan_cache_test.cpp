@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -183,7 +184,7 @@ TEST(ScanCache, ASecondWalkReadsOnlyWhatChanged) {
          TUnitScan scan;
          scan.path = "Z:\\p\\A.pas";
          scan.read = true;
-         scan.files = {{scan.path, {}}};
+         scan.files = {{scan.path, TFileSystem::TStamp()}};
          fs.AddFile(CacheFile(fs), EncodeScanFile("other key", {&scan}));
        },
        0},
@@ -263,7 +264,7 @@ TEST(ScanCache, ASearchReadsEachUnitFileOnceAndNoIncludes) {
   EXPECT_EQ(Walk(fs, kCache, {}, "target").reused, 3u);
 }
 
-TEST(ScanCache, TwoProcessesWritingAtOnceLeaveAWholeFile) {
+TEST(ScanCache, KeepsNoFreshFileAndTwoProcessesWritingAtOnceLeaveAWholeFile) {
   namespace stdfs = std::filesystem;
   std::string pattern =
       (stdfs::temp_directory_path() / "tarnwick-scans-XXXXXX").string();
@@ -281,8 +282,16 @@ TEST(ScanCache, TwoProcessesWritingAtOnceLeaveAWholeFile) {
         << *sources.Contents(std::string("Z:\\p\\") + name);
   }
   TDiskFileSystem disk(TPathMapper({{'Z', root.string()}}), "");
-
+  // Files written this very moment may change again within the same tick
+  // of the clock and keep their stamps: their scans are not kept.
   ASSERT_EQ(Walk(disk, kCache).scanned, 3u);
+  ASSERT_EQ(Walk(disk, kCache).scanned, 3u);
+  for (const auto& entry : stdfs::recursive_directory_iterator(root / "p")) {
+    stdfs::last_write_time(entry.path(), stdfs::last_write_time(entry.path()) -
+                                             std::chrono::minutes(1));
+  }
+  ASSERT_EQ(Walk(disk, kCache).scanned, 3u);
+  ASSERT_EQ(Walk(disk, kCache).scanned, 0u);
 
   // Each child writes the cache again and again, each write another one
   // (the symbols differ), while this process reads it: every reading must

@@ -267,13 +267,17 @@ class TReader {
       l.local_paths = Offset();
       if (l.local_paths > scan->local_paths.size()) Fail();
     }
-    scan->files.resize(Count(5));
-    for (auto& [path, stamp] : scan->files) {
-      path = Text();
+    const size_t files = Count(5);
+    scan->files.clear();
+    scan->files.reserve(files);
+    for (size_t i = 0; i < files && ok_; ++i) {
+      std::string path = Text();
+      TFileSystem::TStamp stamp;
       stamp.device = Number();
       stamp.inode = Number();
       stamp.size = Signed();
       stamp.mtime_ns = Signed();
+      scan->files.emplace_back(std::move(path), stamp);
     }
     scan->outside_text = Flag();
     scan->has_non_code = Flag();

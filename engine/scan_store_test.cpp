@@ -89,7 +89,7 @@ TEST(ScanStore, GivesBackWhatItWasGiven) {
   TUnitScan bare;
   bare.path = "Z:\\p\\w.pas";
   bare.read = true;
-  bare.files = {{bare.path, {}}};
+  bare.files = {{bare.path, TFileSystem::TStamp()}};
   const std::string file = EncodeScanFile("key", {&one, &two, &bare});
   std::vector<TUnitScan> scans;
   ASSERT_TRUE(DecodeScanFile(file, "key", &scans));

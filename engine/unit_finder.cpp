@@ -287,6 +287,25 @@ TUnitLookup TUnitFinder::FindUnit(std::string_view name,
 
 std::string TUnitFinder::FindInclude(const std::string& includer,
                                      std::string_view written) {
+  // Unit after unit includes the same settings file: the answer depends on
+  // the including file's folder (its name only for "*"), the name and the
+  // unit's own include path, and the folders do not change during a walk.
+  std::string key = !written.empty() && written[0] == '*'
+                        ? includer
+                        : std::string(FolderOf(includer));
+  key += '\n';
+  key += written;
+  for (const std::string& folder : local_include_path_) {
+    key += '\n';
+    key += folder;
+  }
+  auto [it, inserted] = include_lookups_.try_emplace(std::move(key));
+  if (inserted) it->second = LookUpInclude(includer, written);
+  return it->second;
+}
+
+std::string TUnitFinder::LookUpInclude(const std::string& includer,
+                                       std::string_view written) {
   const size_t separator = written.find_last_of("\\/");
   const std::string_view folder_part = separator == std::string_view::npos
                                            ? std::string_view()

@@ -160,6 +160,9 @@ class TUnitFinder : public TIncludeSource {
   void AddDirectiveFolders(std::string_view value,
                            const std::string& first_base,
                            std::vector<std::string>* to);
+  // FindInclude's lookup itself.
+  std::string LookUpInclude(const std::string& includer,
+                            std::string_view written);
   // `name` under unit scope number `scope`, 1-based ("SCOPE.NAME"); 0 is
   // none (the name itself).
   std::string Scoped(size_t scope, std::string_view name) const;
@@ -190,6 +193,9 @@ class TUnitFinder : public TIncludeSource {
     TFileSystem::TStamp stamp;
   };
   std::unordered_map<std::string, TKeptText> include_texts_;
+  // FindInclude's answers, by the folder asked from, the name and the
+  // unit's own include path.
+  std::unordered_map<std::string, std::string> include_lookups_;
   // By path: the stamp, or a size of -1 for no such file.
   std::unordered_map<std::string, TFileSystem::TStamp> stamps_;
 };
