@@ -42,6 +42,8 @@ std::string KeyOf(const std::string& project, const std::string& program,
   AddField(&key, "current", finder.project_dir());
   for (const std::string& folder : finder.folders())
     AddField(&key, "folder", folder);
+  // The kept lookups hold only for the same search.
+  AddField(&key, "finder", finder.SettingsKey());
   const TDialect& dialect = request.dialect;
   AddField(&key, "nested", dialect.nested_comments ? "1" : "0");
   AddField(&key, "fpc", dialect.free_pascal ? "1" : "0");
@@ -89,6 +91,7 @@ void TScanCache::Attach(TWalkOptions* options) {
 
 void TScanCache::Open(const TScanRequest& request) {
   opened_ = true;
+  finder_ = &request.finder;
   if (folder_.empty()) return;
   key_ = KeyOf(project_, program_, request);
   char name[32];
@@ -101,16 +104,30 @@ void TScanCache::Open(const TScanRequest& request) {
       TFileSystem::TReadResult::kRead) {
     return;
   }
-  std::vector<TUnitScan> scans;
-  if (!DecodeScanFile(bytes, key_, &scans)) {
+  TScanFile file;
+  if (!DecodeScanFile(bytes, key_, &file)) {
     changed_ = true;  // not to be trusted: written anew
     return;
   }
-  stored_ = scans.size();
-  for (TUnitScan& scan : scans) {
+  stored_ = file.scans.size();
+  for (TUnitScan& scan : file.scans) {
     std::string path = scan.path;
     kept_.insert_or_assign(std::move(path), std::move(scan));
   }
+  // The last walk's lookups hold while no folder they looked into changed:
+  // this walk lists none of them then.
+  if (file.folders.empty()) return;
+  TFileSystem::TStamp now;
+  for (const auto& [path, then] : file.folders) {
+    if (!fs_.FolderStampOf(path, &now)) now = TFileSystem::TStamp();
+    if (now != then) {
+      changed_ = true;
+      return;
+    }
+  }
+  lookups_stored_ = file.lookups.size();
+  folders_ = std::move(file.folders);
+  request.finder.SetMemo(std::move(file.lookups));
 }
 
 TUnitScan TScanCache::Keep(TUnitScan scan) {
@@ -180,15 +197,35 @@ TUnitScan TScanCache::Scan(const TScanRequest& request) {
 }
 
 bool TScanCache::Save() {
-  if (file_.empty() || (!changed_ && used_.size() == stored_)) return true;
+  if (file_.empty() || finder_ == nullptr) return true;
+  // The folders the walk's lookups looked into: those checked at the
+  // start, and those it listed since.
+  std::vector<std::pair<std::string, TFileSystem::TStamp>> listed;
+  bool lookups_kept = finder_->folder_index().Stamps(&listed);
+  std::vector<std::pair<std::string, TFileSystem::TStamp>> folders = folders_;
+  for (auto& folder : listed) folders.push_back(std::move(folder));
+  for (const auto& [path, stamp] : folders) {
+    // A folder changed this recently may change again unseen.
+    if (stamp.mtime_ns > started_ns_ - kRecentNs) lookups_kept = false;
+  }
+  const TLookupMemo& lookups = finder_->memo();
+  if (!lookups_kept) {
+    folders.clear();
+  } else if (lookups.size() != lookups_stored_) {
+    changed_ = true;
+  }
+  if (!changed_ && used_.size() == stored_) return true;
   std::vector<const TUnitScan*> scans;
   scans.reserve(used_.size());
   for (const TUnitScan& scan : used_) scans.push_back(&scan);
   TFileSystem::TWriteOptions options;
   options.replace_link = true;  // the cache's own file, never a link's target
   options.durable = false;      // a lost or damaged file is only scanned over
-  return fs_.WriteFileWith(file_, EncodeScanFile(key_, scans), options)
-             .status == TFileSystem::TWriteStatus::kWritten;
+  const std::string bytes = lookups_kept
+                                ? EncodeScanFile(key_, scans, lookups, folders)
+                                : EncodeScanFile(key_, scans);
+  return fs_.WriteFileWith(file_, bytes, options).status ==
+         TFileSystem::TWriteStatus::kWritten;
 }
 
 }  // namespace tarnwick

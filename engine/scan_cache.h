@@ -3,7 +3,10 @@
 // from the cache, after checking the stamps of the files it read (by stat
 // alone) and that its include lookups find the same files, so it reads no
 // source for the walk; a search still reads each unit file, to search it.
-// A file that changed is scanned again, and the cache written anew.
+// A file that changed is scanned again, and the cache written anew. The
+// walk's lookups of unit and include files are kept too, with the stamps
+// of the folders they looked into: while none of those changed, the next
+// walk lists no folder either.
 //
 // One cache file per project and reading, in the cache folder: the
 // reading is the key, made of the project file, the program's build, the
@@ -25,6 +28,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/unit_scan.h"
@@ -54,9 +58,9 @@ class TScanCache {
   // The walk's scan of one unit file (TWalkOptions::scan).
   TUnitScan Scan(const TScanRequest& request);
 
-  // After the walk: writes the cache file when the walk made scans or no
-  // longer needed some of those kept. False when it could not be written;
-  // nothing else comes of that.
+  // After the walk, while its finder lives: writes the cache file when the
+  // walk made scans or lookups, or no longer needed some of those kept.
+  // False when it could not be written; nothing else comes of that.
   bool Save();
 
   // The cache file, once the first scan has named it ("" before).
@@ -80,6 +84,10 @@ class TScanCache {
   std::string program_;
   int64_t started_ns_;  // the time the cache was made, as files tell it
   bool opened_ = false;
+  TUnitFinder* finder_ = nullptr;  // the walk's
+  // The folders of the lookups kept, checked, and how many lookups.
+  std::vector<std::pair<std::string, TFileSystem::TStamp>> folders_;
+  size_t lookups_stored_ = 0;
   std::string key_;
   std::string file_;
   // From the file, by unit path; taken out as the walk uses them.

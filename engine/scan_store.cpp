@@ -101,10 +101,7 @@ class TWriter {
     Number(scan.files.size());
     for (const auto& [path, stamp] : scan.files) {
       Text(path);
-      Number(stamp.device);
-      Number(stamp.inode);
-      Signed(stamp.size);
-      Signed(stamp.mtime_ns);
+      Stamp(stamp);
     }
     Flag(scan.outside_text);
     Flag(scan.has_non_code);
@@ -117,6 +114,40 @@ class TWriter {
         Number(end - begin);
         last = end;
       }
+    }
+  }
+
+  void Stamp(const TFileSystem::TStamp& stamp) {
+    Number(stamp.device);
+    Number(stamp.inode);
+    Signed(stamp.size);
+    Signed(stamp.mtime_ns);
+  }
+
+  void Lookups(
+      const TLookupMemo& memo,
+      const std::vector<std::pair<std::string, TFileSystem::TStamp>>& folders) {
+    Number(folders.size());
+    for (const auto& [path, stamp] : folders) {
+      Text(path);
+      Stamp(stamp);
+    }
+    Number(memo.units.size());
+    for (const auto& [asked, found] : memo.units) {
+      Text(asked);
+      Number(static_cast<uint64_t>(found.kind));
+      Text(found.path);
+      Text(found.name);
+    }
+    Number(memo.includes.size());
+    for (const auto& [asked, found] : memo.includes) {
+      Text(asked);
+      Text(found);
+    }
+    Number(memo.hosts.size());
+    for (const auto& [path, host] : memo.hosts) {
+      Text(path);
+      Text(host);
     }
   }
 
@@ -213,6 +244,48 @@ class TReader {
     return table_[static_cast<size_t>(index)];
   }
 
+  // Paths with their stamps.
+  void Stamped(
+      std::vector<std::pair<std::string, TFileSystem::TStamp>>* stamped) {
+    const size_t count = Count(5);
+    stamped->clear();
+    stamped->reserve(count);
+    for (size_t i = 0; i < count && ok_; ++i) {
+      std::string path = Text();
+      TFileSystem::TStamp stamp;
+      stamp.device = Number();
+      stamp.inode = Number();
+      stamp.size = Signed();
+      stamp.mtime_ns = Signed();
+      stamped->emplace_back(std::move(path), stamp);
+    }
+  }
+
+  void Lookups(TScanFile* file) {
+    Stamped(&file->folders);
+    const size_t units = Count(4);
+    for (size_t i = 0; i < units && ok_; ++i) {
+      std::string asked = Text();
+      TUnitLookup found;
+      const uint64_t kind = Number();
+      if (kind > static_cast<uint64_t>(TUnitKind::kMissing)) Fail();
+      found.kind = static_cast<TUnitKind>(kind);
+      found.path = Text();
+      found.name = Text();
+      file->lookups.units.emplace(std::move(asked), std::move(found));
+    }
+    const size_t includes = Count(2);
+    for (size_t i = 0; i < includes && ok_; ++i) {
+      std::string asked = Text();
+      file->lookups.includes.emplace(std::move(asked), Text());
+    }
+    const size_t hosts = Count(2);
+    for (size_t i = 0; i < hosts && ok_; ++i) {
+      std::string path = Text();
+      file->lookups.hosts.emplace(std::move(path), Text());
+    }
+  }
+
   void Scan(TUnitScan* scan) {
     scan->path = Text();
     scan->read = Flag();
@@ -267,18 +340,7 @@ class TReader {
       l.local_paths = Offset();
       if (l.local_paths > scan->local_paths.size()) Fail();
     }
-    const size_t files = Count(5);
-    scan->files.clear();
-    scan->files.reserve(files);
-    for (size_t i = 0; i < files && ok_; ++i) {
-      std::string path = Text();
-      TFileSystem::TStamp stamp;
-      stamp.device = Number();
-      stamp.inode = Number();
-      stamp.size = Signed();
-      stamp.mtime_ns = Signed();
-      scan->files.emplace_back(std::move(path), stamp);
-    }
+    Stamped(&scan->files);
     scan->outside_text = Flag();
     scan->has_non_code = Flag();
     if (scan->has_non_code) {
@@ -347,10 +409,13 @@ uint64_t ScanFileHash(std::string_view bytes) {
   return hash;
 }
 
-std::string EncodeScanFile(std::string_view key,
-                           const std::vector<const TUnitScan*>& scans) {
+std::string EncodeScanFile(
+    std::string_view key, const std::vector<const TUnitScan*>& scans,
+    const TLookupMemo& lookups,
+    const std::vector<std::pair<std::string, TFileSystem::TStamp>>& folders) {
   TWriter writer;
   for (const TUnitScan* scan : scans) writer.Scan(*scan);
+  writer.Lookups(lookups, folders);
   const std::string payload = writer.Payload(key, scans.size());
   std::string file(kMagic, sizeof kMagic);
   PutFixed(&file, kScanFileVersion, 4);
@@ -361,8 +426,8 @@ std::string EncodeScanFile(std::string_view key,
 }
 
 bool DecodeScanFile(std::string_view bytes, std::string_view key,
-                    std::vector<TUnitScan>* scans) {
-  scans->clear();
+                    TScanFile* file) {
+  *file = TScanFile();
   if (bytes.size() < kHeaderSize ||
       std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
       GetFixed(bytes.data() + 16, 4) != kScanFileVersion ||
@@ -375,13 +440,14 @@ bool DecodeScanFile(std::string_view bytes, std::string_view key,
   if (reader.Bytes() != key || !reader.ok()) return false;
   reader.ReadTable();
   const size_t count = reader.Count(16);
-  scans->resize(count);
-  for (TUnitScan& scan : *scans) {
+  file->scans.resize(count);
+  for (TUnitScan& scan : file->scans) {
     reader.Scan(&scan);
     if (!reader.ok()) break;
   }
+  reader.Lookups(file);
   if (!reader.ok() || !reader.AtEnd()) {
-    scans->clear();
+    *file = TScanFile();
     return false;
   }
   return true;

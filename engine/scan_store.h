@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/unit_scan.h"
@@ -22,17 +23,31 @@
 namespace tarnwick {
 
 // Bumped whenever the bytes or what a scan holds change.
-constexpr uint32_t kScanFileVersion = 1;
+constexpr uint32_t kScanFileVersion = 2;
 
-// The file for `key` holding `scans` (each a scan that was read).
-std::string EncodeScanFile(std::string_view key,
-                           const std::vector<const TUnitScan*>& scans);
+// What a cache file holds for its key.
+struct TScanFile {
+  std::vector<TUnitScan> scans;  // each a scan that was read
+  // The lookups of the walk that made the scans, and the folders they
+  // looked into with their stamps (a size of -1: no such folder); both
+  // empty when they are not to be kept.
+  TLookupMemo lookups;
+  std::vector<std::pair<std::string, TFileSystem::TStamp>> folders;
+  bool operator==(const TScanFile&) const = default;
+};
 
-// The scans of `bytes` into `*scans` (replacing what it held), when the
-// bytes are a whole, undamaged file of this version for `key`; false, with
-// `*scans` empty, otherwise.
+// The file for `key` holding `scans`, `lookups` and `folders`.
+std::string EncodeScanFile(
+    std::string_view key, const std::vector<const TUnitScan*>& scans,
+    const TLookupMemo& lookups = {},
+    const std::vector<std::pair<std::string, TFileSystem::TStamp>>& folders =
+        {});
+
+// What `bytes` hold into `*file` (replacing what it held), when they are a
+// whole, undamaged file of this version for `key`; false, with `*file`
+// empty, otherwise.
 bool DecodeScanFile(std::string_view bytes, std::string_view key,
-                    std::vector<TUnitScan>* scans);
+                    TScanFile* file);
 
 // A 64-bit hash of `bytes`: the file's checksum, and its name's.
 uint64_t ScanFileHash(std::string_view bytes);

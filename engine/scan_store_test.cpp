@@ -68,7 +68,8 @@ std::string Signed(const std::string& payload) {
 // The payload for key "k" of one scan of the file "p" that holds nothing,
 // byte by byte: the key, the string table, the count of scans, then the
 // scan: its path, read, its error, two clauses, includes, skipped ranges,
-// warnings, local paths, lookups, one file with its stamp, and two flags.
+// warnings, local paths, lookups, one file with its stamp, and two flags;
+// then no folders, unit lookups, include lookups or host paths.
 const std::string kBare(
     "\x01k"
     "\x01\x01p"
@@ -77,8 +78,9 @@ const std::string kBare(
     "\x00\x00"
     "\x00\x00\x00\x00\x00"
     "\x01\x00\x00\x00\x01\x00"
-    "\x00\x00",
-    24);
+    "\x00\x00"
+    "\x00\x00\x00\x00",
+    28);
 
 TEST(ScanStore, GivesBackWhatItWasGiven) {
   const TUnitScan one = FullScan("Z:\\p\\u.pas");
@@ -90,22 +92,40 @@ TEST(ScanStore, GivesBackWhatItWasGiven) {
   bare.path = "Z:\\p\\w.pas";
   bare.read = true;
   bare.files = {{bare.path, TFileSystem::TStamp()}};
-  const std::string file = EncodeScanFile("key", {&one, &two, &bare});
-  std::vector<TUnitScan> scans;
-  ASSERT_TRUE(DecodeScanFile(file, "key", &scans));
-  ASSERT_EQ(scans.size(), 3u);
-  EXPECT_EQ(scans[0], one);
-  EXPECT_EQ(scans[1], two);
-  EXPECT_EQ(scans[2], bare);
-  ASSERT_TRUE(DecodeScanFile(EncodeScanFile("", {}), "", &scans));
-  EXPECT_TRUE(scans.empty());
+  TLookupMemo lookups;
+  lookups.units["SysUtils\n\n"] = {TUnitKind::kCompiled,
+                                   "Z:\\rtl\\sysutils.ppu", "SYSUTILS"};
+  lookups.units["Gone\n\n"] = {TUnitKind::kMissing, "", "GONE"};
+  lookups.units["U\nsub\\u.pas\nZ:\\lib"] = {TUnitKind::kSource,
+                                             "Z:\\p\\sub\\u.pas", "U"};
+  lookups.includes["Z:\\p\nnames"] = "Z:\\p\\names.inc";
+  lookups.includes["Z:\\p\nnone"] = "";
+  lookups.hosts["Z:\\p\\u.pas"] = "/p/u.pas";
+  TFileSystem::TStamp folder;
+  folder.inode = 7;
+  folder.size = 4096;
+  folder.mtime_ns = 1;
+  const std::vector<std::pair<std::string, TFileSystem::TStamp>> folders = {
+      {"Z:\\p", folder}, {"Z:\\none", TFileSystem::TStamp()}};
+  TScanFile file;
+  ASSERT_TRUE(DecodeScanFile(
+      EncodeScanFile("key", {&one, &two, &bare}, lookups, folders), "key",
+      &file));
+  ASSERT_EQ(file.scans.size(), 3u);
+  EXPECT_EQ(file.scans[0], one);
+  EXPECT_EQ(file.scans[1], two);
+  EXPECT_EQ(file.scans[2], bare);
+  EXPECT_EQ(file.lookups, lookups);
+  EXPECT_EQ(file.folders, folders);
+  ASSERT_TRUE(DecodeScanFile(EncodeScanFile("", {}), "", &file));
+  EXPECT_EQ(file, TScanFile());
 }
 
 TEST(ScanStore, TrustsNothingElse) {
-  std::vector<TUnitScan> bare;
+  TScanFile bare;
   ASSERT_TRUE(DecodeScanFile(Signed(kBare), "k", &bare));
-  ASSERT_EQ(bare.size(), 1u);
-  EXPECT_EQ(bare[0].path, "p");
+  ASSERT_EQ(bare.scans.size(), 1u);
+  EXPECT_EQ(bare.scans[0].path, "p");
   const TUnitScan one = FullScan("Z:\\p\\u.pas");
   const std::string file = EncodeScanFile("key", {&one});
   struct Case {
@@ -135,7 +155,10 @@ TEST(ScanStore, TrustsNothingElse) {
        Signed(kBare.substr(0, 9) + "\x01" + std::string(3, '\0') +
               "\x80\x80\x80\x80\x10" + std::string(3, '\0') +
               kBare.substr(10))},
-      {"a scan cut off", Signed(kBare.substr(0, kBare.size() - 1))},
+      {"the end cut off", Signed(kBare.substr(0, kBare.size() - 1))},
+      {"a unit lookup of no kind",
+       Signed(kBare.substr(0, 25) + "\x01" + std::string(1, '\0') + "\x03" +
+              std::string(2, '\0') + std::string(2, '\0'))},
   };
   // Every file cut short, and every byte damaged.
   for (size_t size = 0; size < file.size(); ++size)
@@ -146,11 +169,12 @@ TEST(ScanStore, TrustsNothingElse) {
     cases.push_back({"one byte damaged", damaged});
   }
   for (const Case& c : cases) {
-    std::vector<TUnitScan> scans = {one};
+    TScanFile decoded;
+    decoded.scans = {one};
     const bool ours = c.bytes.size() > 36 && c.bytes[37] == 'k';
-    EXPECT_FALSE(DecodeScanFile(c.bytes, ours ? "k" : "key", &scans))
+    EXPECT_FALSE(DecodeScanFile(c.bytes, ours ? "k" : "key", &decoded))
         << c.label;
-    EXPECT_TRUE(scans.empty()) << c.label;
+    EXPECT_EQ(decoded, TScanFile()) << c.label;
   }
 }
 
@@ -170,8 +194,8 @@ TEST(ScanStore, RefusesScansThatCannotBe) {
   for (const Case& c : cases) {
     TUnitScan scan = FullScan("Z:\\p\\u.pas");
     c.spoil(&scan);
-    std::vector<TUnitScan> scans;
-    EXPECT_FALSE(DecodeScanFile(EncodeScanFile("key", {&scan}), "key", &scans))
+    TScanFile file;
+    EXPECT_FALSE(DecodeScanFile(EncodeScanFile("key", {&scan}), "key", &file))
         << c.label;
   }
 }

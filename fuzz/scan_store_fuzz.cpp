@@ -30,17 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::string file = data[0] % 2 == 0 ? rest : Signed(rest);
   for (const char* key : {"k", "key"}) {
-    std::vector<tarnwick::TUnitScan> scans;
-    if (!tarnwick::DecodeScanFile(file, key, &scans)) {
-      if (!scans.empty()) __builtin_trap();
+    tarnwick::TScanFile decoded;
+    if (!tarnwick::DecodeScanFile(file, key, &decoded)) {
+      if (!(decoded == tarnwick::TScanFile())) __builtin_trap();
       continue;
     }
-    std::vector<const tarnwick::TUnitScan*> pointers;
-    for (const tarnwick::TUnitScan& scan : scans) pointers.push_back(&scan);
-    std::vector<tarnwick::TUnitScan> again;
-    if (!tarnwick::DecodeScanFile(tarnwick::EncodeScanFile(key, pointers), key,
-                                  &again) ||
-        again != scans) {
+    std::vector<const tarnwick::TUnitScan*> scans;
+    for (const tarnwick::TUnitScan& scan : decoded.scans)
+      scans.push_back(&scan);
+    tarnwick::TScanFile again;
+    if (!tarnwick::DecodeScanFile(
+            tarnwick::EncodeScanFile(key, scans, decoded.lookups,
+                                     decoded.folders),
+            key, &again) ||
+        !(again == decoded)) {
       __builtin_trap();
     }
   }

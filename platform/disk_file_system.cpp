@@ -538,6 +538,35 @@ class TDiskFileSystem::Impl {
     return true;
   }
 
+  // The stamp of the folder the path names, by stat alone.
+  bool FolderStampOf(std::string_view windows_path,
+                     TFileSystem::TStamp* stamp) {
+    struct stat st;
+    errno = 0;
+    TWinPath path = Absolute(windows_path);
+    const std::string* root = Root(path.drive);
+    if (root == nullptr || HasNul(path)) {
+      errno = ENOENT;
+      return false;
+    }
+    const int found =
+        path.parts.empty()
+            ? stat(root->c_str(), &st)
+            : AtFile(windows_path, [&st](const std::string& host) {
+                return stat(host.c_str(), &st);
+              });
+    if (found < 0) {
+      if (errno == 0 || errno == ENOSYS) errno = ENOENT;
+      return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      errno = ENOTDIR;
+      return false;
+    }
+    *stamp = StampOfStat(st);
+    return true;
+  }
+
   // Calls `open_host` (open or stat: -1 with errno on failure) on the host
   // path of the file the path names, spelled as the listings spell it or
   // as given, and gives its result, or -1.
@@ -712,6 +741,11 @@ TFileSystem::TReadResult TDiskFileSystem::ReadFileIfChanged(
 
 bool TDiskFileSystem::StampOf(std::string_view windows_path, TStamp* stamp) {
   return impl_->StampOf(windows_path, stamp);
+}
+
+bool TDiskFileSystem::FolderStampOf(std::string_view windows_path,
+                                    TStamp* stamp) {
+  return impl_->FolderStampOf(windows_path, stamp);
 }
 
 TFileSystem::TReadResult TDiskFileSystem::ReadFileUpTo(

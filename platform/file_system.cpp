@@ -46,6 +46,12 @@ bool TFileSystem::StampOf(std::string_view windows_path, TStamp* stamp) {
          TReadResult::kRead;
 }
 
+bool TFileSystem::FolderStampOf(std::string_view, TStamp* stamp) {
+  *stamp = TStamp();
+  errno = ENOSYS;
+  return false;
+}
+
 bool TFileSystem::ListFolder(std::string_view,
                              std::vector<TFolderEntry>* entries) {
   entries->clear();

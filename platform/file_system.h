@@ -102,6 +102,13 @@ class TFileSystem {
   // systems held in memory.
   virtual bool StampOf(std::string_view windows_path, TStamp* stamp);
 
+  // The same for a folder: its stamp changes whenever a name is added to
+  // it, taken from it or renamed in it (not when a file in it changes).
+  // False with errno ENOENT (or ENOTDIR) when there is no such folder, and
+  // with ENOSYS when this file system cannot tell, as by default: a cache
+  // of what a folder holds must then not be kept.
+  virtual bool FolderStampOf(std::string_view windows_path, TStamp* stamp);
+
   // Tells the system that the file will be read soon, so that it can start
   // reading it from the disk meanwhile. Only a hint: nothing happens when
   // the file cannot be opened, and by default nothing at all.

@@ -1,5 +1,6 @@
 #include "platform/mem_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/errors.h"
@@ -170,6 +171,30 @@ bool TMemFileSystem::StampOf(std::string_view windows_path, TStamp* stamp) {
     return false;
   }
   *stamp = StampOfKey(key, it->second);
+  return true;
+}
+
+bool TMemFileSystem::FolderStampOf(std::string_view windows_path,
+                                   TStamp* stamp) {
+  std::vector<TFolderEntry> entries;
+  if (!ListFolder(windows_path, &entries)) {
+    errno = IsFile(windows_path) ? ENOTDIR : ENOENT;
+    return false;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const TFolderEntry& a, const TFolderEntry& b) {
+              return a.name < b.name;
+            });
+  std::string listing;
+  for (const TFolderEntry& entry : entries) {
+    listing += entry.name;
+    listing += static_cast<char>('0' + static_cast<int>(entry.kind));
+    listing += '\0';
+  }
+  *stamp = TStamp();
+  stamp->inode = std::hash<std::string>()(Key(windows_path));
+  stamp->size = static_cast<int64_t>(entries.size());
+  stamp->mtime_ns = static_cast<int64_t>(std::hash<std::string>()(listing));
   return true;
 }
 

@@ -40,6 +40,8 @@ class TMemFileSystem : public TFileSystem {
                                 std::string* contents) override;
   // Not a read: ReadCount stays as it is.
   bool StampOf(std::string_view windows_path, TStamp* stamp) override;
+  // A hash of the folder's listing: it changes with every name added.
+  bool FolderStampOf(std::string_view windows_path, TStamp* stamp) override;
   bool WriteFile(std::string_view windows_path,
                  std::string_view contents) override;
   std::string GetCurrentDir() override { return current_dir_.ToString(); }

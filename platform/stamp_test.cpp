@@ -2,6 +2,7 @@
 // memory and through the test wrapper; and a write that is not flushed
 // still replaces the file whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -111,6 +112,65 @@ TEST_F(StampOfTest, ChangesWithTheFile) {
     ++files;
   }
   EXPECT_EQ(files, 1u);
+}
+
+TEST_F(StampOfTest, TellsAFolderThatChanged) {
+  TDiskFileSystem disk(TPathMapper({{'Z', "/"}, {'D', root_.string()}}), "");
+  TMemFileSystem mem;
+  mem.AddFile("D:\\Sub\\Unit.pas", "unit U;");
+  struct Case {
+    const char* label;
+    const char* path;
+    int error;  // 0: a folder
+  };
+  const Case cases[] = {
+      {"a folder", "D:\\Sub", 0},
+      {"spelled in another case", "D:\\SUB", 0},
+      {"a drive's root", "D:\\", 0},
+      {"no such folder", "D:\\None", ENOENT},
+      {"below no folder", "D:\\None\\Deeper", ENOENT},
+      {"a file", "D:\\Sub\\Unit.pas", ENOTDIR},
+  };
+  for (TFileSystem* system :
+       {static_cast<TFileSystem*>(&disk), static_cast<TFileSystem*>(&mem)}) {
+    const std::string where = system == &disk ? "disk, " : "memory, ";
+    for (const Case& c : cases) {
+      TStamp stamp;
+      errno = 0;
+      const bool found = system->FolderStampOf(c.path, &stamp);
+      const int error = errno;
+      EXPECT_EQ(found, c.error == 0) << where << c.label;
+      if (c.error != 0) {
+        EXPECT_EQ(error, c.error) << where << c.label;
+      }
+    }
+  }
+  // On disk, the folder's own status; in memory, its listing.
+  TStamp before, after;
+  ASSERT_TRUE(disk.FolderStampOf("D:\\Sub", &before));
+  struct stat st;
+  ASSERT_EQ(stat((root_ / "Sub").c_str(), &st), 0);
+  EXPECT_EQ(before.inode, st.st_ino);
+  EXPECT_EQ(before.mtime_ns,
+            int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec);
+  ASSERT_TRUE(mem.FolderStampOf("D:\\Sub", &before));
+  mem.AddFile("D:\\Sub\\Other.pas", "");
+  ASSERT_TRUE(mem.FolderStampOf("D:\\Sub", &after));
+  EXPECT_NE(before, after);
+  mem.AddFile("D:\\Sub\\Other.pas", "changed");
+  ASSERT_TRUE(mem.FolderStampOf("D:\\Sub", &before));
+  EXPECT_EQ(before, after);
+  // A file system that cannot tell says so.
+  class TPlain : public TFileSystemWrapper {
+   public:
+    using TFileSystemWrapper::TFileSystemWrapper;
+    bool FolderStampOf(std::string_view path, TStamp* stamp) override {
+      return TFileSystem::FolderStampOf(path, stamp);
+    }
+  } plain(mem);
+  errno = 0;
+  EXPECT_FALSE(plain.FolderStampOf("D:\\Sub", &before));
+  EXPECT_EQ(errno, ENOSYS);
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ class TFileSystemWrapper : public TFileSystem {
     ++stamps;
     return wrapped_.StampOf(path, stamp);
   }
+  bool FolderStampOf(std::string_view path, TStamp* stamp) override {
+    ++stamps;
+    return wrapped_.FolderStampOf(path, stamp);
+  }
   void WillRead(std::string_view path) override { wrapped_.WillRead(path); }
   bool WriteFile(std::string_view path, std::string_view contents) override {
     ++writes;
