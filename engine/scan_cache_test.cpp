@@ -67,6 +67,7 @@ TOutcome Walk(TFileSystem& fs, const std::string& folder,
   TProjectConfig config;
   config.main_source = "Z:\\p\\App.dpr";
   config.include_path = {"Z:\\p\\inc"};
+  config.unit_path = {"Z:\\p\\lib"};  // no such folder, at first
   TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
   TDefines global;
   for (const std::string& d : defines) global.Define(d);
@@ -104,7 +105,7 @@ TOutcome Walk(TFileSystem& fs, const std::string& folder,
 
 void AddProject(TMemFileSystem& fs) {
   fs.AddDir(kCache);
-  fs.AddFile("Z:\\p\\App.dpr", "program App; uses A, B; begin end.");
+  fs.AddFile("Z:\\p\\App.dpr", "program App; uses A, B, Later; begin end.");
   fs.AddFile("Z:\\p\\A.pas",
              "unit A; interface {$I settings} {$I optional}\n"
              "uses B; implementation end.");
@@ -157,6 +158,18 @@ TEST(ScanCache, ASecondWalkReadsOnlyWhatChanged) {
       {"another unit appeared",
        [](TMemFileSystem& fs) {
          fs.AddFile("Z:\\p\\D.pas", "unit D; interface implementation end.");
+       },
+       3},
+      {"a missing unit appeared in a new folder of the unit path",
+       [](TMemFileSystem& fs) {
+         fs.AddFile("Z:\\p\\lib\\Later.pas",
+                    "unit Later; interface implementation end.");
+       },
+       3},
+      {"a missing unit appeared in the project's folder",
+       [](TMemFileSystem& fs) {
+         fs.AddFile("Z:\\p\\later.pas",
+                    "unit Later; interface implementation end.");
        },
        3},
       {"other defines", [](TMemFileSystem&) {}, 0, {"EXTRA"}},
