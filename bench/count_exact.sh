@@ -25,13 +25,16 @@ tarnwick=$build/bin/tarnwick
 text=ZZ_NOT_THERE_ZZ
 
 # "SYSCALLS INSTRUCTIONS" of one run of `$@`.
+# (A no-hit find exits 1: that is no failure here.)
 counts() {
-  local calls instructions
-  calls=$(strace -f -c -o /dev/stdout "$@" 2>/dev/null >/dev/null |
-    awk '$NF == "total" {print $(NF-1) - 0 == $(NF-1) ? $(NF-1) : $(NF-2)}')
-  instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-    "$@" 2>&1 >/dev/null | sed -n 's/.*Collected : *//p')
-  echo "$calls $instructions"
+  local calls instructions summary=$out/count-strace.txt
+  strace -f -c -o "$summary" "$@" >/dev/null 2>&1 || true
+  # The total line: seconds, usecs/call, calls, errors (when any), "total".
+  calls=$(awk '$NF == "total" {print (NF == 6 ? $(NF-2) : $(NF-1))}' \
+    "$summary")
+  instructions=$( (valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    "$@" 2>&1 >/dev/null || true) | sed -n 's/.*Collected : *//p')
+  echo "${calls:-?} ${instructions:-?}"
 }
 
 printf '%-10s %-22s %10s %14s\n' case run syscalls instructions
@@ -53,6 +56,10 @@ for label in fpc-3.2.2 lazbuild castle; do
   mapfile -t read_files <"$list"
   mapfile -t units < <("$tarnwick" units --exact --paths "$@" 2>/dev/null)
   "$tarnwick" units --exact "$@" >/dev/null 2>&1 # the cache, warm
+  # Under valgrind the program is valgrind's own, and so the cache's key:
+  # its cache is warmed apart.
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    "$tarnwick" units --exact "$@" >/dev/null 2>&1 || true
   row "$label" "units cold" "$tarnwick" units --exact --no-cache "$@"
   row "$label" "units warm" "$tarnwick" units --exact "$@"
   row "$label" "cat" cat -- "${read_files[@]}"
