@@ -5,7 +5,10 @@
 //   bench_exact [--reps N] TARNWICK LABEL PROJECT READ_LIST [ARG...]
 //               [-- LABEL PROJECT READ_LIST [ARG...]]...
 //
-// For each case (ARGs, such as --define x86_64, go to every tarnwick run):
+// For each case (ARGs, such as --define x86_64, go to every tarnwick run),
+// cold (--no-cache: every source read), first (the scan cache emptied
+// before the run, which reads every source and writes the cache) and warm
+// (a second run, from the cache; $XDG_CACHE_HOME names its folder):
 //   - `tarnwick units --exact PROJECT` against `cat` of every file the
 //     walk reads (READ_LIST: one host path a line, unit and include files
 //     alike). Target: at most 2x cat.
@@ -42,19 +45,26 @@ struct TCase {
 };
 
 // One timed tool: its commands (several when a file list is split to fit
-// the exec limit) and the exit code each run must give.
+// the exec limit) and the exit code each run must give; `before`, when
+// given, runs untimed before each run.
 struct TTool {
-  TTool(std::string n, std::vector<std::vector<std::string>> c, int want)
-      : name(std::move(n)), commands(std::move(c)), want_exit(want) {}
+  TTool(std::string n, std::vector<std::vector<std::string>> c, int want,
+        std::vector<std::string> b = {})
+      : name(std::move(n)),
+        commands(std::move(c)),
+        want_exit(want),
+        before(std::move(b)) {}
 
   std::string name;
   std::vector<std::vector<std::string>> commands;
   int want_exit;
+  std::vector<std::string> before;
   std::vector<double> ms;
   std::vector<double> cpu_ms;
 };
 
 bool RunTool(TLauncher& launcher, TTool& tool, bool keep) {
+  if (!tool.before.empty()) launcher.Run(tool.before);
   double total = 0, cpu = 0;
   for (const auto& command : tool.commands) {
     TRunResult r = launcher.Run(command);
@@ -122,17 +132,52 @@ bool CaseBench(TLauncher& launcher, const std::string& tarnwick, const TCase& c,
     command.insert(command.end() - 1, c.args.begin(), c.args.end());
     return command;
   };
+  // Each run of `first` starts without the cache's files.
+  const char* cache_home = std::getenv("XDG_CACHE_HOME");
+  const std::vector<std::string> forget = {
+      "/bin/sh", "-c", "rm -f \"$0\"/tarnwick/scans-*",
+      cache_home != nullptr ? cache_home : "/nonexistent"};
+  // The tools in the order they take turns, and the rows: our tool, its
+  // peer and the target.
   std::vector<TTool> tools;
-  tools.push_back(
-      {"tarnwick units", {exact({"units", "--exact", c.project})}, 0});
-  tools.push_back({"cat", SplitCommands({"cat", "--"}, read), 0});
+  struct TPair {
+    std::string what;
+    size_t ours;
+    size_t peer;
+    double target;
+    const char* peer_name;
+  };
+  std::vector<TPair> pairs;
+  auto add = [&](TTool tool) {
+    tools.push_back(std::move(tool));
+    return tools.size() - 1;
+  };
+  const size_t cat = add({"cat", SplitCommands({"cat", "--"}, read), 0});
+  const std::vector<std::string> units_command =
+      exact({"units", "--exact", c.project});
+  std::vector<std::string> units_cold = units_command;
+  units_cold.insert(units_cold.begin() + 2, "--no-cache");
+  pairs.push_back({"units cold", add({"units cold", {units_cold}, 0}), cat,
+                   kMaxUnitsToCat, "cat"});
+  pairs.push_back({"units first",
+                   add({"units first", {units_command}, 0, forget}), cat,
+                   kMaxUnitsToCat, "cat"});
+  pairs.push_back({"units warm", add({"units warm", {units_command}, 0}), cat,
+                   kMaxUnitsToCat, "cat"});
   for (const char* text : kNowhere) {
+    const size_t grep =
+        add({"grep",
+             SplitCommands({"grep", "-F", "-i", "-e", text, "--"}, units), 1});
     std::vector<std::string> find = exact({"find", "--exact", c.project});
     find.push_back(text);
-    tools.push_back({"tarnwick find", {find}, 1});
-    tools.push_back(
-        {"grep", SplitCommands({"grep", "-F", "-i", "-e", text, "--"}, units),
-         1});
+    std::vector<std::string> find_cold = find;
+    find_cold.insert(find_cold.begin() + 2, "--no-cache");
+    pairs.push_back({std::string("find cold ") + text,
+                     add({"find cold", {find_cold}, 1}), grep, kMaxFindToGrep,
+                     "grep -F -i"});
+    pairs.push_back({std::string("find warm ") + text,
+                     add({"find warm", {find}, 1}), grep, kMaxFindToGrep,
+                     "grep -F -i"});
   }
   // Every tool in one loop, so that a slow spell of the machine falls on
   // all of them alike; rep 0 warms the caches.
@@ -141,16 +186,12 @@ bool CaseBench(TLauncher& launcher, const std::string& tarnwick, const TCase& c,
       if (!RunTool(launcher, tool, rep > 0)) return false;
     }
   }
-  auto row = [&](std::string what, const TTool& ours, const TTool& peer,
-                 double target, const char* peer_name) {
-    rows.push_back({c.label, std::move(what), Median(ours.ms), Median(peer.ms),
-                    Median(ours.cpu_ms), Median(peer.cpu_ms), target,
-                    peer_name});
-  };
-  row("units", tools[0], tools[1], kMaxUnitsToCat, "cat");
-  for (size_t t = 0; t < std::size(kNowhere); ++t) {
-    row(std::string("find ") + kNowhere[t], tools[2 + 2 * t], tools[3 + 2 * t],
-        kMaxFindToGrep, "grep -F -i");
+  for (const TPair& pair : pairs) {
+    const TTool& ours = tools[pair.ours];
+    const TTool& peer = tools[pair.peer];
+    rows.push_back({c.label, pair.what, Median(ours.ms), Median(peer.ms),
+                    Median(ours.cpu_ms), Median(peer.cpu_ms), pair.target,
+                    pair.peer_name});
   }
   return true;
 }
@@ -206,13 +247,13 @@ int main(int argc, char** argv) {
       "\nMedians of %d runs each after one warm-up, all the runs of a case "
       "taking turns.\n\n",
       reps);
-  std::printf("%-10s %-21s %-10s %8s %8s %6s %8s %8s %6s  %s\n", "case", "run",
+  std::printf("%-10s %-31s %-10s %8s %8s %6s %8s %8s %6s  %s\n", "case", "run",
               "peer", "tw ms", "peer ms", "ratio", "tw cpu", "peer cpu",
               "ratio", "target (wall)");
   for (const TRow& r : rows) {
     const double ratio = r.tarnwick / r.peer;
     std::printf(
-        "%-10s %-21s %-10s %8.1f %8.1f %5.2fx %8.1f %8.1f %5.2fx  <= %.1fx "
+        "%-10s %-31s %-10s %8.1f %8.1f %5.2fx %8.1f %8.1f %5.2fx  <= %.1fx "
         "%s\n",
         r.label.c_str(), r.what.c_str(), r.peer_name, r.tarnwick, r.peer, ratio,
         r.tarnwick_cpu, r.peer_cpu, r.tarnwick_cpu / r.peer_cpu, r.target,

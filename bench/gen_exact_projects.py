@@ -3,12 +3,6 @@
 
   gen_exact_projects.py OUT
 
-OUT/lazbuild/LAZBUILD.DPR: Lazarus's lazbuild.lpr (Debian lazarus-ide),
-with a .DOF whose search path is what lazbuild hands the compiler for its
-.lpi: the project's own folders, those of the packages it requires (read
-from their .lpk files, for Linux, x86_64 and the nogui widget set), and
-the unit folders of fpc.cfg, where the runtime library lies precompiled.
-
 OUT/castle/CASTLEENGINE.DPR: Castle Game Engine's library
 (deprecated_library/castleengine.lpr of Debian castle-game-engine-src),
 whose search path names every folder of the engine's sources for Linux
@@ -16,38 +10,21 @@ whose search path names every folder of the engine's sources for Linux
 and fpc.cfg's unit folders.
 
 A project whose sources are not installed is left out with a note on
-stderr. The main files are copies, as the source trees are read-only.
+stderr. The main file is a copy, as the source tree is read-only. (The
+lazbuild case reads Lazarus's own lazbuild.lpi, as lazbuild does.)
 """
 
 import glob
 import os
 import shutil
 import sys
-import xml.etree.ElementTree as ET
 
-LAZARUS = "/usr/lib/lazarus/2.2.6"
 CASTLE = "/usr/src/castle-game-engine-7.0"
 FPC_UNITS = "/usr/lib/x86_64-linux-gnu/fpc/3.2.2/units/x86_64-linux"
-MACROS = {"TargetOS": "linux", "TargetCPU": "x86_64", "LCLWidgetType": "nogui"}
 
 
 def win(path):
     return "Z:" + path.replace("/", "\\")
-
-
-def expand(value):
-    for name, text in MACROS.items():
-        value = value.replace("$(" + name + ")", text)
-    return value
-
-
-def folders_of(base, value):
-    result = []
-    for entry in expand(value or "").replace("\\", "/").split(";"):
-        entry = entry.strip()
-        if entry and "$(" not in entry:
-            result.append(os.path.normpath(os.path.join(base, entry)))
-    return result
 
 
 def fpc_unit_folders():
@@ -67,49 +44,6 @@ def write_project(folder, name, main, search_path):
     with open(os.path.join(folder, name + ".DOF"), "w", newline="") as dof:
         dof.write("[Directories]\r\nSearchPath=%s\r\n" %
                   ";".join(win(p) for p in unique))
-
-
-def lazbuild(out):
-    lpi = os.path.join(LAZARUS, "ide", "lazbuild.lpi")
-    if not os.path.isfile(lpi):
-        sys.stderr.write("gen_exact_projects.py: %s is not installed "
-                         "(lazarus-ide); skipping lazbuild\n" % lpi)
-        return
-    packages = {}
-    for lpk in glob.glob(LAZARUS + "/**/*.lpk", recursive=True):
-        packages.setdefault(os.path.basename(lpk)[:-4].lower(), lpk)
-
-    def search_paths(options, base):
-        paths = options.find("SearchPaths") if options is not None else None
-        if paths is None:
-            return [], []
-        get = lambda tag: (paths.find(tag).get("Value")
-                           if paths.find(tag) is not None else "")
-        return (folders_of(base, get("OtherUnitFiles")),
-                folders_of(base, get("IncludeFiles")))
-
-    ide = os.path.dirname(lpi)
-    root = ET.parse(lpi).getroot()
-    units, includes = search_paths(root.find("CompilerOptions"), ide)
-    folders = [ide] + units + includes
-    todo = [p.get("Value") for p in root.iter("PackageName")]
-    done = set()
-    while todo:
-        name = todo.pop(0).lower()
-        if name in done or name not in packages:
-            continue
-        done.add(name)
-        lpk = packages[name]
-        base = os.path.dirname(lpk)
-        package = ET.parse(lpk).getroot().find("Package")
-        units, includes = search_paths(package.find("CompilerOptions"), base)
-        folders += [base] + units + includes
-        required = package.find("RequiredPkgs")
-        if required is not None:
-            todo += [p.get("Value") for p in required.iter("PackageName")]
-    write_project(os.path.join(out, "lazbuild"), "LAZBUILD",
-                  os.path.join(ide, "lazbuild.lpr"),
-                  folders + fpc_unit_folders())
 
 
 def castle(out):
@@ -134,7 +68,6 @@ def main():
     if len(sys.argv) != 2:
         sys.stderr.write("usage: gen_exact_projects.py OUT\n")
         return 2
-    lazbuild(sys.argv[1])
     castle(sys.argv[1])
     return 0
 

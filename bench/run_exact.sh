@@ -4,15 +4,17 @@
 #              x86_64: bench/out/fpc-exact/PP.DPR, a copy of
 #              compiler/pp.pas whose .DOF names its source folders, walked
 #              with --define x86_64;
-#   lazbuild   Lazarus's lazbuild (lazarus-ide) with the folders of its
-#              .lpi and of the packages it needs, and fpc.cfg's unit
-#              folders, where the runtime library lies compiled;
+#   lazbuild   Lazarus's lazbuild (lazarus-ide, lazarus-src-2.2): its own
+#              lazbuild.lpi, read as lazbuild reads it, with the packages
+#              it requires and fpc.cfg;
 #   castle     Castle Game Engine's library (castle-game-engine-src) with
-#              every folder of the engine and fpc.cfg's unit folders.
-# (bench/gen_exact_projects.py makes the last two.) For each one,
-# bench_exact times `tarnwick units --exact` against `cat` of every file
-# the walk reads, and no-hit `tarnwick find --exact` against `grep -F -i`
-# over the unit files, all taking turns in one loop.
+#              every folder of the engine and fpc.cfg's unit folders
+#              (bench/gen_exact_projects.py makes it).
+# For each one, bench_exact times `tarnwick units --exact` against `cat`
+# of every file the walk reads, and no-hit `tarnwick find --exact` against
+# `grep -F -i` over the unit files, all taking turns in one loop: cold
+# (--no-cache), first (the scan cache emptied before) and warm (from the
+# scan cache the run before wrote).
 #
 #   bench/run_exact.sh [--install] [--reps N]
 #
@@ -35,7 +37,7 @@ cmake --build "$build" --target tarnwick bench_exact >/dev/null
 # shellcheck source=bench/fpc_project.sh
 source "$repo/bench/fpc_project.sh"
 if ((install)); then
-  for p in lazarus-ide castle-game-engine-src strace; do
+  for p in lazarus-ide lazarus-src-2.2 castle-game-engine-src strace; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
       grep -q "install ok installed" || apt_install "$p"
   done
@@ -44,15 +46,16 @@ export XDG_CACHE_HOME=$out/cache
 tarnwick=$build/bin/tarnwick
 cases=()
 
-# The host paths of the regular files the walk of `$@` opens, one a line.
+# The host paths of the regular files the walk of `$@` opens, one a line
+# (without the scan cache, which spares a warm walk the reading).
 files_read() {
   local trace=$out/exact-trace.txt
   if ! command -v strace >/dev/null; then
     "$tarnwick" units --exact --paths "$@" 2>/dev/null
     return
   fi
-  strace -f -qq -e trace=openat -o "$trace" "$tarnwick" units --exact "$@" \
-    >/dev/null 2>&1 || true
+  strace -f -qq -e trace=openat -o "$trace" \
+    "$tarnwick" units --exact --no-cache "$@" >/dev/null 2>&1 || true
   grep -v -e O_DIRECTORY -e ' = -1 ' "$trace" |
     sed -n 's/^.*openat(AT_FDCWD, "\([^"]*\)".*$/\1/p' |
     grep -v -E "^/(proc|sys|dev|etc)/|\.so(\.[0-9]+)*$|^$XDG_CACHE_HOME/" |
@@ -64,6 +67,7 @@ add_case() {
   shift 2
   "$tarnwick" units --exact "$@" "$project" >/dev/null 2>&1 # the macro cache
   files_read "$@" "$project" >"$out/exact-$label.files"
+  echo "$project" >"$out/exact-$label.project" # for bench/count_exact.sh
   ((${#cases[@]})) && cases+=(--)
   cases+=("$label" "$project" "$out/exact-$label.files" "$@")
 }
@@ -82,8 +86,16 @@ if ! command -v strace >/dev/null; then
     "only. --install installs it." >&2
 fi
 python3 "$repo/bench/gen_exact_projects.py" "$out"
-[[ -f $out/lazbuild/LAZBUILD.DPR ]] &&
-  add_case lazbuild "$out/lazbuild/LAZBUILD.DPR"
+lazbuild_lpi=
+if command -v lazbuild >/dev/null; then
+  lazbuild_lpi=$(dirname "$(realpath "$(command -v lazbuild)")")/ide/lazbuild.lpi
+fi
+if [[ -f $lazbuild_lpi ]]; then
+  add_case lazbuild "$lazbuild_lpi"
+else
+  echo "run_exact.sh: lazbuild.lpi is not installed (lazarus-ide," \
+    "lazarus-src-2.2); skipping lazbuild" >&2
+fi
 [[ -f $out/castle/CASTLEENGINE.DPR ]] &&
   add_case castle "$out/castle/CASTLEENGINE.DPR"
 if ((${#cases[@]} == 0)); then

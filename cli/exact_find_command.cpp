@@ -9,8 +9,8 @@
 
 namespace tarnwick {
 
-const std::vector<std::string> kExactSearchFlags = {"--exact", "--word",
-                                                    "--code", "--match-case"};
+const std::vector<std::string> kExactSearchFlags = {
+    "--exact", "--word", "--code", "--match-case", "--no-cache"};
 
 int RunExactFindCommand(const std::vector<std::string>& args) {
   TExactOptions options;

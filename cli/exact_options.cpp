@@ -5,6 +5,8 @@
 
 #include "cli/project_units.h"
 #include "cli/usage.h"
+#include "engine/scan_cache.h"
+#include "platform/cache_folder.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
 
@@ -179,8 +181,19 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
     request.choices.lazarus_dir = ProjectFileArgument(options.lazarus_dir);
   TExactProject project;
   TExactFailure failure;
+  // The scans of unchanged files come from the last run's.
+  TWalkOptions walk = walk_options;
+  std::string cache_folder;
+  if (!options.Has("--no-cache")) {
+    cache_folder = UserCacheFolder(true);
+    if (!cache_folder.empty()) cache_folder = fs.FromHostPath(cache_folder);
+  }
+  TScanCache cache(fs, cache_folder, request.project, ProgramStamp());
+  cache.Attach(&walk);
   if (OpenExactProject(fs, request, warnings->Sink(), &project, &failure,
-                       walk_options)) {
+                       walk)) {
+    // A cache that cannot be written only costs the next run its scans.
+    cache.Save();
     return project;
   }
   switch (failure.kind) {

@@ -66,7 +66,9 @@ class TWarningPrinter {
 // Opens PROJECT (options.words[0]) through the engine on the process's
 // file system and walks it with `walk_options`, the options' settings
 // after the project's; relative paths in the options are the current
-// folder's. PROJECT may name a folder only when `folder_ok` (see
+// folder's. The scans of unit files come from the user's cache folder
+// (engine/scan_cache.h) and go back there, unless the options hold
+// --no-cache. PROJECT may name a folder only when `folder_ok` (see
 // ProjectForPlace). Throws EFOpenError when the project file cannot be
 // read, std::invalid_argument for a bad target, and std::runtime_error
 // with the engine's reason for any other failure (a malformed options or

@@ -73,7 +73,7 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
   if (!ParseExactOptions(
           args,
           {"--exact", "--refresh", "--missing", "--paths", "--compiled",
-           "--strict", "--graph", "--cycles", "--explain"},
+           "--strict", "--graph", "--cycles", "--explain", "--no-cache"},
           &options, &error)) {
     return UsageError(error);
   }

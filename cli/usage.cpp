@@ -33,7 +33,7 @@ Commands:
         [--lazarus-dir DIR] [FPC-OPTION]...
         [--missing | --paths | --compiled [--paths] | --graph |
          --cycles [--explain]]
-        [--strict] PROJECT
+        [--strict] [--no-cache] PROJECT
       Exact mode: the units the compilers would compile, found by reading
       the sources as they do (comments, strings, {$IFDEF}/{$IF}, include
       files, X in 'path'). Names are upper-cased identifiers sorted by
@@ -57,7 +57,11 @@ Commands:
       beside the including file, in the project's folder and the include
       path. delphi-win32: .pas only, ignoring letter case. A unit found
       only compiled (.ppu, .dcu) is compiled, not missing. Never reads or
-      writes the .USC cache.
+      writes the .USC cache. What each unit file's reading found is kept
+      in $XDG_CACHE_HOME/tarnwick (or ~/.cache/tarnwick), one file for
+      each project and its settings; the next run takes it for every
+      file whose stamp (and whose includes' stamps) did not change. That
+      cache may be deleted at any time.
         --define NAME[=VALUE], --undefine NAME
                    the same as -dNAME[:=VALUE] and -uNAME
         --target T fpc (the installed compiler's symbols, asked and cached;
@@ -106,6 +110,8 @@ Commands:
                    B in its interface: the entry can move to its
                    implementation" at the place of the uses entry
         --strict   exit status 1 when a warning was given
+        --no-cache neither read nor write exact mode's cache; one that
+                   cannot be written is passed over in silence
       Faults go to stderr as HOSTPATH:LINE: warning: TEXT and the walk goes
       on (a HOSTPATH with a line break or another control character in it
       is written in double quotes with C's escapes). A unit or include
@@ -146,14 +152,13 @@ Commands:
       written, 1 when a file could not be written or another failure
       occurred, 2 on bad usage.
 
-  find --exact [--word] [--code] PROJECT TEXT
-  replace --exact [--word] [--code] PROJECT FIND REPLACE [--all] [--dry-run]
-          [--break-links] [--outside]
+  find --exact [--word] [--code] [--no-cache] PROJECT TEXT
+  replace --exact [--word] [--code] [--no-cache] PROJECT FIND REPLACE [--all]
+          [--dry-run] [--break-links] [--outside]
       The same in exact mode's units, with every occurrence in a line.
       They take --define, --undefine, --target, --config, --platform,
-      --build-mode, --lazarus-dir and the FPC-OPTIONs as units --exact
-      does; replace --exact writes as
-      replace does.
+      --build-mode, --lazarus-dir, --no-cache and the FPC-OPTIONs as
+      units --exact does; replace --exact writes as replace does.
         --word     whole identifiers only
         --code     not in comments, strings or inactive {$IFDEF} branches
         --outside  also replace in units outside the project's folder and

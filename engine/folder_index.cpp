@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/dir_name_index.h"
@@ -11,6 +12,8 @@
 namespace tarnwick {
 
 struct TFolderIndex::TFolder {
+  std::string path;  // as first asked for
+  TFileSystem::TStamp stamp;
   bool listed = false;
   std::vector<TFolderEntry> entries;  // in byte order; never changed after
   // Upper-cased name -> the first entry in byte order with that name; made
@@ -80,6 +83,12 @@ TFolderIndex::TFolder& TFolderIndex::Folder(std::string_view path) {
   if (inserted) {
     it->second = std::make_unique<TFolder>();
     TFolder& folder = *it->second;
+    folder.path = path;
+    // The stamp first: a change while the folder is listed then shows.
+    if (!fs_.FolderStampOf(path, &folder.stamp)) {
+      folder.stamp = TFileSystem::TStamp();
+      if (errno != ENOENT && errno != ENOTDIR) stamps_known_ = false;
+    }
     folder.listed = fs_.ListFolder(path, &folder.entries);
     if (folder.listed) {
       ++listings_;
@@ -198,6 +207,15 @@ std::vector<std::string> TFolderIndex::Subfolders(std::string_view folder) {
     if (entry.kind == TFolderEntry::TKind::kFolder) names.push_back(entry.name);
   }
   return names;
+}
+
+bool TFolderIndex::Stamps(
+    std::vector<std::pair<std::string, TFileSystem::TStamp>>* stamps) const {
+  stamps->clear();
+  stamps->reserve(folders_.size());
+  for (const auto& [key, folder] : folders_)
+    stamps->emplace_back(folder->path, folder->stamp);
+  return stamps_known_;
 }
 
 size_t TFolderIndex::AddSearchPath(std::vector<std::string> folders) {

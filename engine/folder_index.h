@@ -9,7 +9,8 @@
 // changes since) and refers to the file system, which must outlive it. A
 // folder that cannot be listed (or a file system that cannot list) is
 // asked name by name, through one probe, matching as that file system
-// matches. Paths are absolute Windows paths.
+// matches. Paths are absolute Windows paths. The folders' stamps are
+// kept too, for a cache of the lookups to check later.
 #ifndef TARNWICK_ENGINE_FOLDER_INDEX_H_
 #define TARNWICK_ENGINE_FOLDER_INDEX_H_
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -67,6 +69,13 @@ class TFolderIndex {
   // How many folders have been listed.
   size_t listings() const { return listings_; }
 
+  // Each folder looked into, spelled as first asked for, with its stamp
+  // from just before it was listed (a size of -1: there was no such
+  // folder). While they all keep their stamps, every lookup here finds
+  // what it found. False when the stamp of one could not be known.
+  bool Stamps(
+      std::vector<std::pair<std::string, TFileSystem::TStamp>>* stamps) const;
+
  private:
   struct TFolder;
   struct TSearchPath;
@@ -87,6 +96,7 @@ class TFolderIndex {
   std::string last_path_;
   TFolder* last_folder_ = nullptr;
   size_t listings_ = 0;
+  bool stamps_known_ = true;
 };
 
 }  // namespace tarnwick

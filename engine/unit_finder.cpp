@@ -270,8 +270,53 @@ bool TUnitFinder::FindCompiled(std::string_view file_name,
   return false;
 }
 
+std::string TUnitFinder::SettingsKey() const {
+  std::string key = rules_ == TLookupRules::kFreePascal ? "fpc" : "delphi";
+  auto add = [&key](std::string_view name, std::string_view value) {
+    key += '\n';
+    key += name;
+    key += ' ';
+    key += value;
+  };
+  add("current", project_dir_);
+  add("main", main_dir_);
+  add("output", output_dir_);
+  for (const std::string& folder : unit_path_) add("unit", folder);
+  for (const std::string& folder : include_path_) add("include", folder);
+  for (const std::string& scope : scopes_) add("scope", scope);
+  for (const std::string& extension : source_extensions_)
+    add("extension", extension);
+  return key;
+}
+
+void TUnitFinder::SetMemo(TLookupMemo memo) {
+  for (auto& [asked, found] : memo_.units)
+    memo.units.insert_or_assign(asked, std::move(found));
+  for (auto& [asked, found] : memo_.includes)
+    memo.includes.insert_or_assign(asked, std::move(found));
+  for (auto& [path, host] : memo_.hosts)
+    memo.hosts.insert_or_assign(path, std::move(host));
+  memo_ = std::move(memo);
+}
+
 TUnitLookup TUnitFinder::FindUnit(std::string_view name,
                                   std::string_view in_path) {
+  // Many units use the same ones: each lookup is made once, as long as
+  // the unit asking has no unit path of its own.
+  std::string key(name);
+  key += '\n';
+  key += in_path;
+  for (const std::string& folder : local_unit_path_) {
+    key += '\n';
+    key += folder;
+  }
+  auto [it, inserted] = memo_.units.try_emplace(std::move(key));
+  if (inserted) it->second = LookUpUnit(name, in_path);
+  return it->second;
+}
+
+TUnitLookup TUnitFinder::LookUpUnit(std::string_view name,
+                                    std::string_view in_path) {
   TUnitLookup found;
   // fpc tries a name of more than eight letters again by its first eight,
   // as DOS would have kept it.
@@ -287,6 +332,25 @@ TUnitLookup TUnitFinder::FindUnit(std::string_view name,
 
 std::string TUnitFinder::FindInclude(const std::string& includer,
                                      std::string_view written) {
+  // Unit after unit includes the same settings file: the answer depends on
+  // the including file's folder (its name only for "*"), the name and the
+  // unit's own include path, and the folders do not change during a walk.
+  std::string key = !written.empty() && written[0] == '*'
+                        ? includer
+                        : std::string(FolderOf(includer));
+  key += '\n';
+  key += written;
+  for (const std::string& folder : local_include_path_) {
+    key += '\n';
+    key += folder;
+  }
+  auto [it, inserted] = memo_.includes.try_emplace(std::move(key));
+  if (inserted) it->second = LookUpInclude(includer, written);
+  return it->second;
+}
+
+std::string TUnitFinder::LookUpInclude(const std::string& includer,
+                                       std::string_view written) {
   const size_t separator = written.find_last_of("\\/");
   const std::string_view folder_part = separator == std::string_view::npos
                                            ? std::string_view()
@@ -346,29 +410,51 @@ std::string TUnitFinder::FindInclude(const std::string& includer,
   return "";
 }
 
-bool TUnitFinder::ReadFile(const std::string& path, std::string* contents) {
+bool TUnitFinder::ReadInclude(const std::string& path, std::string* contents,
+                              TFileSystem::TStamp* stamp) {
   // Small include files are read for unit after unit (a project's settings
   // in every one of them): each is read from the file system once a walk.
   // A large one is mostly included once, and a copy would cost as much as
   // reading it again.
   constexpr size_t kKeptIncludeSize = 64 * 1024;
   if (auto it = include_texts_.find(path); it != include_texts_.end()) {
-    *contents = it->second;
+    *contents = it->second.text;
+    *stamp = it->second.stamp;
     return true;
   }
-  TFileSystem::TStamp fresh;
-  if (fs_.ReadFileUpTo(path, kMaxSourceSize, &fresh, contents) !=
+  *stamp = TFileSystem::TStamp();
+  if (fs_.ReadFileUpTo(path, kMaxSourceSize, stamp, contents) !=
       TFileSystem::TReadResult::kRead)
     return false;
+  stamps_[path] = *stamp;
   if (contents->size() <= kKeptIncludeSize)
-    include_texts_.emplace(path, *contents);
+    include_texts_.emplace(path, TKeptText{*contents, *stamp});
   return true;
 }
 
+bool TUnitFinder::StampOf(const std::string& path, TFileSystem::TStamp* stamp) {
+  auto [it, inserted] = stamps_.try_emplace(path);
+  if (inserted && !fs_.StampOf(path, &it->second))
+    it->second = TFileSystem::TStamp();
+  *stamp = it->second;
+  return stamp->size >= 0;
+}
+
 std::string TUnitFinder::HostPath(const std::string& path) {
-  // Asked for every file the preprocessor opens. A file the finder found
-  // is spelled as its folder lists it, so its host path is its folder's
-  // and its name: one mapping per folder, not per file.
+  // Asked for every file the preprocessor opens and every unit shown.
+  if (auto it = memo_.hosts.find(path); it != memo_.hosts.end())
+    return it->second;
+  bool listed = false;
+  std::string host = LookUpHostPath(path, &listed);
+  // Only an answer from the folders' listings holds while they do.
+  if (listed) memo_.hosts.emplace(path, host);
+  return host;
+}
+
+std::string TUnitFinder::LookUpHostPath(const std::string& path, bool* listed) {
+  // A file the finder found is spelled as its folder lists it, so its
+  // host path is its folder's and its name: one mapping per folder, not
+  // per file.
   const size_t slash = path.rfind('\\');
   if (slash != std::string::npos && slash + 1 < path.size()) {
     const std::string_view name = std::string_view(path).substr(slash + 1);
@@ -380,6 +466,7 @@ std::string TUnitFinder::HostPath(const std::string& path) {
         std::string host = it->second;
         if (host.back() != '/') host += '/';
         host += name;
+        *listed = true;
         return host;
       }
     }

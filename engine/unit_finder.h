@@ -66,6 +66,23 @@ struct TUnitLookup {
   // The unit's name, upper case: the name asked for, or SCOPE.NAME when it
   // was found under a unit scope, as the compiler then names it.
   std::string name;
+  bool operator==(const TUnitLookup&) const = default;
+};
+
+// What a finder's lookups found, by what was asked: a later walk with the
+// same settings gets the same answers while every folder the lookups
+// looked into keeps its stamp (TFolderIndex::Stamps), so a cache may keep
+// them (engine/scan_cache.h). A plain value.
+struct TLookupMemo {
+  // By the name as written, the in-path and the unit's own unit path.
+  std::unordered_map<std::string, TUnitLookup> units;
+  // By the includer's folder (its path for "*"), the name and the unit's
+  // own include path.
+  std::unordered_map<std::string, std::string> includes;
+  // Host paths of files found, by path.
+  std::unordered_map<std::string, std::string> hosts;
+  size_t size() const { return units.size() + includes.size() + hosts.size(); }
+  bool operator==(const TLookupMemo&) const = default;
 };
 
 class TUnitFinder : public TIncludeSource {
@@ -82,6 +99,14 @@ class TUnitFinder : public TIncludeSource {
   TLookupRules rules() const { return rules_; }
   TFileSystem& file_system() const { return fs_; }
   const TFolderIndex& folder_index() const { return index_; }
+  // What the lookups have found so far; a walk may start from answers
+  // kept from an earlier one, when its folders have not changed since.
+  const TLookupMemo& memo() const { return memo_; }
+  // Answers this walk has already found are kept over those given.
+  void SetMemo(TLookupMemo memo);
+  // Everything besides the folders' contents that a lookup depends on:
+  // the rules, the folders and how they are searched, the scopes.
+  std::string SettingsKey() const;
 
   // The lookups from now on are for the unit in `unit_file`: its own
   // {$UNITPATH} and {$INCLUDEPATH} folders start out empty.
@@ -121,9 +146,19 @@ class TUnitFinder : public TIncludeSource {
                           std::string_view name) override;
   // Reads an include file of at most kMaxSourceSize bytes (a larger one
   // fails with errno EFBIG); a small one once a walk, kept for the next
-  // unit that includes it.
-  bool ReadFile(const std::string& path, std::string* contents) override;
+  // unit that includes it. `*stamp` is the stamp of what was read.
+  bool ReadInclude(const std::string& path, std::string* contents,
+                   TFileSystem::TStamp* stamp);
+  bool ReadFile(const std::string& path, std::string* contents) override {
+    TFileSystem::TStamp stamp;
+    return ReadInclude(path, contents, &stamp);
+  }
   std::string HostPath(const std::string& path) override;
+
+  // The stamp of the file `path` without reading it, asked of the file
+  // system once a walk (a file read in the walk has the stamp of that
+  // reading). False when there is no such file.
+  bool StampOf(const std::string& path, TFileSystem::TStamp* stamp);
 
  private:
   // Adds the spellings of the file name `name` that the compiler tries,
@@ -150,6 +185,11 @@ class TUnitFinder : public TIncludeSource {
   void AddDirectiveFolders(std::string_view value,
                            const std::string& first_base,
                            std::vector<std::string>* to);
+  // The lookups themselves.
+  TUnitLookup LookUpUnit(std::string_view name, std::string_view in_path);
+  std::string LookUpInclude(const std::string& includer,
+                            std::string_view written);
+  std::string LookUpHostPath(const std::string& path, bool* listed);
   // `name` under unit scope number `scope`, 1-based ("SCOPE.NAME"); 0 is
   // none (the name itself).
   std::string Scoped(size_t scope, std::string_view name) const;
@@ -175,7 +215,14 @@ class TUnitFinder : public TIncludeSource {
   std::vector<std::string> local_unit_path_;
   std::vector<std::string> local_include_path_;
   std::unordered_map<std::string, std::string> host_folders_;
-  std::unordered_map<std::string, std::string> include_texts_;
+  struct TKeptText {
+    std::string text;
+    TFileSystem::TStamp stamp;
+  };
+  std::unordered_map<std::string, TKeptText> include_texts_;
+  TLookupMemo memo_;
+  // By path: the stamp, or a size of -1 for no such file.
+  std::unordered_map<std::string, TFileSystem::TStamp> stamps_;
 };
 
 }  // namespace tarnwick

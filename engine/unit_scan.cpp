@@ -1,5 +1,6 @@
 #include "engine/unit_scan.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/source_limits.h"
@@ -12,27 +13,21 @@ namespace {
 // records on the way.
 class TRecordingSource : public TIncludeSource {
  public:
-  TRecordingSource(TUnitFinder& finder, TUnitScan* scan, bool stamped)
-      : finder_(finder), scan_(scan), stamped_(stamped) {}
-
-  bool ReadStamped(const std::string& path, std::string* contents) {
-    if (!stamped_) return finder_.ReadFile(path, contents);
-    TFileSystem::TStamp stamp;
-    if (finder_.file_system().ReadFileUpTo(path, kMaxSourceSize, &stamp,
-                                           contents) !=
-        TFileSystem::TReadResult::kRead) {
-      return false;
-    }
-    scan_->files.emplace_back(path, stamp);
-    return true;
-  }
+  TRecordingSource(TUnitFinder& finder, TUnitScan* scan)
+      : finder_(finder), scan_(scan) {}
 
   std::string FindInclude(const std::string& includer,
                           std::string_view name) override {
-    return finder_.FindInclude(includer, name);
+    std::string found = finder_.FindInclude(includer, name);
+    scan_->lookups.push_back(
+        {includer, std::string(name), found, local_include_paths_});
+    return found;
   }
   bool ReadFile(const std::string& path, std::string* contents) override {
-    return ReadStamped(path, contents);
+    TFileSystem::TStamp stamp;
+    if (!finder_.ReadInclude(path, contents, &stamp)) return false;
+    scan_->files.emplace_back(path, stamp);
+    return true;
   }
   std::string HostPath(const std::string& path) override {
     return finder_.HostPath(path);
@@ -46,6 +41,7 @@ class TRecordingSource : public TIncludeSource {
   void AddIncludePath(const std::string& unit_file,
                       std::string_view value) override {
     scan_->local_paths.push_back({false, unit_file, std::string(value)});
+    local_include_paths_ = scan_->local_paths.size();
     finder_.AddIncludePath(unit_file, value);
   }
   void Included(const TIncludeDirective& directive) override {
@@ -58,17 +54,16 @@ class TRecordingSource : public TIncludeSource {
  private:
   TUnitFinder& finder_;
   TUnitScan* scan_;
-  bool stamped_;
+  // The local paths an include lookup depends on: those up to the last
+  // include path (a unit path changes no include lookup).
+  size_t local_include_paths_ = 0;
 };
 
 }  // namespace
 
 TUnitScan ScanUnit(TUnitFinder& finder, const std::string& path,
                    const TDefines& global, const TDialect& dialect,
-                   bool stamped, const TScanTextHook* hook) {
-  TUnitScan scan;
-  scan.path = path;
-  TRecordingSource source(finder, &scan, stamped);
+                   const TScanTextHook* hook) {
   // The unit file itself is read directly: the finder keeps only include
   // files, which many units read.
   std::string contents;
@@ -76,11 +71,24 @@ TUnitScan ScanUnit(TUnitFinder& finder, const std::string& path,
   if (finder.file_system().ReadFileUpTo(path, kMaxSourceSize, &stamp,
                                         &contents) !=
       TFileSystem::TReadResult::kRead) {
+    TUnitScan scan;
+    scan.path = path;
     scan.read_error = errno;
     return scan;
   }
-  if (stamped) scan.files.emplace_back(path, stamp);
+  return ScanUnitText(finder, path, std::move(contents), stamp, global, dialect,
+                      hook);
+}
+
+TUnitScan ScanUnitText(TUnitFinder& finder, const std::string& path,
+                       std::string contents, const TFileSystem::TStamp& stamp,
+                       const TDefines& global, const TDialect& dialect,
+                       const TScanTextHook* hook) {
+  TUnitScan scan;
+  scan.path = path;
   scan.read = true;
+  scan.files.emplace_back(path, stamp);
+  TRecordingSource source(finder, &scan);
   TPreprocessor reader(
       path, std::move(contents), global, dialect, &source,
       [&scan](const std::string& host, int line, const std::string& text) {
@@ -91,28 +99,54 @@ TUnitScan ScanUnit(TUnitFinder& finder, const std::string& path,
   scan.clauses = ReadUsesClauses(reader);
   // The rest is read for its faults and its skipped code.
   reader.ReadToEnd();
+  scan.outside_text = reader.ComparedOutsideText();
+  if (non_code) {
+    scan.has_non_code = true;
+    scan.non_code = reader.NonCodeRanges();
+  }
   if (hook != nullptr && hook->on_text) {
-    std::vector<std::pair<size_t, size_t>> ranges;
-    if (non_code) ranges = reader.NonCodeRanges();
-    hook->on_text(reader.UnitText(), stamp, non_code ? &ranges : nullptr);
+    hook->on_text(reader.UnitText(), stamp,
+                  non_code ? &scan.non_code : nullptr);
   }
   return scan;
 }
 
-bool ScanStillHolds(TFileSystem& fs, const TUnitScan& scan) {
-  if (!scan.read || scan.files.empty()) return false;
-  std::string contents;
-  for (const auto& [path, stamp] : scan.files) {
-    TFileSystem::TStamp now = stamp;
-    if (fs.ReadFileUpTo(path, kMaxSourceSize, &now, &contents) !=
-        TFileSystem::TReadResult::kUnchanged) {
-      return false;
-    }
+bool IncludesStillHold(TUnitFinder& finder, const TUnitScan& scan) {
+  if (!scan.read || scan.files.empty() || scan.outside_text) return false;
+  TFileSystem::TStamp now;
+  for (size_t i = 1; i < scan.files.size(); ++i) {
+    const auto& [path, stamp] = scan.files[i];
+    if (!finder.StampOf(path, &now) || now != stamp) return false;
   }
-  for (const TIncludeDirective& include : scan.includes) {
-    if (include.found.empty()) return false;
+  // Each lookup again, with the unit's own include paths as they stood:
+  // an include may have appeared in a folder searched before the one it
+  // was found in, or where none was found.
+  finder.StartUnit(scan.path);
+  size_t applied = 0;
+  for (const TIncludeLookup& lookup : scan.lookups) {
+    const size_t wanted = std::min(lookup.local_paths, scan.local_paths.size());
+    for (; applied < wanted; ++applied) {
+      const TLocalPath& local = scan.local_paths[applied];
+      if (local.unit_path) {
+        finder.AddUnitPath(local.unit_file, local.value);
+      } else {
+        finder.AddIncludePath(local.unit_file, local.value);
+      }
+    }
+    if (finder.FindInclude(lookup.includer, lookup.name) != lookup.found)
+      return false;
   }
   return true;
+}
+
+bool ScanStillHolds(TUnitFinder& finder, const TUnitScan& scan) {
+  if (!scan.read || scan.files.empty()) return false;
+  TFileSystem::TStamp now;
+  if (!finder.StampOf(scan.files[0].first, &now) ||
+      now != scan.files[0].second) {
+    return false;
+  }
+  return IncludesStillHold(finder, scan);
 }
 
 }  // namespace tarnwick

@@ -4,9 +4,10 @@
 // skips, the warnings given, and every file read with the stamp it had.
 //
 // A scan holds as long as every file it read keeps its stamp, the symbols
-// and dialect it was read with stay the same, and the folders searched
-// for includes do not change: that is what lets a caller keep scans
-// between walks. A plain value.
+// and dialect it was read with stay the same, and each include file it
+// looked for is found where it was (or still not found): that is what lets
+// a caller keep scans between walks, in memory (the language server) or
+// on disk (engine/scan_cache.h). A plain value.
 #ifndef TARNWICK_ENGINE_UNIT_SCAN_H_
 #define TARNWICK_ENGINE_UNIT_SCAN_H_
 
@@ -48,6 +49,16 @@ struct TLocalPath {
   bool operator==(const TLocalPath&) const = default;
 };
 
+// An include file the reading looked for, and what the finder gave.
+struct TIncludeLookup {
+  std::string includer;  // the file holding the directive
+  std::string name;      // as written
+  std::string found;     // "" when there was none
+  // How many of the scan's local paths (the first ones) were in force.
+  size_t local_paths = 0;
+  bool operator==(const TIncludeLookup&) const = default;
+};
+
 struct TUnitScan {
   std::string path;    // the unit file, as the finder gave it
   bool read = false;   // false: the file could not be read, and that is all
@@ -57,9 +68,19 @@ struct TUnitScan {
   std::vector<TSkippedRange> skipped;
   std::vector<TScanWarning> warnings;  // in the order given
   std::vector<TLocalPath> local_paths;
-  // Of a stamped scan: the unit file first, then each include file read,
-  // with its stamp.
+  // Every include lookup, in the order made.
+  std::vector<TIncludeLookup> lookups;
+  // The unit file first, then each include file read, with its stamp.
   std::vector<std::pair<std::string, TFileSystem::TStamp>> files;
+  // A condition compared a string that came from outside the files (the
+  // date, the time, an environment variable: {$I %DATE%}): another reading
+  // may differ, so the scan is not to be kept.
+  bool outside_text = false;
+  // Of a scan read with TScanTextHook::non_code: the unit file's comments,
+  // strings, directives and inactive branches, sorted and disjoint.
+  bool has_non_code = false;
+  std::vector<std::pair<size_t, size_t>> non_code;
+  bool operator==(const TUnitScan&) const = default;
 };
 
 // What a reader of the unit's text wants besides the scan.
@@ -76,18 +97,37 @@ struct TScanTextHook {
 };
 
 // Reads the unit file `path` and what it includes through `finder`, with
-// the symbols `global` in force at its start. With `stamped`, every file is
-// recorded with its stamp in `files`, for a scan to be kept; otherwise
-// include files come through the finder's own reading, and `files` stays
-// empty.
+// the symbols `global` in force at its start.
 TUnitScan ScanUnit(TUnitFinder& finder, const std::string& path,
                    const TDefines& global, const TDialect& dialect,
-                   bool stamped = false, const TScanTextHook* hook = nullptr);
+                   const TScanTextHook* hook = nullptr);
+// The same for the unit file's text `contents` with its stamp, read
+// already.
+TUnitScan ScanUnitText(TUnitFinder& finder, const std::string& path,
+                       std::string contents, const TFileSystem::TStamp& stamp,
+                       const TDefines& global, const TDialect& dialect,
+                       const TScanTextHook* hook = nullptr);
 
-// True when every file a stamped `scan` read still has the stamp it had
-// and it missed no include (one may have appeared since). Reads through
-// `fs`.
-bool ScanStillHolds(TFileSystem& fs, const TUnitScan& scan);
+// True when `scan`, made for the symbols and dialect the walk of `finder`
+// reads with, still holds: every file it read has the stamp it had, found
+// by the finder without a read, and each include lookup it made finds the
+// same file (or none) again. The finder's local paths are then those of
+// the scan's unit.
+bool ScanStillHolds(TUnitFinder& finder, const TUnitScan& scan);
+// The same except for the unit file's own stamp, which the caller checks
+// (having read the file anyway).
+bool IncludesStillHold(TUnitFinder& finder, const TUnitScan& scan);
+
+// How the walk asks for a unit file's scan (TWalkOptions::scan).
+struct TScanRequest {
+  TUnitFinder& finder;  // started for the unit
+  const std::string& path;
+  const TDefines& global;
+  const TDialect& dialect;
+  // The walk's hook: whoever answers calls on_text with the unit's text,
+  // when the hook has one, as ScanUnit would.
+  const TScanTextHook& hook;
+};
 
 }  // namespace tarnwick
 

@@ -26,8 +26,7 @@ TEST(ScanUnit, RecordsWhatAReaderOfTheSourceShows) {
   TProjectConfig config;
   TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
   TDefines none;
-  const TUnitScan scan =
-      ScanUnit(finder, "Z:\\p\\U.pas", none, TDialect{}, /*stamped=*/true);
+  const TUnitScan scan = ScanUnit(finder, "Z:\\p\\U.pas", none, TDialect{});
   ASSERT_TRUE(scan.read);
 
   std::vector<std::string> uses;
@@ -61,11 +60,11 @@ TEST(ScanUnit, RecordsWhatAReaderOfTheSourceShows) {
   EXPECT_EQ(scan.files[1].first, "Z:\\p\\names.inc");
 }
 
-TEST(ScanUnit, HoldsWhileItsFilesKeepTheirStamps) {
+TEST(ScanUnit, HoldsWhileItsFilesKeepTheirStampsAndItsIncludesTheirPlaces) {
   struct Case {
     const char* label;
     const char* unit;
-    const char* change;  // a file rewritten after the scan, or nullptr
+    const char* change;  // a file written after the scan, or nullptr
     bool holds;
   };
   const Case cases[] = {
@@ -74,31 +73,88 @@ TEST(ScanUnit, HoldsWhileItsFilesKeepTheirStamps) {
       {"an include changed", "unit U; {$I a} end.", "Z:\\p\\a.inc", false},
       {"an unrelated file changed", "unit U; {$I a} end.", "Z:\\p\\x.inc",
        true},
-      {"an include is missing", "unit U; {$I nosuch} end.", nullptr, false},
+      {"a missing include is still missing", "unit U; {$I nosuch} end.",
+       nullptr, true},
+      {"a missing include appeared", "unit U; {$I nosuch} end.",
+       "Z:\\p\\nosuch.inc", false},
+      {"an include appeared before the one found", "unit U; {$I b} end.",
+       "Z:\\p\\b.inc", false},
+      {"an include appeared after the one found", "unit U; {$I a} end.",
+       "Z:\\p\\inc\\a.inc", true},
+      {"an include found by the unit's own path appeared",
+       "unit U; {$I c} {$INCLUDEPATH inc} {$I c} end.", "Z:\\p\\inc\\c.inc",
+       false},
+      {"an include deleted", "unit U; {$I a} end.", "-Z:\\p\\a.inc", false},
   };
   for (const Case& c : cases) {
     TMemFileSystem fs;
     fs.AddFile("Z:\\p\\U.pas", c.unit);
     fs.AddFile("Z:\\p\\a.inc", "");
     fs.AddFile("Z:\\p\\x.inc", "");
+    fs.AddFile("Z:\\p\\inc\\b.inc", "");
     TProjectConfig config;
+    config.include_path = {"Z:\\p\\inc"};
+    auto scan_now = [&] {
+      TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
+      return ScanUnit(finder, "Z:\\p\\U.pas", TDefines{}, TDialect{});
+    };
+    const TUnitScan scan = scan_now();
+    if (c.change != nullptr && c.change[0] == '-') {
+      TMemFileSystem copy;
+      for (const char* f :
+           {"Z:\\p\\U.pas", "Z:\\p\\x.inc", "Z:\\p\\inc\\b.inc"})
+        copy.AddFile(f, *fs.Contents(f));
+      fs = copy;
+    } else if (c.change != nullptr) {
+      const std::string* old = fs.Contents(c.change);
+      fs.AddFile(c.change, old != nullptr ? *old : "");
+    }
     TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
-    const TUnitScan scan =
-        ScanUnit(finder, "Z:\\p\\U.pas", TDefines{}, TDialect{}, true);
-    if (c.change != nullptr) fs.AddFile(c.change, *fs.Contents(c.change));
-    EXPECT_EQ(ScanStillHolds(fs, scan), c.holds) << c.label;
+    EXPECT_EQ(ScanStillHolds(finder, scan), c.holds) << c.label;
+    // Whatever holds reads as a new scan would.
+    if (c.holds) {
+      EXPECT_EQ(scan, scan_now()) << c.label;
+    }
   }
   TMemFileSystem fs;
   TProjectConfig config;
   TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
-  EXPECT_FALSE(
-      ScanUnit(finder, "Z:\\p\\none.pas", TDefines{}, TDialect{}).read);
-  // A scan without stamps cannot be kept.
-  fs.AddFile("Z:\\p\\U.pas", "unit U; end.");
-  const TUnitScan plain =
-      ScanUnit(finder, "Z:\\p\\U.pas", TDefines{}, TDialect{});
-  EXPECT_TRUE(plain.read);
-  EXPECT_FALSE(ScanStillHolds(fs, plain));
+  const TUnitScan unread =
+      ScanUnit(finder, "Z:\\p\\none.pas", TDefines{}, TDialect{});
+  EXPECT_FALSE(unread.read);
+  EXPECT_FALSE(ScanStillHolds(finder, unread));
+}
+
+TEST(ScanUnit, IsNotKeptWhenTheClockOrTheEnvironmentDecidedACondition) {
+  struct Case {
+    const char* label;
+    const char* unit;
+    bool outside;
+  };
+  const Case cases[] = {
+      {"the date compared",
+       "unit U; const D = {$I %DATE%}; {$IF 'x' = 'y'}{$ENDIF} end.", true},
+      {"an environment variable compared",
+       "unit U; const D = {$I %HOME%}; {$IF 'x' = 'y'}{$ENDIF} end.", true},
+      {"the file's name compared",
+       "unit U; const D = {$I %FILE%}; {$IF 'x' = 'y'}{$ENDIF} end.", false},
+      {"the date not compared",
+       "unit U; const D = {$I %DATE%}; {$IF 1 = 1}{$ENDIF} end.", false},
+      {"another string compared",
+       "unit U; const D = {$I %DATE%}; E = 'e'; {$IF 'x' = 'y'}{$ENDIF} end.",
+       false},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs;
+    fs.AddFile("Z:\\p\\U.pas", c.unit);
+    TProjectConfig config;
+    TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
+    TDialect fpc;
+    fpc.free_pascal = true;
+    const TUnitScan scan = ScanUnit(finder, "Z:\\p\\U.pas", TDefines{}, fpc);
+    EXPECT_EQ(scan.outside_text, c.outside) << c.label;
+    EXPECT_EQ(ScanStillHolds(finder, scan), !c.outside) << c.label;
+  }
 }
 
 TEST(WalkProject, TakesScansFromTheCallerAndTellsProgress) {
@@ -111,9 +167,10 @@ TEST(WalkProject, TakesScansFromTheCallerAndTellsProgress) {
   std::vector<std::string> scanned;
   std::vector<std::string> progress;
   TWalkOptions options;
-  options.scan = [&](const std::string& path) {
-    scanned.push_back(path);
-    return ScanUnit(finder, path, TDefines{}, TDialect{});
+  options.scan = [&](const TScanRequest& request) {
+    scanned.push_back(request.path);
+    return ScanUnit(request.finder, request.path, request.global,
+                    request.dialect, &request.hook);
   };
   options.progress = [&](size_t read, size_t known) {
     progress.push_back(std::to_string(read) + "/" + std::to_string(known));

@@ -100,25 +100,25 @@ TWalkResult WalkProject(TUnitFinder& finder,
     TUnitScan scan;
     bool out_of_memory = false;
     try {
+      TScanTextHook hook;
+      hook.non_code = options.non_code;
+      if (options.on_read) {
+        hook.on_text =
+            [&](std::string_view text, const TFileSystem::TStamp& stamp,
+                const std::vector<std::pair<size_t, size_t>>* non_code) {
+              TReadUnit unit;
+              unit.index = index;
+              unit.host_path = finder.HostPath(path);
+              unit.text = text;
+              unit.stamp = stamp;
+              unit.non_code = non_code;
+              options.on_read(result, unit);
+            };
+      }
       if (options.scan) {
-        scan = options.scan(path);
+        scan = options.scan({finder, path, global, dialect, hook});
       } else {
-        TScanTextHook hook;
-        hook.non_code = options.non_code;
-        if (options.on_read) {
-          hook.on_text =
-              [&](std::string_view text, const TFileSystem::TStamp& stamp,
-                  const std::vector<std::pair<size_t, size_t>>* non_code) {
-                TReadUnit unit;
-                unit.index = index;
-                unit.host_path = finder.HostPath(path);
-                unit.text = text;
-                unit.stamp = stamp;
-                unit.non_code = non_code;
-                options.on_read(result, unit);
-              };
-        }
-        scan = ScanUnit(finder, path, global, dialect, false, &hook);
+        scan = ScanUnit(finder, path, global, dialect, &hook);
       }
     } catch (const std::bad_alloc&) {
       // What this unit took is free again: the walk goes on without it.

@@ -71,15 +71,16 @@ struct TReadUnit {
 };
 
 struct TWalkOptions {
-  // Called with each unit file right after the walk read it (not for a
-  // scan that `scan` answered from what it kept).
+  // Called with each unit file right after the walk read it (also for a
+  // scan that `scan` answered from what it kept, once it read the text).
   std::function<void(const TWalkResult& walk, const TReadUnit& read)> on_read;
   // Whether on_read needs the non-code ranges: each unit is then read
   // token by token, with no skimming.
   bool non_code = false;
   // Reads one unit file, instead of ScanUnit: a cache may answer for a
-  // file it has read before.
-  std::function<TUnitScan(const std::string& path)> scan;
+  // file it has read before. It calls the request's hook as ScanUnit
+  // would, so that on_read sees each unit file's text either way.
+  std::function<TUnitScan(const TScanRequest& request)> scan;
   // Told after each unit file read: how many are read and how many units
   // are known so far. May throw to stop the walk, which keeps no state of
   // its own beyond the call.

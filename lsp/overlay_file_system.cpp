@@ -179,6 +179,14 @@ TFileSystem::TReadResult TOverlayFileSystem::ReadFileUpTo(
   return base_.ReadFileUpTo(windows_path, max_size, stamp, contents);
 }
 
+bool TOverlayFileSystem::StampOf(std::string_view windows_path, TStamp* stamp) {
+  if (const TEntry* entry = Find(windows_path)) {
+    *stamp = entry->stamp;
+    return true;
+  }
+  return base_.StampOf(windows_path, stamp);
+}
+
 void TOverlayFileSystem::WillRead(std::string_view windows_path) {
   if (Find(windows_path) == nullptr) base_.WillRead(windows_path);
 }

@@ -2,7 +2,9 @@
 // documents over the files on disk. A document's text is served in place
 // of the file's (also when no such file exists yet), with a stamp that
 // changes with every new text, so whatever keys a cache by stamps sees an
-// edit as a change; everything else goes to the wrapped file system.
+// edit as a change; everything else goes to the wrapped file system, but
+// for a folder's stamp, which it cannot tell (an open document may be new
+// in the folder).
 //
 // A path names an open document when it is spelled as the document was
 // opened, or when the wrapped system resolves it (ignoring letter case, as
@@ -44,6 +46,7 @@ class TOverlayFileSystem : public TFileSystem {
                                 std::string* contents) override;
   TReadResult ReadFileUpTo(std::string_view windows_path, int64_t max_size,
                            TStamp* stamp, std::string* contents) override;
+  bool StampOf(std::string_view windows_path, TStamp* stamp) override;
   void WillRead(std::string_view windows_path) override;
   bool WriteFile(std::string_view windows_path,
                  std::string_view contents) override;

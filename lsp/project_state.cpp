@@ -41,7 +41,7 @@ bool TProjectState::Refresh(const TCancelToken& cancel,
   size_t reused = 0;
   bool checked_config = false;
   TWalkOptions walk;
-  walk.scan = [&](const std::string& path) -> TUnitScan {
+  walk.scan = [&](const TScanRequest& unit) -> TUnitScan {
     cancel.Check();
     if (!checked_config) {
       checked_config = true;
@@ -52,14 +52,14 @@ bool TProjectState::Refresh(const TCancelToken& cancel,
         scans_target_ = opened.target.name;
       }
     }
-    auto it = scans_.find(path);
-    if (it != scans_.end() && ScanStillHolds(fs_, it->second)) {
+    auto it = scans_.find(unit.path);
+    if (it != scans_.end() && ScanStillHolds(unit.finder, it->second)) {
       ++reused;
       return it->second;
     }
-    TUnitScan scan = ScanUnit(*opened.finder, path, opened.target.defines,
-                              opened.target.dialect, /*stamped=*/true);
-    scans_[path] = scan;
+    TUnitScan scan =
+        ScanUnit(unit.finder, unit.path, unit.global, unit.dialect, &unit.hook);
+    scans_[unit.path] = scan;
     return scan;
   };
   walk.progress = [&](size_t read, size_t known) {

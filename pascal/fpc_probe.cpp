@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/cache_folder.h"
+
 extern char** environ;
 
 namespace tarnwick {
@@ -34,14 +36,6 @@ std::string StampOf(const std::string& path) {
   return path + " " + std::to_string(st.st_ino) + " " +
          std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
          "." + std::to_string(st.st_mtim.tv_nsec);
-}
-
-std::string CacheFolder() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/tarnwick";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') return "";
-  return std::string(home) + "/.cache/tarnwick";
 }
 
 bool ReadWholeFile(const std::string& path, std::string* out) {
@@ -160,7 +154,7 @@ bool AskFpcCached(const std::string& fpc,
   std::string key = "tarnwick fpc target 2\n" + StampOf(fpc) + "\n";
   for (const std::string& option : target_options) key += option + " ";
   key += "\n";
-  const std::string folder = CacheFolder();
+  const std::string folder = UserCacheFolder(false);
   const std::string name = CacheName(target_options);
   const std::string cache =
       folder.empty() || name.empty() ? "" : folder + "/" + name;
@@ -173,8 +167,7 @@ bool AskFpcCached(const std::string& fpc,
   if (!AskFpc(fpc, target_options, output)) return false;
   if (!cache.empty()) {
     // A cache that cannot be written only costs the next run the question.
-    mkdir((folder.substr(0, folder.rfind('/'))).c_str(), 0700);
-    mkdir(folder.c_str(), 0700);
+    UserCacheFolder(true);
     std::string temp = cache + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd >= 0) {

@@ -268,7 +268,10 @@ TToken TPreprocessor::Next() {
         }
       }
     }
-    if (token.kind == TTokenKind::kString && !skim) RememberString(token.text);
+    if (token.kind == TTokenKind::kString && !skim) {
+      RememberString(token.text);
+      last_string_outside_ = frame.outside;
+    }
     if (!skim) context_.Take(token, dialect_.modeswitches);
     return token;
   }

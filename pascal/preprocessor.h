@@ -46,6 +46,7 @@ struct TIncludeDirective {
   size_t name_end = 0;
   std::string name;   // as written, without quotes
   std::string found;  // the file it names, or "" when there is none
+  bool operator==(const TIncludeDirective&) const = default;
 };
 
 // Where included files come from.
@@ -157,6 +158,11 @@ class TPreprocessor {
   // file that are not code (comments, strings, directives, inactive
   // branches, a byte order mark), ascending and disjoint.
   std::vector<std::pair<size_t, size_t>> NonCodeRanges() const;
+
+  // True when a condition compared a string that came from outside the
+  // files ({$I %DATE%}, {$I %TIME%}, an environment variable): another
+  // reading of the same files may take another branch.
+  bool ComparedOutsideText() const { return compared_outside_text_; }
 
   const TDefines& defines() const { return defines_; }
   // The reading state as the directives read so far left it.
@@ -281,6 +287,8 @@ class TPreprocessor {
   // code before it; unknown once skimmed code may have held one.
   std::string last_string_;
   bool last_string_known_ = true;
+  bool last_string_outside_ = false;  // it came from outside the files
+  bool compared_outside_text_ = false;
 };
 
 }  // namespace tarnwick

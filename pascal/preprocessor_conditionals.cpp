@@ -154,6 +154,7 @@ bool TPreprocessor::Evaluate(const std::string& directive,
                    shown);
   }
   if (r.compared_strings) {
+    if (last_string_outside_) compared_outside_text_ = true;
     Warn(line, directive +
                    " compares strings as fpc 3.2.2 does: a quoted string "
                    "there stands for the last string constant before the "

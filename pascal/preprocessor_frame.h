@@ -30,6 +30,8 @@ struct TPreprocessor::TFrame {
   size_t use_begin = 0;
   size_t use_end = 0;
   int use_line = 0;
+  // A compiler value of {$I %NAME%} that another run may see otherwise.
+  bool outside = false;
 };
 
 namespace preprocessor_internal {

@@ -83,6 +83,7 @@ void TPreprocessor::IncludeText(const TToken& token,
   auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
   std::string value;
   bool number = false;
+  bool outside = false;  // the clock's or the environment's
   const int line = LineOf(token);
   if (key == "FILE") {
     const std::string& host = frames_.back()->host_path;
@@ -93,8 +94,10 @@ void TPreprocessor::IncludeText(const TToken& token,
   } else if (key == "DATE") {
     value = std::to_string(t.tm_year + 1900) + "/" + two(t.tm_mon + 1) + "/" +
             two(t.tm_mday);
+    outside = true;
   } else if (key == "TIME") {
     value = two(t.tm_hour) + ":" + two(t.tm_min) + ":" + two(t.tm_sec);
+    outside = true;
   } else if (key == "DATEYEAR" || key == "DATEMONTH" || key == "DATEDAY" ||
              key == "TIMEHOUR" || key == "TIMEMINUTE" || key == "TIMESECOND") {
     const int parts[] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
@@ -104,14 +107,16 @@ void TPreprocessor::IncludeText(const TToken& token,
     for (int i = 0; i < 6; ++i)
       if (key == names[i]) value = std::to_string(parts[i]);
     number = true;
+    outside = true;
   } else if (key == "FPCVERSION") {
     value = "3.2.2";
   } else if (key == "FPCTARGET" || key == "FPCTARGETCPU") {
     value = "x86_64";
   } else if (key == "FPCTARGETOS") {
     value = "Linux";
-  } else if (const char* env = std::getenv(key.c_str())) {
-    value = env;
+  } else {
+    if (const char* env = std::getenv(key.c_str())) value = env;
+    outside = true;
   }
   if (!number) {
     std::string quoted = "'";
@@ -122,6 +127,7 @@ void TPreprocessor::IncludeText(const TToken& token,
   TToken use = token;
   use.line = line;
   PushMacro(use, std::move(value));
+  frames_.back()->outside = outside;
 }
 
 }  // namespace tarnwick

@@ -25,11 +25,13 @@ struct TUsesEntry {
   // False when the name came from an include file rather than from the
   // file read: its offsets are then in that include file.
   bool in_unit_file = true;
+  bool operator==(const TUsesEntry&) const = default;
 };
 
 struct TUsesClauses {
   std::vector<TUsesEntry> interface_uses;  // a program's uses count here
   std::vector<TUsesEntry> implementation_uses;
+  bool operator==(const TUsesClauses&) const = default;
 };
 
 // Reads the uses clauses of one file from its active tokens; stops after

@@ -126,7 +126,7 @@ using TWriteStatus = TFileSystem::TWriteStatus;
 
 TWriteResult Failed(int error) { return {TWriteStatus::kFailed, error}; }
 
-TFileSystem::TStamp StampOf(const struct stat& st) {
+TFileSystem::TStamp StampOfStat(const struct stat& st) {
   TFileSystem::TStamp stamp;
   stamp.device = st.st_dev;
   stamp.inode = st.st_ino;
@@ -248,7 +248,7 @@ TWriteResult CommitFile(const TFileSystem::TPreparedWrite& prepared) {
     // this check and before the rename is lost, as with any editor.
     struct stat now;
     if (stat(prepared.target.c_str(), &now) != 0 ||
-        StampOf(now) != *prepared.expect) {
+        StampOfStat(now) != *prepared.expect) {
       unlink(prepared.temp.c_str());
       return {TWriteStatus::kChanged, 0};
     }
@@ -264,10 +264,12 @@ TWriteResult CommitFile(const TFileSystem::TPreparedWrite& prepared) {
 TWriteResult ReplaceFile(const std::string& target, std::string_view contents,
                          const TFileSystem::TWriteOptions& options) {
   TFileSystem::TPreparedWrite prepared;
-  TWriteResult result = PrepareFile(target, contents, options, true, &prepared);
+  TWriteResult result =
+      PrepareFile(target, contents, options, options.durable, &prepared);
   if (result.status != TWriteStatus::kWritten) return result;
   result = CommitFile(prepared);
-  if (result.status == TWriteStatus::kWritten) SyncFolder(ParentOf(target));
+  if (result.status == TWriteStatus::kWritten && options.durable)
+    SyncFolder(ParentOf(target));
   return result;
 }
 
@@ -491,7 +493,7 @@ class TDiskFileSystem::Impl {
     } else if (st.st_size > max_size) {
       error = EFBIG;
     } else {
-      TFileSystem::TStamp now = StampOf(st);
+      TFileSystem::TStamp now = StampOfStat(st);
       if (now == *stamp) {
         result = TReadResult::kUnchanged;
       } else if (ReadAll(fd, st.st_size, max_size, contents)) {
@@ -511,14 +513,69 @@ class TDiskFileSystem::Impl {
 
   // An open descriptor for the file the path names, or -1.
   int OpenForReading(std::string_view windows_path) {
+    // O_NONBLOCK: a FIFO must not hang the caller; it is refused after.
+    return AtFile(windows_path, [](const std::string& host) {
+      return open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    });
+  }
+
+  // The stamp of the regular file the path names, by stat alone.
+  bool StampOf(std::string_view windows_path, TFileSystem::TStamp* stamp) {
+    struct stat st;
+    errno = 0;
+    const int found = AtFile(windows_path, [&st](const std::string& host) {
+      return stat(host.c_str(), &st);
+    });
+    if (found < 0) {
+      if (errno == 0) errno = ENOENT;
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      return false;
+    }
+    *stamp = StampOfStat(st);
+    return true;
+  }
+
+  // The stamp of the folder the path names, by stat alone.
+  bool FolderStampOf(std::string_view windows_path,
+                     TFileSystem::TStamp* stamp) {
+    struct stat st;
+    errno = 0;
+    TWinPath path = Absolute(windows_path);
+    const std::string* root = Root(path.drive);
+    if (root == nullptr || HasNul(path)) {
+      errno = ENOENT;
+      return false;
+    }
+    const int found =
+        path.parts.empty()
+            ? stat(root->c_str(), &st)
+            : AtFile(windows_path, [&st](const std::string& host) {
+                return stat(host.c_str(), &st);
+              });
+    if (found < 0) {
+      if (errno == 0 || errno == ENOSYS) errno = ENOENT;
+      return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      errno = ENOTDIR;
+      return false;
+    }
+    *stamp = StampOfStat(st);
+    return true;
+  }
+
+  // Calls `open_host` (open or stat: -1 with errno on failure) on the host
+  // path of the file the path names, spelled as the listings spell it or
+  // as given, and gives its result, or -1.
+  template <typename TOpen>
+  int AtFile(std::string_view windows_path, const TOpen& open_host) {
     TWinPath path = Absolute(windows_path);
     if (path.parts.empty() || HasNul(path)) return -1;
     const std::string* root = Root(path.drive);
     if (!root) return -1;
-    // O_NONBLOCK: a FIFO must not hang the caller; it is refused after.
-    auto open_host = [](const std::string& host) {
-      return open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    };
     // The spelling the listings give, or "" when they have no such file.
     auto listed = [&](TDirCache::TDir* dir) -> std::string {
       if (!dir) return "";
@@ -680,6 +737,15 @@ bool TDiskFileSystem::ReadFile(std::string_view windows_path,
 TFileSystem::TReadResult TDiskFileSystem::ReadFileIfChanged(
     std::string_view windows_path, TStamp* stamp, std::string* contents) {
   return impl_->ReadFileIfChanged(windows_path, stamp, contents);
+}
+
+bool TDiskFileSystem::StampOf(std::string_view windows_path, TStamp* stamp) {
+  return impl_->StampOf(windows_path, stamp);
+}
+
+bool TDiskFileSystem::FolderStampOf(std::string_view windows_path,
+                                    TStamp* stamp) {
+  return impl_->FolderStampOf(windows_path, stamp);
 }
 
 TFileSystem::TReadResult TDiskFileSystem::ReadFileUpTo(

@@ -37,6 +37,8 @@ class TDiskFileSystem : public TFileSystem {
                                 std::string* contents) override;
   TReadResult ReadFileUpTo(std::string_view windows_path, int64_t max_size,
                            TStamp* stamp, std::string* contents) override;
+  bool StampOf(std::string_view windows_path, TStamp* stamp) override;
+  bool FolderStampOf(std::string_view windows_path, TStamp* stamp) override;
   void WillRead(std::string_view windows_path) override;
   bool WriteFile(std::string_view windows_path,
                  std::string_view contents) override;

@@ -39,6 +39,19 @@ TFileSystem::TReadResult TFileSystem::ReadFileUpTo(
   return result;
 }
 
+bool TFileSystem::StampOf(std::string_view windows_path, TStamp* stamp) {
+  std::string contents;
+  *stamp = TStamp();
+  return ReadFileIfChanged(windows_path, stamp, &contents) ==
+         TReadResult::kRead;
+}
+
+bool TFileSystem::FolderStampOf(std::string_view, TStamp* stamp) {
+  *stamp = TStamp();
+  errno = ENOSYS;
+  return false;
+}
+
 bool TFileSystem::ListFolder(std::string_view,
                              std::vector<TFolderEntry>* entries) {
   entries->clear();

@@ -95,6 +95,20 @@ class TFileSystem {
                                    int64_t max_size, TStamp* stamp,
                                    std::string* contents);
 
+  // The stamp a read of the file would give now, into `*stamp`, found
+  // without opening or reading the file: what a cache checks before it
+  // trusts what it kept. False, with errno telling why, when there is no
+  // such regular file. This default reads the file, which suits file
+  // systems held in memory.
+  virtual bool StampOf(std::string_view windows_path, TStamp* stamp);
+
+  // The same for a folder: its stamp changes whenever a name is added to
+  // it, taken from it or renamed in it (not when a file in it changes).
+  // False with errno ENOENT (or ENOTDIR) when there is no such folder, and
+  // with ENOSYS when this file system cannot tell, as by default: a cache
+  // of what a folder holds must then not be kept.
+  virtual bool FolderStampOf(std::string_view windows_path, TStamp* stamp);
+
   // Tells the system that the file will be read soon, so that it can start
   // reading it from the disk meanwhile. Only a hint: nothing happens when
   // the file cannot be opened, and by default nothing at all.
@@ -119,6 +133,10 @@ class TFileSystem {
     // When set, the file must still have this stamp right before it is
     // replaced (kChanged otherwise): nobody else changed it meanwhile.
     const TStamp* expect = nullptr;
+    // False: the new version is not flushed to the disk, which a power cut
+    // may then lose (or leave half written): for a cache that checks what
+    // it reads, and would rather be fast.
+    bool durable = true;
   };
   enum class TWriteStatus { kWritten, kFailed, kHardLinked, kChanged };
   struct TWriteResult {

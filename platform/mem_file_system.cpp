@@ -1,5 +1,6 @@
 #include "platform/mem_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/errors.h"
@@ -155,15 +156,56 @@ TFileSystem::TReadResult TMemFileSystem::ReadFileIfChanged(
     errno = it == files_.end() ? ENOENT : EACCES;
     return TReadResult::kFailed;
   }
-  TStamp now;
-  now.inode = std::hash<std::string>()(key);
-  now.size = static_cast<int64_t>(it->second.size());
-  now.mtime_ns = versions_[key];
+  const TStamp now = StampOfKey(key, it->second);
   if (now == *stamp) return TReadResult::kUnchanged;
   ++read_count_;
   *contents = it->second;
   *stamp = now;
   return TReadResult::kRead;
+}
+
+bool TMemFileSystem::StampOf(std::string_view windows_path, TStamp* stamp) {
+  std::string key = Key(windows_path);
+  auto it = files_.find(key);
+  if (it == files_.end()) {
+    errno = ENOENT;
+    return false;
+  }
+  *stamp = StampOfKey(key, it->second);
+  return true;
+}
+
+bool TMemFileSystem::FolderStampOf(std::string_view windows_path,
+                                   TStamp* stamp) {
+  std::vector<TFolderEntry> entries;
+  if (!ListFolder(windows_path, &entries)) {
+    errno = IsFile(windows_path) ? ENOTDIR : ENOENT;
+    return false;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const TFolderEntry& a, const TFolderEntry& b) {
+              return a.name < b.name;
+            });
+  std::string listing;
+  for (const TFolderEntry& entry : entries) {
+    listing += entry.name;
+    listing += static_cast<char>('0' + static_cast<int>(entry.kind));
+    listing += '\0';
+  }
+  *stamp = TStamp();
+  stamp->inode = std::hash<std::string>()(Key(windows_path));
+  stamp->size = static_cast<int64_t>(entries.size());
+  stamp->mtime_ns = static_cast<int64_t>(std::hash<std::string>()(listing));
+  return true;
+}
+
+TFileSystem::TStamp TMemFileSystem::StampOfKey(const std::string& key,
+                                               const std::string& contents) {
+  TStamp now;
+  now.inode = std::hash<std::string>()(key);
+  now.size = static_cast<int64_t>(contents.size());
+  now.mtime_ns = versions_[key];
+  return now;
 }
 
 bool TMemFileSystem::WriteFile(std::string_view windows_path,

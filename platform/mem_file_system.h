@@ -38,6 +38,10 @@ class TMemFileSystem : public TFileSystem {
   bool ReadFile(std::string_view windows_path, std::string* contents) override;
   TReadResult ReadFileIfChanged(std::string_view windows_path, TStamp* stamp,
                                 std::string* contents) override;
+  // Not a read: ReadCount stays as it is.
+  bool StampOf(std::string_view windows_path, TStamp* stamp) override;
+  // A hash of the folder's listing: it changes with every name added.
+  bool FolderStampOf(std::string_view windows_path, TStamp* stamp) override;
   bool WriteFile(std::string_view windows_path,
                  std::string_view contents) override;
   std::string GetCurrentDir() override { return current_dir_.ToString(); }
@@ -51,6 +55,7 @@ class TMemFileSystem : public TFileSystem {
  private:
   std::string Key(std::string_view windows_path) const;
   static std::string KeyOf(const TWinPath& path);
+  TStamp StampOfKey(const std::string& key, const std::string& contents);
   // Records the spelling of `path` (tidy); `replace`: also when known.
   void Spell(std::string_view windows_path, bool replace);
 

@@ -1,5 +1,6 @@
 // Test helper: runs the real tarnwick binary in a temporary folder, with
-// drive C: inside it, and returns what it printed and its exit code.
+// drive C: inside it and its caches in a temporary folder of the test
+// program's, and returns what it printed and its exit code.
 #ifndef TARNWICK_CLI_TESTING_TOOL_FIXTURE_H_
 #define TARNWICK_CLI_TESTING_TOOL_FIXTURE_H_
 
@@ -37,6 +38,24 @@ inline std::string WindowsPath(const std::filesystem::path& host) {
   return text;
 }
 
+// The tool's cache folder for every run of one test program: never the
+// user's, shared by the tests (each caches its own projects), removed when
+// the program ends.
+inline const std::filesystem::path& ToolCacheHome() {
+  static const struct TCacheHome {
+    TCacheHome() {
+      char pattern[] = "/tmp/tarnwick_cache_XXXXXX";
+      if (mkdtemp(pattern) != nullptr) path = pattern;
+    }
+    ~TCacheHome() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  } home;
+  return home.path;
+}
+
 class TToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,7 +91,8 @@ class TToolTest : public ::testing::Test {
   std::string Command(const std::string& args,
                       const std::string& prefix = "") const {
     return "cd '" + (root_ / "elsewhere").string() +
-           "' && TARNWICK_DRIVES='C=" + (root_ / "c").string() + "' " + prefix +
+           "' && TARNWICK_DRIVES='C=" + (root_ / "c").string() +
+           "' XDG_CACHE_HOME='" + ToolCacheHome().string() + "' " + prefix +
            TARNWICK_BINARY " " + args;
   }
 

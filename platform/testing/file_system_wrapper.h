@@ -1,9 +1,10 @@
 // Test helper: a file system that passes every call on to another one,
-// counting the listings, the reads and the writes, and failing the writes
-// of one file when asked to, as a full disk does (whoever runs the test).
-// Every call is passed on, the write variants too, so the wrapped system's
-// own handling of links and prepared writes still runs. Tests derive from it to
-// step in at one call. The wrapped file system must outlive it.
+// counting the listings, the reads, the stamps asked for and the writes, and
+// failing the writes of one file when asked to, as a full disk does (whoever
+// runs the test). Every call is passed on, the write variants too, so the
+// wrapped system's own handling of links and prepared writes still runs. Tests
+// derive from it to step in at one call. The wrapped file system must outlive
+// it.
 #ifndef TARNWICK_PLATFORM_TESTING_FILE_SYSTEM_WRAPPER_H_
 #define TARNWICK_PLATFORM_TESTING_FILE_SYSTEM_WRAPPER_H_
 
@@ -48,6 +49,14 @@ class TFileSystemWrapper : public TFileSystem {
                            TStamp* stamp, std::string* contents) override {
     ++reads;
     return wrapped_.ReadFileUpTo(path, max_size, stamp, contents);
+  }
+  bool StampOf(std::string_view path, TStamp* stamp) override {
+    ++stamps;
+    return wrapped_.StampOf(path, stamp);
+  }
+  bool FolderStampOf(std::string_view path, TStamp* stamp) override {
+    ++stamps;
+    return wrapped_.FolderStampOf(path, stamp);
   }
   void WillRead(std::string_view path) override { wrapped_.WillRead(path); }
   bool WriteFile(std::string_view path, std::string_view contents) override {
@@ -98,6 +107,7 @@ class TFileSystemWrapper : public TFileSystem {
   }
 
   int reads = 0;
+  int stamps = 0;  // StampOf calls: not reads
   int writes = 0;
   int listings = 0;
 

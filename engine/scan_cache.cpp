@@ -1,0 +1,231 @@
+#include "engine/scan_cache.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "engine/scan_store.h"
+#include "engine/source_limits.h"
+#include "project/paths.h"
+
+namespace tarnwick {
+
+namespace {
+
+// A cache file larger than this is not ours to read.
+constexpr int64_t kMaxCacheFileSize = int64_t{1} << 30;
+
+// One field of the key, its length first, so that no value (a macro's
+// body may hold anything) can pass for another field.
+void AddField(std::string* key, std::string_view name, std::string_view value) {
+  *key += name;
+  *key += ' ';
+  *key += std::to_string(value.size());
+  *key += ':';
+  *key += value;
+  *key += '\n';
+}
+
+// Everything besides the files themselves that a scan depends on.
+std::string KeyOf(const std::string& project, const std::string& program,
+                  const TScanRequest& request) {
+  std::string key;
+  AddField(&key, "version", std::to_string(kScanFileVersion));
+  AddField(&key, "program", program);
+  AddField(&key, "project", project);
+  TUnitFinder& finder = request.finder;
+  // The host paths of warnings depend on where the drives lie.
+  AddField(&key, "host", finder.file_system().ToHostPath(finder.project_dir()));
+  AddField(&key, "rules",
+           finder.rules() == TLookupRules::kFreePascal ? "fpc" : "delphi");
+  AddField(&key, "current", finder.project_dir());
+  for (const std::string& folder : finder.folders())
+    AddField(&key, "folder", folder);
+  // The kept lookups hold only for the same search.
+  AddField(&key, "finder", finder.SettingsKey());
+  const TDialect& dialect = request.dialect;
+  AddField(&key, "nested", dialect.nested_comments ? "1" : "0");
+  AddField(&key, "fpc", dialect.free_pascal ? "1" : "0");
+  for (const auto& [letter, on] : dialect.switches)
+    AddField(&key, "switch", std::string{letter, on ? '+' : '-'});
+  AddField(&key, "mode", dialect.mode);
+  AddField(&key, "modeswitches", std::to_string(dialect.modeswitches));
+  AddField(&key, "macros", dialect.macros ? "1" : "0");
+  for (const auto& [name, value] : request.global.All()) {
+    // An empty value is either none or a macro's empty body.
+    const bool body = request.global.Body(name) != nullptr;
+    AddField(&key, body ? "macro" : "define", name);
+    AddField(&key, "value", value);
+  }
+  return key;
+}
+
+// What the walk takes from a scan: the rest stays in the cache.
+TUnitScan WalkPart(const TUnitScan& scan) {
+  TUnitScan part;
+  part.path = scan.path;
+  part.read = scan.read;
+  part.read_error = scan.read_error;
+  part.clauses = scan.clauses;
+  part.warnings = scan.warnings;
+  part.local_paths = scan.local_paths;
+  return part;
+}
+
+}  // namespace
+
+TScanCache::TScanCache(TFileSystem& fs, std::string folder, std::string project,
+                       std::string program)
+    : fs_(fs),
+      folder_(std::move(folder)),
+      project_(std::move(project)),
+      program_(std::move(program)),
+      started_ns_(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count()) {}
+
+void TScanCache::Attach(TWalkOptions* options) {
+  options->scan = [this](const TScanRequest& request) { return Scan(request); };
+}
+
+void TScanCache::Open(const TScanRequest& request) {
+  opened_ = true;
+  finder_ = &request.finder;
+  if (folder_.empty()) return;
+  key_ = KeyOf(project_, program_, request);
+  char name[32];
+  std::snprintf(name, sizeof name, "scans-%016llx",
+                static_cast<unsigned long long>(ScanFileHash(key_)));
+  file_ = JoinPath(folder_, name);
+  std::string bytes;
+  TFileSystem::TStamp stamp;
+  if (fs_.ReadFileUpTo(file_, kMaxCacheFileSize, &stamp, &bytes) !=
+      TFileSystem::TReadResult::kRead) {
+    return;
+  }
+  TScanFile file;
+  if (!DecodeScanFile(bytes, key_, &file)) {
+    changed_ = true;  // not to be trusted: written anew
+    return;
+  }
+  stored_ = file.scans.size();
+  for (TUnitScan& scan : file.scans) {
+    std::string path = scan.path;
+    kept_.insert_or_assign(std::move(path), std::move(scan));
+  }
+  // The last walk's lookups hold while no folder they looked into changed:
+  // this walk lists none of them then.
+  if (file.folders.empty()) return;
+  TFileSystem::TStamp now;
+  for (const auto& [path, then] : file.folders) {
+    if (!fs_.FolderStampOf(path, &now)) now = TFileSystem::TStamp();
+    if (now != then) {
+      changed_ = true;
+      return;
+    }
+  }
+  lookups_stored_ = file.lookups.size();
+  folders_ = std::move(file.folders);
+  request.finder.SetMemo(std::move(file.lookups));
+}
+
+TUnitScan TScanCache::Keep(TUnitScan scan) {
+  used_.push_back(std::move(scan));
+  return WalkPart(used_.back());
+}
+
+TUnitScan TScanCache::KeepFresh(TUnitScan scan) {
+  if (!scan.read || scan.outside_text) return scan;
+  for (const auto& [path, stamp] : scan.files) {
+    if (stamp.mtime_ns > started_ns_ - kRecentNs) return scan;
+  }
+  changed_ = true;
+  return Keep(std::move(scan));
+}
+
+TUnitScan TScanCache::Fresh(const TScanRequest& request) {
+  ++scanned_;
+  return KeepFresh(ScanUnit(request.finder, request.path, request.global,
+                            request.dialect, &request.hook));
+}
+
+TUnitScan TScanCache::Scan(const TScanRequest& request) {
+  if (!opened_) Open(request);
+  auto it = kept_.find(request.path);
+  if (it == kept_.end()) return Fresh(request);
+  TUnitScan kept = std::move(it->second);
+  kept_.erase(it);
+  const TScanTextHook& hook = request.hook;
+  // Ranges for --code that the kept scan lacks mean a reading anew.
+  if (!hook.non_code || kept.has_non_code) {
+    if (!hook.on_text) {
+      if (ScanStillHolds(request.finder, kept)) {
+        ++reused_;
+        return Keep(std::move(kept));
+      }
+    } else if (IncludesStillHold(request.finder, kept)) {
+      // The text is wanted anyway: its reading tells whether the unit
+      // file changed.
+      std::string text;
+      TFileSystem::TStamp stamp;
+      if (fs_.ReadFileUpTo(request.path, kMaxSourceSize, &stamp, &text) !=
+          TFileSystem::TReadResult::kRead) {
+        changed_ = true;
+        TUnitScan failed;
+        failed.path = request.path;
+        failed.read_error = errno;
+        return failed;
+      }
+      if (stamp == kept.files[0].second) {
+        ++reused_;
+        hook.on_text(text, stamp, hook.non_code ? &kept.non_code : nullptr);
+        return Keep(std::move(kept));
+      }
+      ++scanned_;
+      changed_ = true;
+      request.finder.StartUnit(request.path);
+      return KeepFresh(ScanUnitText(request.finder, request.path,
+                                    std::move(text), stamp, request.global,
+                                    request.dialect, &hook));
+    }
+  }
+  changed_ = true;
+  // The checks above looked things up for the unit: it starts again.
+  request.finder.StartUnit(request.path);
+  return Fresh(request);
+}
+
+bool TScanCache::Save() {
+  if (file_.empty() || finder_ == nullptr) return true;
+  // The folders the walk's lookups looked into: those checked at the
+  // start, and those it listed since.
+  std::vector<std::pair<std::string, TFileSystem::TStamp>> listed;
+  bool lookups_kept = finder_->folder_index().Stamps(&listed);
+  std::vector<std::pair<std::string, TFileSystem::TStamp>> folders = folders_;
+  for (auto& folder : listed) folders.push_back(std::move(folder));
+  for (const auto& [path, stamp] : folders) {
+    // A folder changed this recently may change again unseen.
+    if (stamp.mtime_ns > started_ns_ - kRecentNs) lookups_kept = false;
+  }
+  const TLookupMemo& lookups = finder_->memo();
+  if (!lookups_kept) {
+    folders.clear();
+  } else if (lookups.size() != lookups_stored_) {
+    changed_ = true;
+  }
+  if (!changed_ && used_.size() == stored_) return true;
+  std::vector<const TUnitScan*> scans;
+  scans.reserve(used_.size());
+  for (const TUnitScan& scan : used_) scans.push_back(&scan);
+  TFileSystem::TWriteOptions options;
+  options.replace_link = true;  // the cache's own file, never a link's target
+  options.durable = false;      // a lost or damaged file is only scanned over
+  const std::string bytes = lookups_kept
+                                ? EncodeScanFile(key_, scans, lookups, folders)
+                                : EncodeScanFile(key_, scans);
+  return fs_.WriteFileWith(file_, bytes, options).status ==
+         TFileSystem::TWriteStatus::kWritten;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,456 @@
+#include "engine/scan_store.h"
+
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+namespace tarnwick {
+
+namespace {
+
+// "TARNWICK-SCANS" and a line break and NUL: no text file starts so.
+constexpr char kMagic[16] = {'T', 'A', 'R', 'N', 'W', 'I', 'C',  'K',
+                             '-', 'S', 'C', 'A', 'N', 'S', '\n', '\0'};
+constexpr size_t kHeaderSize = sizeof kMagic + 4 + 8 + 8;
+
+void PutFixed(std::string* out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+uint64_t GetFixed(const char* at, int bytes) {
+  uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i)
+    value |= uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+  return value;
+}
+
+class TWriter {
+ public:
+  void Number(uint64_t value) {
+    while (value >= 0x80) {
+      body_.push_back(static_cast<char>((value & 0x7F) | 0x80));
+      value >>= 7;
+    }
+    body_.push_back(static_cast<char>(value));
+  }
+  void Signed(int64_t value) {
+    // Zigzag: small negative numbers stay short.
+    Number((static_cast<uint64_t>(value) << 1) ^
+           static_cast<uint64_t>(value >> 63));
+  }
+  void Flag(bool value) { Number(value ? 1 : 0); }
+  void Text(const std::string& text) {
+    auto [it, inserted] = index_.try_emplace(text, table_.size());
+    if (inserted) table_.push_back(&it->first);
+    Number(it->second);
+  }
+
+  void Scan(const TUnitScan& scan) {
+    Text(scan.path);
+    Flag(scan.read);
+    Number(static_cast<uint64_t>(scan.read_error < 0 ? 0 : scan.read_error));
+    for (const auto* clause :
+         {&scan.clauses.interface_uses, &scan.clauses.implementation_uses}) {
+      Number(clause->size());
+      for (const TUsesEntry& e : *clause) {
+        Text(e.name);
+        Text(e.written);
+        Text(e.in_path);
+        Signed(e.line);
+        Number(e.begin);
+        Number(e.end);
+        Flag(e.in_unit_file);
+      }
+    }
+    Number(scan.includes.size());
+    for (const TIncludeDirective& d : scan.includes) {
+      Text(d.includer);
+      Signed(d.line);
+      Number(d.name_begin);
+      Number(d.name_end);
+      Text(d.name);
+      Text(d.found);
+    }
+    Number(scan.skipped.size());
+    for (const TSkippedRange& r : scan.skipped) {
+      Text(r.path);
+      Number(r.begin);
+      Number(r.end);
+    }
+    Number(scan.warnings.size());
+    for (const TScanWarning& w : scan.warnings) {
+      Text(w.host_path);
+      Signed(w.line);
+      Text(w.text);
+    }
+    Number(scan.local_paths.size());
+    for (const TLocalPath& l : scan.local_paths) {
+      Flag(l.unit_path);
+      Text(l.unit_file);
+      Text(l.value);
+    }
+    Number(scan.lookups.size());
+    for (const TIncludeLookup& l : scan.lookups) {
+      Text(l.includer);
+      Text(l.name);
+      Text(l.found);
+      Number(l.local_paths);
+    }
+    Number(scan.files.size());
+    for (const auto& [path, stamp] : scan.files) {
+      Text(path);
+      Stamp(stamp);
+    }
+    Flag(scan.outside_text);
+    Flag(scan.has_non_code);
+    if (scan.has_non_code) {
+      // Sorted and disjoint: each as the gap after the last and a length.
+      Number(scan.non_code.size());
+      size_t last = 0;
+      for (const auto& [begin, end] : scan.non_code) {
+        Number(begin - last);
+        Number(end - begin);
+        last = end;
+      }
+    }
+  }
+
+  void Stamp(const TFileSystem::TStamp& stamp) {
+    Number(stamp.device);
+    Number(stamp.inode);
+    Signed(stamp.size);
+    Signed(stamp.mtime_ns);
+  }
+
+  void Lookups(
+      const TLookupMemo& memo,
+      const std::vector<std::pair<std::string, TFileSystem::TStamp>>& folders) {
+    Number(folders.size());
+    for (const auto& [path, stamp] : folders) {
+      Text(path);
+      Stamp(stamp);
+    }
+    Number(memo.units.size());
+    for (const auto& [asked, found] : memo.units) {
+      Text(asked);
+      Number(static_cast<uint64_t>(found.kind));
+      Text(found.path);
+      Text(found.name);
+    }
+    Number(memo.includes.size());
+    for (const auto& [asked, found] : memo.includes) {
+      Text(asked);
+      Text(found);
+    }
+    Number(memo.hosts.size());
+    for (const auto& [path, host] : memo.hosts) {
+      Text(path);
+      Text(host);
+    }
+  }
+
+  // The payload: the key, the string table, then the scans.
+  std::string Payload(std::string_view key, size_t scans) {
+    std::string body = std::move(body_);
+    body_.clear();
+    Number(key.size());
+    body_.append(key);
+    Number(table_.size());
+    for (const std::string* text : table_) {
+      Number(text->size());
+      body_.append(*text);
+    }
+    Number(scans);
+    body_.append(body);
+    return std::move(body_);
+  }
+
+ private:
+  std::string body_;
+  std::unordered_map<std::string, size_t> index_;
+  std::vector<const std::string*> table_;
+};
+
+class TReader {
+ public:
+  explicit TReader(std::string_view bytes)
+      : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+  bool ok() const { return ok_; }
+  bool AtEnd() const { return at_ == end_; }
+
+  uint64_t Number() {
+    uint64_t value = 0;
+    for (int shift = 0; ok_; shift += 7) {
+      if (at_ == end_ || shift > 63) return Fail();
+      const unsigned char byte = static_cast<unsigned char>(*at_++);
+      const uint64_t part = byte & 0x7F;
+      if (shift == 63 && part > 1) return Fail();
+      value |= part << shift;
+      if ((byte & 0x80) == 0) return value;
+    }
+    return 0;
+  }
+  int64_t Signed() {
+    const uint64_t zigzag = Number();
+    return static_cast<int64_t>(zigzag >> 1) ^
+           -static_cast<int64_t>(zigzag & 1);
+  }
+  bool Flag() {
+    const uint64_t value = Number();
+    if (value > 1) Fail();
+    return value == 1;
+  }
+  int Line() {
+    const int64_t value = Signed();
+    if (value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+      return static_cast<int>(Fail());
+    return static_cast<int>(value);
+  }
+  size_t Offset() {
+    const uint64_t value = Number();
+    if (value > std::numeric_limits<size_t>::max()) return Fail();
+    return static_cast<size_t>(value);
+  }
+  // A count of things that take at least `least` bytes each: never more
+  // than what is left could hold, so no count makes a huge allocation.
+  size_t Count(size_t least) {
+    const uint64_t value = Number();
+    if (value > static_cast<uint64_t>(end_ - at_) / least) return Fail();
+    return static_cast<size_t>(value);
+  }
+  std::string_view Bytes() {
+    const size_t size = Count(1);
+    if (!ok_) return {};
+    std::string_view bytes(at_, size);
+    at_ += size;
+    return bytes;
+  }
+  void ReadTable() {
+    const size_t count = Count(1);
+    table_.reserve(count);
+    for (size_t i = 0; i < count && ok_; ++i) table_.emplace_back(Bytes());
+  }
+  const std::string& Text() {
+    static const std::string kNone;
+    const uint64_t index = Number();
+    if (!ok_ || index >= table_.size()) {
+      Fail();
+      return kNone;
+    }
+    return table_[static_cast<size_t>(index)];
+  }
+
+  // Paths with their stamps.
+  void Stamped(
+      std::vector<std::pair<std::string, TFileSystem::TStamp>>* stamped) {
+    const size_t count = Count(5);
+    stamped->clear();
+    stamped->reserve(count);
+    for (size_t i = 0; i < count && ok_; ++i) {
+      std::string path = Text();
+      TFileSystem::TStamp stamp;
+      stamp.device = Number();
+      stamp.inode = Number();
+      stamp.size = Signed();
+      stamp.mtime_ns = Signed();
+      stamped->emplace_back(std::move(path), stamp);
+    }
+  }
+
+  void Lookups(TScanFile* file) {
+    Stamped(&file->folders);
+    const size_t units = Count(4);
+    for (size_t i = 0; i < units && ok_; ++i) {
+      std::string asked = Text();
+      TUnitLookup found;
+      const uint64_t kind = Number();
+      if (kind > static_cast<uint64_t>(TUnitKind::kMissing)) Fail();
+      found.kind = static_cast<TUnitKind>(kind);
+      found.path = Text();
+      found.name = Text();
+      file->lookups.units.emplace(std::move(asked), std::move(found));
+    }
+    const size_t includes = Count(2);
+    for (size_t i = 0; i < includes && ok_; ++i) {
+      std::string asked = Text();
+      file->lookups.includes.emplace(std::move(asked), Text());
+    }
+    const size_t hosts = Count(2);
+    for (size_t i = 0; i < hosts && ok_; ++i) {
+      std::string path = Text();
+      file->lookups.hosts.emplace(std::move(path), Text());
+    }
+  }
+
+  void Scan(TUnitScan* scan) {
+    scan->path = Text();
+    scan->read = Flag();
+    const uint64_t error = Number();
+    if (error > static_cast<uint64_t>(std::numeric_limits<int>::max())) Fail();
+    scan->read_error = static_cast<int>(error);
+    for (auto* clause :
+         {&scan->clauses.interface_uses, &scan->clauses.implementation_uses}) {
+      clause->resize(Count(7));
+      for (TUsesEntry& e : *clause) {
+        e.name = Text();
+        e.written = Text();
+        e.in_path = Text();
+        e.line = Line();
+        e.begin = Offset();
+        e.end = Offset();
+        e.in_unit_file = Flag();
+      }
+    }
+    scan->includes.resize(Count(6));
+    for (TIncludeDirective& d : scan->includes) {
+      d.includer = Text();
+      d.line = Line();
+      d.name_begin = Offset();
+      d.name_end = Offset();
+      d.name = Text();
+      d.found = Text();
+    }
+    scan->skipped.resize(Count(3));
+    for (TSkippedRange& r : scan->skipped) {
+      r.path = Text();
+      r.begin = Offset();
+      r.end = Offset();
+    }
+    scan->warnings.resize(Count(3));
+    for (TScanWarning& w : scan->warnings) {
+      w.host_path = Text();
+      w.line = Line();
+      w.text = Text();
+    }
+    scan->local_paths.resize(Count(3));
+    for (TLocalPath& l : scan->local_paths) {
+      l.unit_path = Flag();
+      l.unit_file = Text();
+      l.value = Text();
+    }
+    scan->lookups.resize(Count(4));
+    for (TIncludeLookup& l : scan->lookups) {
+      l.includer = Text();
+      l.name = Text();
+      l.found = Text();
+      l.local_paths = Offset();
+      if (l.local_paths > scan->local_paths.size()) Fail();
+    }
+    Stamped(&scan->files);
+    scan->outside_text = Flag();
+    scan->has_non_code = Flag();
+    if (scan->has_non_code) {
+      scan->non_code.resize(Count(2));
+      size_t last = 0;
+      for (auto& [begin, end] : scan->non_code) {
+        const size_t gap = Offset();
+        const size_t length = Offset();
+        constexpr size_t kMax = std::numeric_limits<size_t>::max();
+        if (gap > kMax - last || length > kMax - last - gap) {
+          Fail();
+          break;
+        }
+        begin = last + gap;
+        end = begin + length;
+        last = end;
+      }
+    }
+    // What only a scan that was read has: its unit file first.
+    if (!scan->read || scan->files.empty() ||
+        scan->files[0].first != scan->path)
+      Fail();
+  }
+
+ private:
+  uint64_t Fail() {
+    ok_ = false;
+    at_ = end_;
+    return 0;
+  }
+
+  const char* at_;
+  const char* end_;
+  bool ok_ = true;
+  std::vector<std::string> table_;
+};
+
+}  // namespace
+
+uint64_t ScanFileHash(std::string_view bytes) {
+  // Four independent lanes of multiply and shift over 32 bytes at a time,
+  // then folded together: fast enough to check a file on every run, and
+  // any damage changes it.
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  uint64_t lanes[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL,
+                       0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL};
+  const char* data = bytes.data();
+  size_t i = 0;
+  for (; i + 32 <= bytes.size(); i += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      uint64_t word;
+      std::memcpy(&word, data + i + 8 * lane, 8);
+      lanes[lane] = (lanes[lane] ^ word) * kMul;
+      lanes[lane] ^= lanes[lane] >> 29;
+    }
+  }
+  uint64_t hash = bytes.size() * kMul;
+  for (uint64_t lane : lanes) hash = ((hash ^ lane) * kMul) ^ (hash >> 31);
+  for (; i < bytes.size(); ++i) {
+    hash = (hash ^ static_cast<unsigned char>(data[i])) * kMul;
+    hash ^= hash >> 29;
+  }
+  hash ^= hash >> 32;
+  hash *= kMul;
+  hash ^= hash >> 29;
+  return hash;
+}
+
+std::string EncodeScanFile(
+    std::string_view key, const std::vector<const TUnitScan*>& scans,
+    const TLookupMemo& lookups,
+    const std::vector<std::pair<std::string, TFileSystem::TStamp>>& folders) {
+  TWriter writer;
+  for (const TUnitScan* scan : scans) writer.Scan(*scan);
+  writer.Lookups(lookups, folders);
+  const std::string payload = writer.Payload(key, scans.size());
+  std::string file(kMagic, sizeof kMagic);
+  PutFixed(&file, kScanFileVersion, 4);
+  PutFixed(&file, payload.size(), 8);
+  PutFixed(&file, ScanFileHash(payload), 8);
+  file += payload;
+  return file;
+}
+
+bool DecodeScanFile(std::string_view bytes, std::string_view key,
+                    TScanFile* file) {
+  *file = TScanFile();
+  if (bytes.size() < kHeaderSize ||
+      std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
+      GetFixed(bytes.data() + 16, 4) != kScanFileVersion ||
+      GetFixed(bytes.data() + 20, 8) != bytes.size() - kHeaderSize) {
+    return false;
+  }
+  const std::string_view payload = bytes.substr(kHeaderSize);
+  if (GetFixed(bytes.data() + 28, 8) != ScanFileHash(payload)) return false;
+  TReader reader(payload);
+  if (reader.Bytes() != key || !reader.ok()) return false;
+  reader.ReadTable();
+  const size_t count = reader.Count(16);
+  file->scans.resize(count);
+  for (TUnitScan& scan : file->scans) {
+    reader.Scan(&scan);
+    if (!reader.ok()) break;
+  }
+  reader.Lookups(file);
+  if (!reader.ok() || !reader.AtEnd()) {
+    *file = TScanFile();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarnwick

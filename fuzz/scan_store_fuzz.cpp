@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes to the scan cache's reader: as a whole cache file
+// (first byte even), or as the part after the header, signed as the writer
+// signs it (first byte odd), so that the reader's own checks meet every
+// kind of damage the checksum would otherwise turn away. Nothing may crash
+// or hang, and whatever it accepts must come out of the writer again the
+// same.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/scan_store.h"
+
+namespace {
+
+std::string Signed(const std::string& payload) {
+  std::string file = tarnwick::EncodeScanFile("", {}).substr(0, 20);
+  for (uint64_t value :
+       {uint64_t{payload.size()}, tarnwick::ScanFileHash(payload)}) {
+    for (int i = 0; i < 8; ++i)
+      file.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  }
+  return file + payload;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string file = data[0] % 2 == 0 ? rest : Signed(rest);
+  for (const char* key : {"k", "key"}) {
+    tarnwick::TScanFile decoded;
+    if (!tarnwick::DecodeScanFile(file, key, &decoded)) {
+      if (!(decoded == tarnwick::TScanFile())) __builtin_trap();
+      continue;
+    }
+    std::vector<const tarnwick::TUnitScan*> scans;
+    for (const tarnwick::TUnitScan& scan : decoded.scans)
+      scans.push_back(&scan);
+    tarnwick::TScanFile again;
+    if (!tarnwick::DecodeScanFile(
+            tarnwick::EncodeScanFile(key, scans, decoded.lookups,
+                                     decoded.folders),
+            key, &again) ||
+        !(again == decoded)) {
+      __builtin_trap();
+    }
+  }
+  return 0;
+}
