@@ -28,13 +28,21 @@
 
 namespace tarnwick {
 
+// One required package as lazbuild would compile it.
+struct TLazPackageCompile {
+  std::string name;
+  std::string dir;
+  std::vector<TLazOption> options;
+};
+
 // A Lazarus project or package as lazbuild would compile it.
 struct TLazCompile {
-  std::string main_source;             // absolute
-  std::vector<std::string> roots;      // a package's other units
-  std::string dir;                     // fpc's working folder
-  std::vector<TLazOption> options;     // fpc's command line
-  std::vector<std::string> read_from;  // host paths, in the order read
+  std::string main_source;                   // absolute
+  std::vector<std::string> roots;            // a package's other units
+  std::string dir;                           // fpc's working folder
+  std::vector<TLazOption> options;           // fpc's command line
+  std::vector<std::string> read_from;        // host paths, in the order read
+  std::vector<TLazPackageCompile> packages;  // those it requires
 };
 
 // Reads the project (.lpi) or package (.lpk) `file` (absolute) into
