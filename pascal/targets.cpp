@@ -86,6 +86,51 @@ std::string ChoiceText(const TTargetChoice& choice) {
   return text;
 }
 
+// fpc defines FPC_HAS_FEATURE_<feature> for every feature of the target
+// once it has loaded the System unit (compiling System itself, from the
+// start), where FPC_HAS_FEATURE_SUPPORT says it knows features: fpc -va
+// does not show them. The features and the targets that lack some are
+// fpc 3.2.2's (compiler/globtype.pas, options.pas).
+void AddFeatureSymbols(TTarget* target) {
+  if (!target->defines.IsDefined("FPC_HAS_FEATURE_SUPPORT")) return;
+  static constexpr const char* kFeatures[] = {
+      "HEAP",      "INITFINAL",   "RTTI",        "CLASSES",       "EXCEPTIONS",
+      "EXITCODE",  "ANSISTRINGS", "WIDESTRINGS", "TEXTIO",        "CONSOLEIO",
+      "FILEIO",    "RANDOM",      "VARIANTS",    "OBJECTS",       "DYNARRAYS",
+      "THREADING", "COMMANDARGS", "PROCESSES",   "STACKCHECK",    "DYNLIBS",
+      "SOFTFPU",   "OBJECTIVEC1", "RESOURCES",   "UNICODESTRINGS"};
+  struct TLacking {
+    const char* cpu;  // "" for any
+    const char* os;
+    const char* features;  // blank separated
+  };
+  static constexpr TLacking kLacking[] = {
+      {"arm", "gba", "DYNLIBS "},
+      {"arm", "nds", "THREADING COMMANDARGS FILEIO TEXTIO CONSOLEIO DYNLIBS "},
+      {"i386", "nativent", "STACKCHECK "},
+      {"i8086", "msdos", "THREADING DYNLIBS "},
+      {"i8086", "win16", "THREADING "},
+      {"jvm", "",
+       "HEAP TEXTIO CONSOLEIO FILEIO VARIANTS OBJECTS COMMANDARGS PROCESSES "
+       "STACKCHECK DYNLIBS SOFTFPU OBJECTIVEC1 RESOURCES "},
+      {"", "palmos", "THREADING "},
+      {"m68k", "atari", "THREADING "},
+      {"m68k", "amiga", "DYNLIBS "},
+  };
+  std::string lacking;
+  for (const TLacking& row : kLacking) {
+    if ((row.cpu[0] == '\0' || target->cpu == row.cpu) &&
+        (row.os[0] == '\0' || target->os == row.os))
+      lacking = row.features;
+  }
+  for (const char* feature : kFeatures) {
+    if (lacking.find(std::string(feature) + " ") != std::string::npos) continue;
+    const std::string symbol = std::string("FPC_HAS_FEATURE_") + feature;
+    target->defines.Define(symbol);
+    target->late_symbols.insert(symbol);
+  }
+}
+
 }  // namespace
 
 void ApplyFpcMacroLines(std::string_view output, TDefines* defines) {
@@ -157,6 +202,7 @@ bool MakeTarget(std::string_view name, const TTargetChoice& choice_given,
           : d.IsDefined("FPC_EXTENDEDPASCAL") ? "EXTENDEDPASCAL"
                                               : nullptr;
       if (mode != nullptr) SetCompilerMode(mode, &target->dialect, nullptr);
+      AddFeatureSymbols(target);
       return true;
     }
     if (name == "fpc" && options.empty()) {
@@ -177,6 +223,7 @@ bool MakeTarget(std::string_view name, const TTargetChoice& choice_given,
       *warning = "the built-in symbols for " + ChoiceText(choice) +
                  " are only close to fpc's";
     }
+    AddFeatureSymbols(target);
     return true;
   }
   if (name == "delphi-win32") {

@@ -2,14 +2,18 @@
 // target's compiler finds them and read with its symbols and dialect (the
 // project's mode already applied).
 // Units the walk already placed (by "X in 'path'") are found there first.
+// A unit the project has only compiled (or not at all) is read from the
+// runtime's sources when a TRuntimeSources is given and holds it, with
+// that build's symbols and includes.
 //
-// Borrows the finder for its lifetime.
+// Borrows the finder and the runtime sources for its lifetime.
 #ifndef TARNWICK_SYMBOLS_FINDER_SOURCES_H_
 #define TARNWICK_SYMBOLS_FINDER_SOURCES_H_
 
 #include <map>
 #include <string>
 
+#include "engine/runtime_sources.h"
 #include "engine/unit_finder.h"
 #include "pascal/defines.h"
 #include "symbols/unit_sources.h"
@@ -19,8 +23,11 @@ namespace tarnwick {
 class TFinderSources : public TUnitSources {
  public:
   TFinderSources(TUnitFinder& finder, const TDefines& defines,
-                 const TDialect& dialect)
-      : finder_(finder), defines_(defines), dialect_(dialect) {}
+                 const TDialect& dialect, TRuntimeSources* runtime = nullptr)
+      : finder_(finder),
+        defines_(defines),
+        dialect_(dialect),
+        runtime_(runtime) {}
 
   // Makes `name` (upper case) stand for `path`, as a walk found it.
   void Place(const std::string& name, const std::string& path) {
@@ -41,6 +48,7 @@ class TFinderSources : public TUnitSources {
   TUnitFinder& finder_;
   TDefines defines_;
   TDialect dialect_;
+  TRuntimeSources* runtime_;
   std::map<std::string, std::string> placed_;
 };
 

@@ -14,8 +14,9 @@ TDialect ProjectDialect(const TExactProject& project) {
 
 TProjectSymbols::TProjectSymbols(TExactProject& project,
                                  const TWarningSink& warn)
-    : sources_(*project.finder, project.target.defines,
-               ProjectDialect(project)),
+    : runtime_(project.finder->file_system(), RuntimeSettingsOf(project)),
+      sources_(*project.finder, project.target.defines, ProjectDialect(project),
+               &runtime_),
       index_(sources_, warn) {
   for (const TWalkUnit& unit : project.walk.units)
     sources_.Place(unit.name, unit.path);

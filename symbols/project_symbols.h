@@ -1,6 +1,8 @@
 // The symbols of a project the engine opened: its units found through the
 // project's own finder (the units the walk placed first), read with the
-// target's and the project's symbols and the project's language mode.
+// target's and the project's symbols and the project's language mode; the
+// units it has only compiled read from the runtime's sources (see
+// engine/runtime_sources.h).
 //
 // Borrows the project, which must outlive it; owns the index.
 #ifndef TARNWICK_SYMBOLS_PROJECT_SYMBOLS_H_
@@ -26,6 +28,7 @@ class TProjectSymbols {
   TUnitSources& sources() { return sources_; }
 
  private:
+  TRuntimeSources runtime_;
   TFinderSources sources_;
   TSymbolIndex index_;
   std::vector<uint32_t> units_;
