@@ -313,6 +313,12 @@ TProjectReadStatus ReadLazarusConfig(TFileSystem& fs, const std::string& file,
   fpc.Finish(config);
   config->read_from.insert(config->read_from.end(), compile.read_from.begin(),
                            compile.read_from.end());
+  AddPackageBuilds(fs, compile, config);
+  return TProjectReadStatus::kRead;
+}
+
+void AddPackageBuilds(TFileSystem& fs, const TLazCompile& compile,
+                      TProjectConfig* config) {
   // Only read when the package's sources are: its faults are not the
   // project's, and go unreported.
   for (const TLazPackageCompile& package : compile.packages) {
@@ -325,7 +331,6 @@ TProjectReadStatus ReadLazarusConfig(TFileSystem& fs, const std::string& file,
     options.Finish(&made.config);
     config->packages.push_back(std::move(made));
   }
-  return TProjectReadStatus::kRead;
 }
 
 }  // namespace tarnwick

@@ -63,6 +63,11 @@ TProjectReadStatus ReadLazarusConfig(TFileSystem& fs, const std::string& file,
                                      const TWarningSink& warn,
                                      std::string* detail);
 
+// Adds how lazbuild compiles each package `compile` requires to
+// `config->packages`, each package's options read as fpc reads them.
+void AddPackageBuilds(TFileSystem& fs, const TLazCompile& compile,
+                      TProjectConfig* config);
+
 // The .lpi beside a main source: the same name with ".lpi" for its
 // extension; "" when `main_source` has no folder.
 std::string LpiFileOf(std::string_view main_source);
