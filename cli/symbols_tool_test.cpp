@@ -2,6 +2,9 @@
 // they print, "not found", and their exit codes. The runtime's sources are
 // a small tree shaped like Free Pascal's (engine/testing/runtime_tree.h),
 // so what the installed compiler and its sources hold does not count.
+#include <chrono>
+#include <functional>
+
 #include "cli/testing/tool_fixture.h"
 #include "engine/testing/runtime_tree.h"
 
@@ -170,6 +173,66 @@ TEST_F(SymbolsToolTest, NamesFromTheRuntimeGoToItsSources) {
     TRun run = Run(c.args);
     EXPECT_EQ(run.code, c.code) << c.label << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << c.label;
+  }
+}
+
+// Each unit's reading is kept in the user's cache for the next run; the
+// files are made an hour old, as a reading of a file changed within the
+// last seconds is not kept.
+TEST_F(SymbolsToolTest, ReadingsAreKeptBetweenRuns) {
+  MakeProject();
+  const auto an_hour_ago =
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_))
+    std::filesystem::last_write_time(entry.path(), an_hour_ago);
+  const std::filesystem::path kept = root_ / "cache" / "tarnwick" / "symbols";
+  auto kept_files = [&] {
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::exists(kept)) {
+      for (const auto& entry : std::filesystem::directory_iterator(kept))
+        files.push_back(entry.path());
+    }
+    return files;
+  };
+  const std::string def = "def" + target_ + Quoted("p/App.dpr") + " " +
+                          Quoted("p/App.dpr") + ":7:5";
+  const std::string side = Host("p/shapes.pas") + ":5:5\n";
+  struct {
+    const char* label;
+    std::function<void()> before;
+    std::string args;
+    std::string out;
+    bool kept;  // the cache holds readings afterwards
+  } cases[] = {
+      {"--no-cache keeps nothing", [] {}, def + " --no-cache", side, false},
+      {"the first run keeps its readings", [] {}, def, side, true},
+      {"the second takes them", [] {}, def, side, true},
+      {"a damaged cache is read again",
+       [&] {
+         for (const auto& file : kept_files())
+           std::ofstream(file, std::ios::binary | std::ios::trunc) << "TWKI";
+       },
+       def, side, true},
+      {"an edited unit is read again",
+       [&] { Write("p/shapes.pas", "\n" + ReadAll(root_ / "p/shapes.pas")); },
+       def, Host("p/shapes.pas") + ":6:5\n", true},
+      {"--no-cache reads no stale reading",
+       [&] {
+         Write("p/shapes.pas", "\n" + ReadAll(root_ / "p/shapes.pas"));
+         std::filesystem::last_write_time(root_ / "p/shapes.pas", an_hour_ago);
+       },
+       def + " --no-cache", Host("p/shapes.pas") + ":7:5\n", true},
+  };
+  for (const auto& c : cases) {
+    c.before();
+    TRun run = Run(c.args);
+    EXPECT_EQ(run.code, 0) << c.label << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.label;
+    EXPECT_EQ(run.err, "") << c.label;
+    const auto files = kept_files();
+    EXPECT_EQ(!files.empty(), c.kept) << c.label;
+    for (const auto& file : files)
+      EXPECT_EQ(ReadAll(file).substr(0, 8), "TWKINDX\n") << c.label;
   }
 }
 

@@ -164,7 +164,7 @@ Commands:
       project cannot be read, 2 bad usage.
 
   def [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
-      [--fpc-source DIR] [PROJECT] FILE:LINE:COL
+      [--fpc-source DIR] [--no-cache] [PROJECT] FILE:LINE:COL
       The declaration the name at FILE:LINE:COL stands for, found by
       Pascal's scoping as exact mode reads the sources, printed as
       PATH:LINE:COL of the declared identifier. LINE and COL count from 1,
@@ -179,11 +179,14 @@ Commands:
       read, 2 bad usage.
 
   refs [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
-       [--fpc-source DIR] [PROJECT] FILE:LINE:COL
+       [--fpc-source DIR] [--no-cache] [PROJECT] FILE:LINE:COL
       Every place in the project's units that names the declaration the
       name at FILE:LINE:COL stands for, the declaration included, one per
       line as PATH:LINE:COL:LINE TEXT. Other declarations of the same name
       are never listed. Exit status as def.
+      Both keep each unit's reading in $XDG_CACHE_HOME/tarnwick/symbols
+      and read again only the units whose files changed; --no-cache
+      neither reads nor writes it.
 
   Put -- before a TEXT that starts with "-", or with "@" in exact mode.
 

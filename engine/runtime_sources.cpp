@@ -162,16 +162,26 @@ bool TRuntimeSources::Owns(const std::string& path) const {
   return owned_.count(Upper(path)) != 0;
 }
 
+bool TRuntimeSources::ReadingOf(const std::string& path,
+                                TBuildReading* reading) {
+  auto it = owned_.find(Upper(path));
+  if (it == owned_.end()) return false;
+  TBuild& build = *builds_[it->second];
+  reading->includes = build.finder.get();
+  reading->defines = &build.defines;
+  reading->dialect = &build.dialect;
+  return true;
+}
+
 std::unique_ptr<TPreprocessor> TRuntimeSources::Open(const std::string& path,
                                                      std::string contents,
                                                      const TWarningSink& warn) {
-  auto it = owned_.find(Upper(path));
-  if (it == owned_.end()) return nullptr;
-  TBuild& build = *builds_[it->second];
-  build.finder->StartUnit(path);
+  TBuildReading reading;
+  if (!ReadingOf(path, &reading)) return nullptr;
+  reading.includes->StartUnit(path);
   return std::make_unique<TPreprocessor>(path, std::move(contents),
-                                         build.defines, build.dialect,
-                                         build.finder.get(), warn);
+                                         *reading.defines, *reading.dialect,
+                                         reading.includes, warn);
 }
 
 bool TRuntimeSources::ReadRtl() {

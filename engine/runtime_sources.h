@@ -88,9 +88,17 @@ class TRuntimeSources {
 
   // True when `path` is a source FindSource gave.
   bool Owns(const std::string& path) const;
-  // A preprocessor over `contents`, the text of the source `path`, with
-  // its build's symbols, mode and includes; nullptr when `path` is none of
-  // FindSource's.
+  // How the source `path` is read: its build's include source (a finder
+  // that lives as long as this), symbols and mode.
+  struct TBuildReading {
+    TUnitFinder* includes = nullptr;
+    const TDefines* defines = nullptr;
+    const TDialect* dialect = nullptr;
+  };
+  // False when `path` is none of FindSource's.
+  bool ReadingOf(const std::string& path, TBuildReading* reading);
+  // A preprocessor over `contents`, the text of the source `path`, read
+  // so; nullptr when `path` is none of FindSource's.
   std::unique_ptr<TPreprocessor> Open(const std::string& path,
                                       std::string contents,
                                       const TWarningSink& warn);

@@ -360,8 +360,17 @@ bool TUnitFinder::ReadFile(const std::string& path, std::string* contents) {
   if (fs_.ReadFileUpTo(path, kMaxSourceSize, &fresh, contents) !=
       TFileSystem::TReadResult::kRead)
     return false;
+  read_stamps_[path] = fresh;
   if (contents->size() <= kKeptIncludeSize)
     include_texts_.emplace(path, *contents);
+  return true;
+}
+
+bool TUnitFinder::ReadStamp(const std::string& path,
+                            TFileSystem::TStamp* stamp) const {
+  auto it = read_stamps_.find(path);
+  if (it == read_stamps_.end()) return false;
+  *stamp = it->second;
   return true;
 }
 

@@ -123,6 +123,9 @@ class TUnitFinder : public TIncludeSource {
   // fails with errno EFBIG); a small one once a walk, kept for the next
   // unit that includes it.
   bool ReadFile(const std::string& path, std::string* contents) override;
+  // The stamp the file had when ReadFile last read it (or first, for one
+  // it keeps); false when it has not read it.
+  bool ReadStamp(const std::string& path, TFileSystem::TStamp* stamp) const;
   std::string HostPath(const std::string& path) override;
 
  private:
@@ -176,6 +179,7 @@ class TUnitFinder : public TIncludeSource {
   std::vector<std::string> local_include_path_;
   std::unordered_map<std::string, std::string> host_folders_;
   std::unordered_map<std::string, std::string> include_texts_;
+  std::unordered_map<std::string, TFileSystem::TStamp> read_stamps_;
 };
 
 }  // namespace tarnwick

@@ -6,7 +6,11 @@
 // runtime's sources when a TRuntimeSources is given and holds it, with
 // that build's symbols and includes.
 //
-// Borrows the finder and the runtime sources for its lifetime.
+// Each reading keeps what it read (the files with their stamps, the
+// include lookups), so that a cache can keep it and later check it.
+//
+// Borrows the finder and the runtime sources for its lifetime; the
+// preprocessors it opens refer to them.
 #ifndef TARNWICK_SYMBOLS_FINDER_SOURCES_H_
 #define TARNWICK_SYMBOLS_FINDER_SOURCES_H_
 
@@ -44,7 +48,22 @@ class TFinderSources : public TUnitSources {
     return finder_.HostPath(path);
   }
 
+  std::string ReadingKey(const std::string& path) override;
+  bool ReadingOf(const TPreprocessor& source, std::vector<TReadFile>* files,
+                 std::vector<TIncludeLookup>* includes) override;
+  bool StillHolds(const std::string& path, const std::vector<TReadFile>& files,
+                  const std::vector<TIncludeLookup>& includes) override;
+
  private:
+  // How `path` is read: its include source, symbols and mode.
+  struct TReading {
+    TUnitFinder* includes;
+    const TDefines* defines;
+    const TDialect* dialect;
+    bool runtime;
+  };
+  TReading ReadingFor(const std::string& path);
+
   TUnitFinder& finder_;
   TDefines defines_;
   TDialect dialect_;

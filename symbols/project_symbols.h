@@ -4,7 +4,8 @@
 // units it has only compiled read from the runtime's sources (see
 // engine/runtime_sources.h).
 //
-// Borrows the project, which must outlive it; owns the index.
+// Borrows the project, which must outlive it, and the cache of readings
+// when given one (symbols/unit_cache.h); owns the index.
 #ifndef TARNWICK_SYMBOLS_PROJECT_SYMBOLS_H_
 #define TARNWICK_SYMBOLS_PROJECT_SYMBOLS_H_
 
@@ -19,7 +20,8 @@ namespace tarnwick {
 
 class TProjectSymbols {
  public:
-  TProjectSymbols(TExactProject& project, const TWarningSink& warn);
+  TProjectSymbols(TExactProject& project, const TWarningSink& warn,
+                  TUnitCache* cache = nullptr);
 
   TSymbolIndex& index() { return index_; }
   // The project's units as the walk found them, each read: the ones whose
