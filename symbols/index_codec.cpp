@@ -378,6 +378,8 @@ bool Sound(const TUnitIndex& x) {
         !opt(s.node, types))
       return false;
     if (s.kind == TScopeKind::kWith && !opt(s.node, chains)) return false;
+    // A routine's scope always has its routine.
+    if (s.kind == TScopeKind::kRoutine && !must(s.owner, decls)) return false;
   }
   for (const TTypeNode& t : x.types) {
     if (!opt(t.helped, types)) return false;

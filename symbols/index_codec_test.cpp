@@ -151,6 +151,11 @@ TEST(IndexCodec, ARecordThatCannotBeTrustedIsRefused) {
       {"a scope its own parent", made([](TUnitIndex& x) {
          x.scopes.back().parent = x.scopes.size() - 1;
        })},
+      {"a routine's scope without its routine", made([](TUnitIndex& x) {
+         for (TScope& s : x.scopes) {
+           if (s.kind == TScopeKind::kRoutine) s.owner = kNone;
+         }
+       })},
       {"a file outside",
        made([](TUnitIndex& x) { x.steps[0].place.file = 7; })},
       {"a chain past the steps",
