@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ const TFuzzCache& Cache() {
     char pattern[] = "/tmp/tarnwick-index-codec-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr) __builtin_trap();
     p.folder = std::string(pattern) + "/symbols";
+    static std::string made;
+    made = pattern;
+    std::atexit([] { std::filesystem::remove_all(made); });
     TKeptOnly sources;
     TUnitCache cache(p.folder);
     {
