@@ -18,7 +18,7 @@ bool TakesValue(const std::string& option) {
   return option == "--define" || option == "--undefine" ||
          option == "--target" || option == "--config" ||
          option == "--platform" || option == "--build-mode" ||
-         option == "--lazarus-dir";
+         option == "--lazarus-dir" || option == "--fpc-source";
 }
 
 // Whether `arg` is one of the fpc-style options exact mode takes; `*error`
@@ -103,13 +103,15 @@ bool ParseExactOptions(const std::vector<std::string>& args,
                                 : options->platform) = value;
         continue;
       }
-      if (option == "--build-mode" || option == "--lazarus-dir") {
+      if (option == "--build-mode" || option == "--lazarus-dir" ||
+          option == "--fpc-source") {
         if (value.empty()) {
           *error = option + " needs a value";
           return false;
         }
-        (option == "--build-mode" ? options->build_mode
-                                  : options->lazarus_dir) = value;
+        (option == "--build-mode"    ? options->build_mode
+         : option == "--lazarus-dir" ? options->lazarus_dir
+                                     : options->fpc_source) = value;
         continue;
       }
       std::string name = value;
@@ -179,6 +181,8 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
   request.choices.build_mode = options.build_mode;
   if (!options.lazarus_dir.empty())
     request.choices.lazarus_dir = ProjectFileArgument(options.lazarus_dir);
+  if (!options.fpc_source.empty())
+    request.fpc_source = ProjectFileArgument(options.fpc_source);
   TExactProject project;
   TExactFailure failure;
   // The scans of unchanged files come from the last run's.

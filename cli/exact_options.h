@@ -29,12 +29,14 @@ struct TExactOptions {
   // --build-mode NAME and --lazarus-dir DIR, for Lazarus projects.
   std::string build_mode;
   std::string lazarus_dir;
+  // --fpc-source DIR: Free Pascal's source tree, for the runtime's units.
+  std::string fpc_source;
   bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
 };
 
 // Splits `args` like ParseArguments, takes the value of --define,
-// --undefine, --target, --config, --platform, --build-mode and
-// --lazarus-dir (next word, or after "="), and collects the fpc-style
+// --undefine, --target, --config, --platform, --build-mode, --lazarus-dir
+// and --fpc-source (next word, or after "="), and collects the fpc-style
 // options, before or after PROJECT. False with `*error` for an unknown
 // option or a missing value.
 bool ParseExactOptions(const std::vector<std::string>& args,

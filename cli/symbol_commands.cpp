@@ -23,7 +23,7 @@ int RunSymbolCommand(const std::string& command,
                      const std::vector<std::string>& args, TPrint print) {
   TExactOptions options;
   std::string error;
-  if (!ParseExactOptions(args, {"--exact"}, &options, &error))
+  if (!ParseExactOptions(args, {"--exact", "--no-cache"}, &options, &error))
     return UsageError(error);
   if (options.words.empty() || options.words.size() > 2)
     return UsageError(command + " needs a place FILE:LINE:COL");
@@ -37,7 +37,10 @@ int RunSymbolCommand(const std::string& command,
   TWarningPrinter warnings(stderr);
   try {
     TExactProject project = OpenExactProjectFor(options, &warnings);
-    TProjectSymbols symbols(project, warnings.Sink());
+    // Each unit's reading is kept for the next run, unless told not to.
+    TUnitCache cache(options.Has("--no-cache") ? std::string()
+                                               : TUnitCache::UserFolder());
+    TProjectSymbols symbols(project, warnings.Sink(), &cache);
     const TDeclRef d =
         DeclarationAt(symbols.index(), ProjectFileArgument(place.file),
                       place.line, place.col);

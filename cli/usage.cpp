@@ -192,23 +192,30 @@ Commands:
       hints printed (or, with --strict, a warning given), 2 bad usage, 3
       the project cannot be read or the run failed.
 
-  def [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] [PROJECT]
-      FILE:LINE:COL
+  def [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
+      [--fpc-source DIR] [--no-cache] [PROJECT] FILE:LINE:COL
       The declaration the name at FILE:LINE:COL stands for, found by
       Pascal's scoping as exact mode reads the sources, printed as
       PATH:LINE:COL of the declared identifier. LINE and COL count from 1,
       COL in bytes; any byte of the name will do. A routine's body leads to
       its declaration. Without PROJECT, FILE is the main file and its
-      folder the project's. Exit status: 0 printed, 1 no name is resolved
-      there ("not found": never a guess) or the project cannot be read,
-      2 bad usage.
+      folder the project's. Names from units the project has only
+      compiled (the RTL, FCL, LCL...) are resolved in their sources, read
+      as their Makefile.fpc, fpmake.pp or Lazarus package builds them:
+      Free Pascal's tree is --fpc-source DIR, else $FPCDIR, else
+      /usr/share/fpcsrc/VERSION. Exit status: 0 printed, 1 no name is
+      resolved there ("not found": never a guess) or the project cannot be
+      read, 2 bad usage.
 
-  refs [--define NAME[=VALUE]]... [--undefine NAME]... [--target T] [PROJECT]
-      FILE:LINE:COL
+  refs [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
+       [--fpc-source DIR] [--no-cache] [PROJECT] FILE:LINE:COL
       Every place in the project's units that names the declaration the
       name at FILE:LINE:COL stands for, the declaration included, one per
       line as PATH:LINE:COL:LINE TEXT. Other declarations of the same name
       are never listed. Exit status as def.
+      Both keep each unit's reading in $XDG_CACHE_HOME/tarnwick/symbols
+      and read again only the units whose files changed; --no-cache
+      neither reads nor writes it.
 
   rename [--define NAME[=VALUE]]... [--undefine NAME]... [--target T]
          [PROJECT] FILE:LINE:COL NEWNAME [--dry-run] [--break-links]

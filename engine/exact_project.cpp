@@ -7,6 +7,7 @@
 #include "pascal/lexer.h"
 #include "pascal/modes.h"
 #include "project/paths.h"
+#include "project/process_environment.h"
 
 namespace tarnwick {
 
@@ -20,6 +21,46 @@ std::string RootUnitOf(const std::string& main_source) {
   if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
   return UpperAscii(file);
 }
+
+// A unit file's name without its extension, upper case: dotted unit names
+// keep their dots.
+std::string UnitNameOf(const std::string& path) {
+  std::string_view file = FileNameOf(path);
+  size_t dot = file.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
+  return UpperAscii(file);
+}
+
+// Free Pascal's source tree: the one asked for, else $FPCDIR's, else
+// Debian's for the compiler's version, when it holds an rtl folder.
+std::string FpcSourceTree(TFileSystem& fs, const TExactRequest& request,
+                          const TTarget& target, const TWarningSink& warn) {
+  auto holds_rtl = [&](const std::string& dir) {
+    return !dir.empty() && fs.FolderExists(JoinPath(dir, "rtl"));
+  };
+  if (!request.fpc_source.empty()) {
+    if (holds_rtl(request.fpc_source)) return request.fpc_source;
+    if (warn) {
+      warn("", 0,
+           "no Free Pascal sources in " + fs.ToHostPath(request.fpc_source) +
+               " (it has no rtl folder)");
+    }
+    return "";
+  }
+  const TProcessEnvironment& env = request.choices.environment != nullptr
+                                       ? *request.choices.environment
+                                       : ProcessEnvironment();
+  std::string dir;
+  if (env.Get("FPCDIR", &dir) && !dir.empty()) {
+    dir = fs.FromHostPath(dir);
+    if (holds_rtl(dir)) return dir;
+  }
+  if (target.version.empty()) return "";
+  dir = fs.FromHostPath("/usr/share/fpcsrc/" + target.version);
+  return holds_rtl(dir) ? dir : "";
+}
+
+}  // namespace
 
 // The options that change how fpc reads sources from the start: the mode
 // (-M, -S2, -Sd, -So) with its symbol, the mode switches (-M<switch>,
@@ -42,17 +83,6 @@ void ApplyReadingOptions(const TProjectConfig& config, TDialect* dialect,
   for (const auto& [letter, on] : config.switches)
     dialect->switches[letter] = on;
 }
-
-// A unit file's name without its extension, upper case: dotted unit names
-// keep their dots.
-std::string UnitNameOf(const std::string& path) {
-  std::string_view file = FileNameOf(path);
-  size_t dot = file.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
-  return UpperAscii(file);
-}
-
-}  // namespace
 
 TCompilerInfo CompilerInfoOf(TFileSystem& fs, const TTarget& target) {
   TCompilerInfo info;
@@ -125,6 +155,10 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   }
   TDefines& defines = project->target.defines;
   const TDefines predefined = defines;
+  project->runtime_defines = defines;
+  project->runtime_dialect = project->target.dialect;
+  if (project->target.IsFreePascal())
+    project->fpc_source = FpcSourceTree(fs, request, project->target, warn);
   for (const TSymbolChange& change : project->config.symbols) {
     if (change.define) {
       defines.Define(change.name, change.value);

@@ -31,6 +31,10 @@ struct TExactRequest {
   // Applied after the target's and the project's own symbols.
   std::vector<TSymbolChange> symbols;
   TProjectChoices choices;
+  // Free Pascal's source tree, for the sources of the units the project
+  // has only compiled (absolute); "" for $FPCDIR, else
+  // /usr/share/fpcsrc/VERSION (Debian's fpc-source), when they hold one.
+  std::string fpc_source;
 };
 
 // Why a project could not be opened.
@@ -53,6 +57,13 @@ struct TExactProject {
   TWalkResult walk;
   // The found units' indexes into walk.units, sorted by name.
   std::vector<size_t> sorted;
+  // The target's own symbols and reading, before the project's settings:
+  // what the runtime's units were built with.
+  TDefines runtime_defines;
+  TDialect runtime_dialect;
+  // Free Pascal's source tree (a folder holding rtl), "" when none is
+  // known.
+  std::string fpc_source;
 
   // The host path to show for a path of the walk.
   std::string HostPath(const std::string& path) const {
@@ -76,6 +87,13 @@ TCompilerInfo CompilerInfoOf(TFileSystem& fs, const TTarget& target);
 bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
                       TExactFailure* failure, const TWalkOptions& walk = {});
+
+// Applies the options of `config` that change how fpc reads sources from
+// the start, for the fpc targets: the mode (-M, -S2, -Sd, -So) with its
+// symbol, the mode switches (-M<switch>, -Sx; an unknown one is a
+// warning), macros (-Sm) and the letter switches (-Sh, -Cr).
+void ApplyReadingOptions(const TProjectConfig& config, TDialect* dialect,
+                         TDefines* defines, const TWarningSink& warn);
 
 }  // namespace tarnwick
 

@@ -209,5 +209,78 @@ TEST(ExactProject, AFolderHasTheSettingsOfTheOptionsAlone) {
   EXPECT_EQ(opened.failure.detail, "/src/fpc.cfg:1: #ELSE without #IFDEF");
 }
 
+TEST(ExactProject, FreePascalsSourceTree) {
+  struct Case {
+    const char* label;
+    std::string asked;               // --fpc-source
+    std::string fpcdir;              // $FPCDIR, "" for unset
+    std::vector<std::string> trees;  // folders holding an rtl folder
+    std::string target;
+    std::string want;
+    std::string warnings;
+  } cases[] = {
+      {"asked for",
+       "Z:\\src\\fpc",
+       "/fpcdir",
+       {"Z:\\src\\fpc", "Z:\\fpcdir"},
+       "fpc-linux-x86_64",
+       "Z:\\src\\fpc",
+       ""},
+      {"asked for, but not one",
+       "Z:\\src\\none",
+       "/fpcdir",
+       {"Z:\\fpcdir"},
+       "fpc-linux-x86_64",
+       "",
+       ":0: no Free Pascal sources in /src/none (it has no rtl folder)\n"},
+      {"$FPCDIR",
+       "",
+       "/fpcdir",
+       {"Z:\\fpcdir", "Z:\\usr\\share\\fpcsrc\\3.2.2"},
+       "fpc-linux-x86_64",
+       "Z:\\fpcdir",
+       ""},
+      {"$FPCDIR without one: Debian's for the version",
+       "",
+       "/fpcdir",
+       {"Z:\\usr\\share\\fpcsrc\\3.2.2"},
+       "fpc-linux-x86_64",
+       "Z:\\usr\\share\\fpcsrc\\3.2.2",
+       ""},
+      {"none anywhere", "", "", {}, "fpc-linux-x86_64", "", ""},
+      {"Delphi has none",
+       "",
+       "/fpcdir",
+       {"Z:\\fpcdir"},
+       "delphi-win32",
+       "",
+       ""},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs;
+    fs.AddFile("Z:\\p\\App.dpr", "program App; begin end.");
+    for (const std::string& tree : c.trees) fs.AddDir(tree + "\\rtl");
+    TMapEnvironment env;
+    if (!c.fpcdir.empty()) env.variables["FPCDIR"] = c.fpcdir;
+    TExactRequest request;
+    request.project = "Z:\\p\\App.dpr";
+    request.target = c.target;
+    request.fpc_source = c.asked;
+    request.choices.environment = &env;
+    TExactProject project;
+    TExactFailure failure;
+    std::string warnings;
+    ASSERT_TRUE(OpenExactProject(
+        fs, request,
+        [&](const std::string& path, int line, const std::string& text) {
+          warnings += path + ":" + std::to_string(line) + ": " + text + "\n";
+        },
+        &project, &failure))
+        << c.label;
+    EXPECT_EQ(project.fpc_source, c.want) << c.label;
+    EXPECT_EQ(warnings, c.warnings) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

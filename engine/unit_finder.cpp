@@ -427,6 +427,7 @@ bool TUnitFinder::ReadInclude(const std::string& path, std::string* contents,
       TFileSystem::TReadResult::kRead)
     return false;
   stamps_[path] = *stamp;
+  read_stamps_[path] = *stamp;
   if (contents->size() <= kKeptIncludeSize)
     include_texts_.emplace(path, TKeptText{*contents, *stamp});
   return true;
@@ -438,6 +439,14 @@ bool TUnitFinder::StampOf(const std::string& path, TFileSystem::TStamp* stamp) {
     it->second = TFileSystem::TStamp();
   *stamp = it->second;
   return stamp->size >= 0;
+}
+
+bool TUnitFinder::ReadStamp(const std::string& path,
+                            TFileSystem::TStamp* stamp) const {
+  auto it = read_stamps_.find(path);
+  if (it == read_stamps_.end()) return false;
+  *stamp = it->second;
+  return true;
 }
 
 std::string TUnitFinder::HostPath(const std::string& path) {

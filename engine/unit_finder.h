@@ -153,6 +153,9 @@ class TUnitFinder : public TIncludeSource {
     TFileSystem::TStamp stamp;
     return ReadInclude(path, contents, &stamp);
   }
+  // The stamp the file had when ReadInclude first read it; false when it
+  // has not read it.
+  bool ReadStamp(const std::string& path, TFileSystem::TStamp* stamp) const;
   std::string HostPath(const std::string& path) override;
 
   // The stamp of the file `path` without reading it, asked of the file
@@ -223,6 +226,7 @@ class TUnitFinder : public TIncludeSource {
   TLookupMemo memo_;
   // By path: the stamp, or a size of -1 for no such file.
   std::unordered_map<std::string, TFileSystem::TStamp> stamps_;
+  std::unordered_map<std::string, TFileSystem::TStamp> read_stamps_;
 };
 
 }  // namespace tarnwick

@@ -110,7 +110,8 @@ class TPreprocessor {
   TPreprocessor(std::string path, std::string contents, const TDefines& global,
                 const TDialect& dialect, TIncludeSource* includes,
                 TWarningSink warn);
-  ~TPreprocessor();
+  // Virtual: a reader may keep what it reads through beside it.
+  virtual ~TPreprocessor();
   TPreprocessor(const TPreprocessor&) = delete;
   TPreprocessor& operator=(const TPreprocessor&) = delete;
 

@@ -119,6 +119,39 @@ TEST(TargetsTest, BuiltInSetsFollowTheChosenTarget) {
   EXPECT_FALSE(delphi.IsFreePascal());
 }
 
+TEST(TargetsTest, FeaturesAreDefinedAsOnceSystemIsLoaded) {
+  struct Case {
+    const char* label;
+    TTargetChoice choice;
+    const char* defined;
+    const char* not_defined;
+  } cases[] = {
+      {"every feature on linux", {}, "FPC_HAS_FEATURE_CLASSES", ""},
+      {"the last one too", {}, "FPC_HAS_FEATURE_UNICODESTRINGS", ""},
+      {"msdos has no threads",
+       {"msdos", "i8086"},
+       "FPC_HAS_FEATURE_CLASSES",
+       "FPC_HAS_FEATURE_THREADING"},
+  };
+  for (const Case& c : cases) {
+    TTarget target;
+    std::string error, warning;
+    ASSERT_TRUE(
+        MakeTarget("fpc-linux-x86_64", c.choice, &target, &error, &warning))
+        << c.label;
+    EXPECT_TRUE(target.defines.IsDefined(c.defined)) << c.label;
+    // fpc defines them after its options: -u does not take them away.
+    EXPECT_TRUE(target.late_symbols.count(c.defined)) << c.label;
+    if (*c.not_defined != '\0') {
+      EXPECT_FALSE(target.defines.IsDefined(c.not_defined)) << c.label;
+    }
+  }
+  TTarget delphi;
+  std::string error;
+  ASSERT_TRUE(MakeTarget("delphi-win32", &delphi, &error));
+  EXPECT_FALSE(delphi.defines.IsDefined("FPC_HAS_FEATURE_CLASSES"));
+}
+
 TEST(TargetsTest, UnknownTarget) {
   TTarget target;
   std::string error;

@@ -183,6 +183,8 @@ void TFpcOptions::Finish(TProjectConfig* config) {
   config->symbols.insert(config->symbols.end(), symbol_changes_.begin(),
                          symbol_changes_.end());
   if (!mode_.empty()) config->mode = mode_;
+  if (!unit_output_.empty() || !exe_output_.empty())
+    config->unit_output_dir = unit_output_.empty() ? exe_output_ : unit_output_;
   config->mode_switches.insert(config->mode_switches.end(),
                                mode_switches_.begin(), mode_switches_.end());
   if (macros_) config->macros = *macros_;
@@ -233,6 +235,12 @@ void TFpcOptions::Interpret(std::string_view option, bool from_command_line,
         case 'i':
           AddPath(value, !from_command_line, base_dir,
                   from_command_line ? &command_includes_ : &includes_);
+          return;
+        case 'U':
+        case 'E':
+          // Where compiled units go: -FU, else -FE's folder.
+          (more[0] == 'U' ? unit_output_ : exe_output_) =
+              value.empty() ? "" : ExpandPath(value, base_dir);
           return;
         case 'N':
           if (value.empty()) {

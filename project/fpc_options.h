@@ -151,6 +151,7 @@ class TFpcOptions {
   std::vector<std::string> command_units_, command_includes_;
   std::vector<std::string> config_dirs_;  // #CFGDIR
   std::vector<std::string> scopes_;       // -FN, in the order given
+  std::string unit_output_, exe_output_;  // -FU, -FE
   std::string mode_;
   std::vector<std::string> mode_switches_;
   std::optional<bool> macros_;

@@ -43,6 +43,15 @@ TProjectReadStatus LoadFailure(const TXmlDocument& doc,
              : TProjectReadStatus::kMalformed;
 }
 
+// How lazbuild compiles each package `owner` requires.
+void AddPackageCompiles(TLazBuild& build, const TLazOwner& owner,
+                        TLazCompile* compile) {
+  for (const TLazPackage* p : build.Required(owner)) {
+    compile->packages.push_back(
+        {p->name, p->dir, build.CompilerOptions(LazOwnerOf(*p))});
+  }
+}
+
 struct TBuildMode {
   std::string name;
   pugi::xml_node options;  // its <CompilerOptions>
@@ -199,6 +208,7 @@ TProjectReadStatus ReadLpi(TFileSystem& fs, const std::string& lpi,
   owner.skip_design_time =
       !LazBool(project, "General/Flags/UseDesignTimePackages/Value", false);
   compile->options = build.CompilerOptions(owner);
+  AddPackageCompiles(build, owner, compile);
   compile->read_from.insert(compile->read_from.end(), build.read_from().begin(),
                             build.read_from().end());
   return TProjectReadStatus::kRead;
@@ -260,7 +270,9 @@ TProjectReadStatus ReadLpk(TFileSystem& fs, const std::string& lpk,
   settings.target_os = package.options.target_os.text;
   settings.target_cpu = package.options.target_cpu.text;
   TLazBuild build(fs, env, std::move(settings), warn);
-  compile->options = build.CompilerOptions(LazOwnerOf(package));
+  const TLazOwner owner = LazOwnerOf(package);
+  compile->options = build.CompilerOptions(owner);
+  AddPackageCompiles(build, owner, compile);
   compile->read_from.insert(compile->read_from.end(), build.read_from().begin(),
                             build.read_from().end());
   return TProjectReadStatus::kRead;
@@ -301,7 +313,24 @@ TProjectReadStatus ReadLazarusConfig(TFileSystem& fs, const std::string& file,
   fpc.Finish(config);
   config->read_from.insert(config->read_from.end(), compile.read_from.begin(),
                            compile.read_from.end());
+  AddPackageBuilds(fs, compile, config);
   return TProjectReadStatus::kRead;
+}
+
+void AddPackageBuilds(TFileSystem& fs, const TLazCompile& compile,
+                      TProjectConfig* config) {
+  // Only read when the package's sources are: its faults are not the
+  // project's, and go unreported.
+  for (const TLazPackageCompile& package : compile.packages) {
+    TPackageBuild made{package.name, package.dir, {}};
+    TFpcOptions options(fs, TWarningSink());
+    for (const TLazOption& option : package.options) {
+      options.Apply(option.text, TOptionOrigin::kCommandLine, package.dir,
+                    option.host_file, option.line);
+    }
+    options.Finish(&made.config);
+    config->packages.push_back(std::move(made));
+  }
 }
 
 }  // namespace tarnwick

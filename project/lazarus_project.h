@@ -28,13 +28,21 @@
 
 namespace tarnwick {
 
+// One required package as lazbuild would compile it.
+struct TLazPackageCompile {
+  std::string name;
+  std::string dir;
+  std::vector<TLazOption> options;
+};
+
 // A Lazarus project or package as lazbuild would compile it.
 struct TLazCompile {
-  std::string main_source;             // absolute
-  std::vector<std::string> roots;      // a package's other units
-  std::string dir;                     // fpc's working folder
-  std::vector<TLazOption> options;     // fpc's command line
-  std::vector<std::string> read_from;  // host paths, in the order read
+  std::string main_source;                   // absolute
+  std::vector<std::string> roots;            // a package's other units
+  std::string dir;                           // fpc's working folder
+  std::vector<TLazOption> options;           // fpc's command line
+  std::vector<std::string> read_from;        // host paths, in the order read
+  std::vector<TLazPackageCompile> packages;  // those it requires
 };
 
 // Reads the project (.lpi) or package (.lpk) `file` (absolute) into
@@ -54,6 +62,11 @@ TProjectReadStatus ReadLazarusConfig(TFileSystem& fs, const std::string& file,
                                      TProjectConfig* config,
                                      const TWarningSink& warn,
                                      std::string* detail);
+
+// Adds how lazbuild compiles each package `compile` requires to
+// `config->packages`, each package's options read as fpc reads them.
+void AddPackageBuilds(TFileSystem& fs, const TLazCompile& compile,
+                      TProjectConfig* config);
 
 // The .lpi beside a main source: the same name with ".lpi" for its
 // extension; "" when `main_source` has no folder.

@@ -25,6 +25,8 @@ struct TSymbolChange {
   bool operator==(const TSymbolChange&) const = default;
 };
 
+struct TPackageBuild;
+
 struct TProjectConfig {
   // The program's main file; "" until a reader names it.
   std::string main_source;
@@ -63,8 +65,22 @@ struct TProjectConfig {
   // The files the settings were read from, in the order read, as host
   // paths: what a user is told when asking where a setting came from.
   std::vector<std::string> read_from;
+  // The packages a Lazarus project or package requires, each as lazbuild
+  // compiles it: their compiled units were made from their sources so.
+  std::vector<TPackageBuild> packages;
 
   bool operator==(const TProjectConfig&) const = default;
+};
+
+// How lazbuild compiles one required package: its own options (fpc.cfg
+// left out), as a TProjectConfig whose unit_output_dir holds the compiled
+// units.
+struct TPackageBuild {
+  std::string name;
+  std::string dir;  // the package's folder, fpc's working folder for it
+  TProjectConfig config;
+
+  bool operator==(const TPackageBuild&) const = default;
 };
 
 }  // namespace tarnwick

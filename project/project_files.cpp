@@ -42,6 +42,7 @@ TProjectReadStatus ReadLazarus(TFileSystem& fs, const std::string& file,
                    option.host_file, option.line);
   }
   if (!compile.dir.empty()) *working_dir = compile.dir;
+  AddPackageBuilds(fs, compile, config);
   return TProjectReadStatus::kRead;
 }
 

@@ -40,7 +40,7 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 ctest --preset asan -j "$jobs"
 
 for target in scanner text_list profile path search pascal lazarus lsp_frames \
-  fpc_options dproj symbols scan_store; do
+  fpc_options dproj symbols scan_store index_codec; do
   stage "fuzz $target for ${FUZZ_SECONDS} s"
   corpus=$(mktemp -d)
   cp fuzz/corpus/"$target"/* "$corpus"/

@@ -2,24 +2,176 @@
 
 namespace tarnwick {
 
+namespace {
+
+// The include source a reading uses, keeping what the reading reads and
+// looks up. Forwards everything to the finder.
+class TRecordingIncludes : public TIncludeSource {
+ public:
+  explicit TRecordingIncludes(TUnitFinder& inner) : inner_(inner) {}
+
+  std::string FindInclude(const std::string& includer,
+                          std::string_view name) override {
+    std::string found = inner_.FindInclude(includer, name);
+    includes_.push_back({includer, std::string(name), found});
+    return found;
+  }
+  bool ReadFile(const std::string& path, std::string* contents) override {
+    if (!inner_.ReadFile(path, contents)) return false;
+    Read(inner_, path);
+    return true;
+  }
+  std::string HostPath(const std::string& path) override {
+    return inner_.HostPath(path);
+  }
+  void AddUnitPath(const std::string& unit_file,
+                   std::string_view value) override {
+    inner_.AddUnitPath(unit_file, value);
+  }
+  void AddIncludePath(const std::string& unit_file,
+                      std::string_view value) override {
+    inner_.AddIncludePath(unit_file, value);
+  }
+  void Included(const TIncludeDirective& directive) override {
+    inner_.Included(directive);
+  }
+  void Skipped(const std::string& path, size_t begin, size_t end) override {
+    inner_.Skipped(path, begin, end);
+  }
+
+  // Keeps the stamp `finder` read `path` at.
+  void Read(const TUnitFinder& finder, const std::string& path) {
+    TFileSystem::TStamp stamp;
+    if (finder.ReadStamp(path, &stamp)) {
+      files_.push_back({path, stamp});
+    } else {
+      complete_ = false;
+    }
+  }
+
+  std::vector<TReadFile> files_;
+  std::vector<TIncludeLookup> includes_;
+  bool complete_ = true;
+
+ private:
+  TUnitFinder& inner_;
+};
+
+// A preprocessor that owns the include source it reads through, made
+// before it.
+struct TIncludesHolder {
+  explicit TIncludesHolder(TUnitFinder& inner) : includes(inner) {}
+  TRecordingIncludes includes;
+};
+class TRecordedPreprocessor : private TIncludesHolder, public TPreprocessor {
+ public:
+  TRecordedPreprocessor(TUnitFinder& finder, const std::string& path,
+                        std::string contents, const TDefines& defines,
+                        const TDialect& dialect, const TWarningSink& warn)
+      : TIncludesHolder(finder),
+        TPreprocessor(path, std::move(contents), defines, dialect,
+                      &static_cast<TIncludesHolder&>(*this).includes, warn) {}
+  TRecordingIncludes& recording() { return TIncludesHolder::includes; }
+  const TRecordingIncludes& recording() const {
+    return TIncludesHolder::includes;
+  }
+};
+
+void AppendDefines(const TDefines& defines, std::string* key) {
+  for (const auto& [name, value] : defines.All()) {
+    *key += name;
+    *key += defines.Body(name) != nullptr ? ":=" : "=";
+    *key += value;
+    *key += '\n';
+  }
+}
+
+void AppendDialect(const TDialect& d, std::string* key) {
+  *key += "mode " + d.mode + " " + std::to_string(d.modeswitches) + " " +
+          (d.nested_comments ? "n" : "-") + (d.free_pascal ? "f" : "-") +
+          (d.macros ? "m" : "-") + " ";
+  for (const auto& [letter, on] : d.switches) {
+    *key += letter;
+    *key += on ? '+' : '-';
+  }
+  *key += '\n';
+}
+
+}  // namespace
+
 std::string TFinderSources::FileOf(std::string_view name) {
   auto it = placed_.find(std::string(name));
   if (it != placed_.end()) return it->second;
   // Asked for no unit in particular: no unit's own {$UNITPATH} applies.
   finder_.StartUnit("");
   const TUnitLookup found = finder_.FindUnit(name, "");
-  // A unit found only compiled has no source to read.
-  return found.kind == TUnitKind::kSource ? found.path : std::string();
+  if (found.kind == TUnitKind::kSource) return found.path;
+  // A compiled unit's source, from the sources it was built from.
+  if (runtime_ == nullptr) return "";
+  return runtime_->FindSource(
+      name, found.kind == TUnitKind::kCompiled ? found.path : std::string());
+}
+
+TFinderSources::TReading TFinderSources::ReadingFor(const std::string& path) {
+  TRuntimeSources::TBuildReading build;
+  if (runtime_ != nullptr && runtime_->ReadingOf(path, &build))
+    return {build.includes, build.defines, build.dialect, true};
+  return {&finder_, &defines_, &dialect_, false};
 }
 
 std::unique_ptr<TPreprocessor> TFinderSources::Open(const std::string& path,
                                                     const TWarningSink& warn) {
   std::string contents;
   if (!finder_.ReadFile(path, &contents)) return nullptr;
+  const TReading reading = ReadingFor(path);
   // Its own {$INCLUDEPATH} folders count for its includes.
-  finder_.StartUnit(path);
-  return std::make_unique<TPreprocessor>(path, std::move(contents), defines_,
-                                         dialect_, &finder_, warn);
+  reading.includes->StartUnit(path);
+  auto source = std::make_unique<TRecordedPreprocessor>(
+      *reading.includes, path, std::move(contents), *reading.defines,
+      *reading.dialect, warn);
+  source->recording().Read(finder_, path);
+  return source;
+}
+
+std::string TFinderSources::ReadingKey(const std::string& path) {
+  const TReading reading = ReadingFor(path);
+  std::string key = path + "\n";
+  key += reading.runtime ? "runtime\n" : "project\n";
+  AppendDefines(*reading.defines, &key);
+  AppendDialect(*reading.dialect, &key);
+  return key;
+}
+
+bool TFinderSources::ReadingOf(const TPreprocessor& source,
+                               std::vector<TReadFile>* files,
+                               std::vector<TIncludeLookup>* includes) {
+  const auto* recorded = dynamic_cast<const TRecordedPreprocessor*>(&source);
+  if (recorded == nullptr || !recorded->recording().complete_) return false;
+  *files = recorded->recording().files_;
+  *includes = recorded->recording().includes_;
+  return true;
+}
+
+bool TFinderSources::StillHolds(const std::string& path,
+                                const std::vector<TReadFile>& files,
+                                const std::vector<TIncludeLookup>& includes) {
+  TFileSystem& fs = finder_.file_system();
+  std::string scratch;
+  for (const TReadFile& file : files) {
+    TFileSystem::TStamp stamp = file.stamp;
+    if (fs.ReadFileIfChanged(file.path, &stamp, &scratch) !=
+        TFileSystem::TReadResult::kUnchanged)
+      return false;
+  }
+  if (includes.empty()) return true;
+  const TReading reading = ReadingFor(path);
+  reading.includes->StartUnit(path);
+  for (const TIncludeLookup& lookup : includes) {
+    if (reading.includes->FindInclude(lookup.includer, lookup.name) !=
+        lookup.found)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace tarnwick

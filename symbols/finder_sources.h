@@ -2,14 +2,22 @@
 // target's compiler finds them and read with its symbols and dialect (the
 // project's mode already applied).
 // Units the walk already placed (by "X in 'path'") are found there first.
+// A unit the project has only compiled (or not at all) is read from the
+// runtime's sources when a TRuntimeSources is given and holds it, with
+// that build's symbols and includes.
 //
-// Borrows the finder for its lifetime.
+// Each reading keeps what it read (the files with their stamps, the
+// include lookups), so that a cache can keep it and later check it.
+//
+// Borrows the finder and the runtime sources for its lifetime; the
+// preprocessors it opens refer to them.
 #ifndef TARNWICK_SYMBOLS_FINDER_SOURCES_H_
 #define TARNWICK_SYMBOLS_FINDER_SOURCES_H_
 
 #include <map>
 #include <string>
 
+#include "engine/runtime_sources.h"
 #include "engine/unit_finder.h"
 #include "pascal/defines.h"
 #include "symbols/unit_sources.h"
@@ -19,8 +27,11 @@ namespace tarnwick {
 class TFinderSources : public TUnitSources {
  public:
   TFinderSources(TUnitFinder& finder, const TDefines& defines,
-                 const TDialect& dialect)
-      : finder_(finder), defines_(defines), dialect_(dialect) {}
+                 const TDialect& dialect, TRuntimeSources* runtime = nullptr)
+      : finder_(finder),
+        defines_(defines),
+        dialect_(dialect),
+        runtime_(runtime) {}
 
   // Makes `name` (upper case) stand for `path`, as a walk found it.
   void Place(const std::string& name, const std::string& path) {
@@ -37,10 +48,26 @@ class TFinderSources : public TUnitSources {
     return finder_.HostPath(path);
   }
 
+  std::string ReadingKey(const std::string& path) override;
+  bool ReadingOf(const TPreprocessor& source, std::vector<TReadFile>* files,
+                 std::vector<TIncludeLookup>* includes) override;
+  bool StillHolds(const std::string& path, const std::vector<TReadFile>& files,
+                  const std::vector<TIncludeLookup>& includes) override;
+
  private:
+  // How `path` is read: its include source, symbols and mode.
+  struct TReading {
+    TUnitFinder* includes;
+    const TDefines* defines;
+    const TDialect* dialect;
+    bool runtime;
+  };
+  TReading ReadingFor(const std::string& path);
+
   TUnitFinder& finder_;
   TDefines defines_;
   TDialect dialect_;
+  TRuntimeSources* runtime_;
   std::map<std::string, std::string> placed_;
 };
 

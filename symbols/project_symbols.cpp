@@ -13,10 +13,11 @@ TDialect ProjectDialect(const TExactProject& project) {
 }
 
 TProjectSymbols::TProjectSymbols(TExactProject& project,
-                                 const TWarningSink& warn)
-    : sources_(*project.finder, project.target.defines,
-               ProjectDialect(project)),
-      index_(sources_, warn) {
+                                 const TWarningSink& warn, TUnitCache* cache)
+    : runtime_(project.finder->file_system(), RuntimeSettingsOf(project)),
+      sources_(*project.finder, project.target.defines, ProjectDialect(project),
+               &runtime_),
+      index_(sources_, warn, cache) {
   for (const TWalkUnit& unit : project.walk.units)
     sources_.Place(unit.name, unit.path);
   for (const TWalkUnit& unit : project.walk.units) {

@@ -1,8 +1,11 @@
 // The symbols of a project the engine opened: its units found through the
 // project's own finder (the units the walk placed first), read with the
-// target's and the project's symbols and the project's language mode.
+// target's and the project's symbols and the project's language mode; the
+// units it has only compiled read from the runtime's sources (see
+// engine/runtime_sources.h).
 //
-// Borrows the project, which must outlive it; owns the index.
+// Borrows the project, which must outlive it, and the cache of readings
+// when given one (symbols/unit_cache.h); owns the index.
 #ifndef TARNWICK_SYMBOLS_PROJECT_SYMBOLS_H_
 #define TARNWICK_SYMBOLS_PROJECT_SYMBOLS_H_
 
@@ -17,7 +20,8 @@ namespace tarnwick {
 
 class TProjectSymbols {
  public:
-  TProjectSymbols(TExactProject& project, const TWarningSink& warn);
+  TProjectSymbols(TExactProject& project, const TWarningSink& warn,
+                  TUnitCache* cache = nullptr);
 
   TSymbolIndex& index() { return index_; }
   // The project's units as the walk found them, each read: the ones whose
@@ -26,6 +30,7 @@ class TProjectSymbols {
   TUnitSources& sources() { return sources_; }
 
  private:
+  TRuntimeSources runtime_;
   TFinderSources sources_;
   TSymbolIndex index_;
   std::vector<uint32_t> units_;

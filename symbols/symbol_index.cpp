@@ -19,10 +19,12 @@ std::string UpperPath(const std::string& path) {
 
 }  // namespace
 
-TSymbolIndex::TSymbolIndex(TUnitSources& sources, TWarningSink warn)
+TSymbolIndex::TSymbolIndex(TUnitSources& sources, TWarningSink warn,
+                           TUnitCache* cache)
     : members_(std::make_unique<TMemberCache>()),
       sources_(sources),
-      warn_(std::move(warn)) {}
+      warn_(std::move(warn)),
+      cache_(cache) {}
 
 TSymbolIndex::~TSymbolIndex() = default;
 
@@ -76,11 +78,10 @@ uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
   // A unit read only for the names others use from it is not the user's
   // to fix: its faults are not reported.
   const TWarningSink warn = whole ? warn_ : TWarningSink();
-  std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn);
-  if (!source) return kNone;
   auto state = std::make_unique<TUnitState>();
-  state->index = ParseUnit(*source, names_, warn, !whole);
-  state->interface_only = !whole && !state->index.is_program;
+  bool read_whole = false;
+  if (!Reading(path, !whole, warn, &state->index, &read_whole)) return kNone;
+  state->interface_only = !read_whole && !state->index.is_program;
   FitState(state.get());
   const uint32_t id = static_cast<uint32_t>(units_.size());
   units_.push_back(std::move(state));
@@ -91,14 +92,43 @@ uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
   return id;
 }
 
+bool TSymbolIndex::Reading(const std::string& path, bool interface_only,
+                           const TWarningSink& warn, TUnitIndex* index,
+                           bool* whole) {
+  std::vector<TKeptWarning> warnings;
+  if (cache_ != nullptr && cache_->Load(sources_, path, interface_only, names_,
+                                        index, whole, &warnings)) {
+    if (warn) {
+      for (const TKeptWarning& w : warnings) warn(w.path, w.line, w.text);
+    }
+    return true;
+  }
+  TWarningSink keep;
+  if (warn) {
+    keep = [&](const std::string& file, int line, const std::string& text) {
+      warnings.push_back({file, line, text});
+      warn(file, line, text);
+    };
+  }
+  std::unique_ptr<TPreprocessor> source = sources_.Open(path, keep);
+  if (!source) return false;
+  *index = ParseUnit(*source, names_, keep, interface_only);
+  *whole = !interface_only;
+  if (cache_ != nullptr) {
+    cache_->Store(sources_, path, interface_only, *source, *index, names_,
+                  warnings);
+  }
+  return true;
+}
+
 void TSymbolIndex::ReadRest(uint32_t u, const std::string& path,
                             const TWarningSink& warn) {
   TUnitState& st = *units_[u];
   st.interface_only = false;
   st.rest_unread = true;
-  std::unique_ptr<TPreprocessor> source = sources_.Open(path, warn);
-  if (!source) return;
-  TUnitIndex whole = ParseUnit(*source, names_, warn);
+  TUnitIndex whole;
+  bool read_whole = false;
+  if (!Reading(path, false, warn, &whole, &read_whole)) return;
   // A file changed since its first reading keeps that reading.
   if (!Continues(st.index, whole)) return;
   st.rest_unread = false;

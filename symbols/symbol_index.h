@@ -19,9 +19,10 @@
 // names that cannot be seen (an ancestor or a used unit whose source is
 // missing), the name stays unresolved: never a guess.
 //
-// A TSymbolIndex borrows its TUnitSources and owns every unit it reads;
-// the references it returns stay valid for its lifetime. Units are read
-// when first needed. Not thread-safe.
+// A TSymbolIndex borrows its TUnitSources (and TUnitCache, when given one:
+// units are then taken from it where it holds them, and kept in it when
+// read) and owns every unit it reads; the references it returns stay valid
+// for its lifetime. Units are read when first needed. Not thread-safe.
 #ifndef TARNWICK_SYMBOLS_SYMBOL_INDEX_H_
 #define TARNWICK_SYMBOLS_SYMBOL_INDEX_H_
 
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "symbols/names.h"
+#include "symbols/unit_cache.h"
 #include "symbols/unit_index.h"
 #include "symbols/unit_sources.h"
 
@@ -57,7 +59,8 @@ constexpr uint32_t kBuiltin = kNone - 1;
 
 class TSymbolIndex {
  public:
-  TSymbolIndex(TUnitSources& sources, TWarningSink warn);
+  TSymbolIndex(TUnitSources& sources, TWarningSink warn,
+               TUnitCache* cache = nullptr);
   ~TSymbolIndex();
   TSymbolIndex(const TSymbolIndex&) = delete;
   TSymbolIndex& operator=(const TSymbolIndex&) = delete;
@@ -122,9 +125,15 @@ class TSymbolIndex {
   // The units whose answers may rest on those of the units `roots`: the
   // roots and every unit that searches one of them, directly or not.
   std::vector<uint32_t> Dependents(const std::vector<uint32_t>& roots) const;
+  // The unit `path` read afresh or taken from the cache, whole or up to
+  // its implementation, its warnings (and the kept ones) going to `warn`;
+  // false when it cannot be read. `*whole` tells which reading it is.
+  bool Reading(const std::string& path, bool interface_only,
+               const TWarningSink& warn, TUnitIndex* index, bool* whole);
   std::unique_ptr<class TMemberCache> members_;
   TUnitSources& sources_;
   TWarningSink warn_;
+  TUnitCache* cache_;
   TNameTable names_;
   std::vector<std::unique_ptr<TUnitState>> units_;
   std::unordered_map<std::string, uint32_t> by_path_;  // upper-case path

@@ -87,7 +87,7 @@ class TToolTest : public ::testing::Test {
 
   // The shell command that runs tarnwick with `args` from the folder
   // "elsewhere", so that the project's folder must be made current by the
-  // tool itself.
+  // tool itself. Its caches go to the folder "cache", never the user's.
   std::string Command(const std::string& args,
                       const std::string& prefix = "") const {
     return "cd '" + (root_ / "elsewhere").string() +

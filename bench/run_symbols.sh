@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The symbol layer's benchmark, on the Free Pascal compiler (Debian
+# fpc-source-3.2.2; the project bench/fpc_project.sh makes) read with the
+# installed fpc as target, so that the runtime's units come from their
+# sources too. One `tarnwick def` on the program's call of Compile, timed:
+#   cold    with --no-cache: every unit read, parsed and resolved;
+#   warm    with the cache filled by an earlier run, nothing changed;
+#   edited  with the cache, after one file (the program) was edited;
+# against `cat` of every file the cold run reads (as strace shows them),
+# all taking turns in one loop. Prints medians of wall and CPU time (user
+# plus system) and the ratios cold/cat, warm/cold and edited/cold, and
+# keeps the table in bench/out/symbols.txt.
+#
+#   bench/run_symbols.sh [--install] [--reps N]
+#
+# Builds tarnwick in build/ (or BUILD_DIR). The exit status is 0 whatever
+# the figures; it is non-zero only when a case cannot run.
+set -euo pipefail
+
+script=run_symbols.sh
+# shellcheck source=bench/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cmake --build "$build" --target tarnwick >/dev/null
+# shellcheck source=bench/fpc_project.sh
+source "$repo/bench/fpc_project.sh"
+if [[ -z $fpc_project ]] || ! command -v fpc >/dev/null; then
+  echo "$script: needs fpc and fpc-source-3.2.2" >&2
+  exit 1
+fi
+command -v strace >/dev/null || {
+  echo "$script: needs strace" >&2
+  exit 1
+}
+
+tarnwick=$build/bin/tarnwick
+export XDG_CACHE_HOME=$out/symbols-cache
+rm -rf "$XDG_CACHE_HOME"
+main=$out/fpc/PP.DPR
+touch -d '1 hour ago' "$main"
+line=$(grep -n 'compiler\.Compile' "$main" | head -n 1 | cut -d: -f1)
+def=("$tarnwick" def --target fpc --define x86_64 "$main" "$main:$line:18")
+
+# The regular files the cold run opens, once fpc's macros are cached.
+"${def[@]}" --no-cache >/dev/null 2>&1
+files=$out/symbols-files.txt
+trace=$out/symbols-trace.txt
+strace -f -qq -e trace=openat -o "$trace" "${def[@]}" --no-cache \
+  >/dev/null 2>&1
+grep -v -e O_DIRECTORY -e ' = -1 ' "$trace" |
+  sed -n 's/^.*openat(AT_FDCWD, "\([^"]*\)".*$/\1/p' |
+  grep -v -E "^/(proc|sys|dev|etc)/|\.so(\.[0-9]+)*$|^$XDG_CACHE_HOME/" |
+  sort -u | while IFS= read -r f; do [[ -f $f ]] && echo "$f"; done >"$files"
+bytes=$(xargs -d '\n' cat <"$files" | wc -c)
+
+# "WALL CPU" in milliseconds of one run of the command.
+timed() {
+  /usr/bin/time -f '%e %U %S' -o "$out/symbols-time.txt" "$@" \
+    >/dev/null 2>&1 || true
+  awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' \
+    "$out/symbols-time.txt"
+}
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+"${def[@]}" >/dev/null 2>&1 # fills the cache
+declare -A wall cpu
+for ((r = 0; r < reps; r++)); do
+  read -r w c < <(timed xargs -d '\n' -a "$files" cat)
+  wall[cat]+="$w "
+  cpu[cat]+="$c "
+  read -r w c < <(timed "${def[@]}" --no-cache)
+  wall[cold]+="$w "
+  cpu[cold]+="$c "
+  read -r w c < <(timed "${def[@]}")
+  wall[warm]+="$w "
+  cpu[warm]+="$c "
+  echo "{ edited $r }" >>"$main"
+  read -r w c < <(timed "${def[@]}")
+  wall[edited]+="$w "
+  cpu[edited]+="$c "
+  # A reading of a file changed within seconds is not kept: made older
+  # and read once more, so that the next warm run finds it kept.
+  touch -d '1 hour ago' "$main"
+  "${def[@]}" >/dev/null 2>&1
+done
+for k in cat cold warm edited; do
+  wall[$k]=$(tr ' ' '\n' <<<"${wall[$k]}" | grep . | median)
+  cpu[$k]=$(tr ' ' '\n' <<<"${cpu[$k]}" | grep . | median)
+done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b ? a / b : 0 }'; }
+{
+  echo "symbols over the fpc compiler and the runtime's sources:" \
+    "$(wc -l <"$files") files, $bytes bytes, $reps runs, medians (ms)"
+  printf '%-8s %8s %8s\n' case wall cpu
+  for k in cat cold warm edited; do
+    printf '%-8s %8s %8s\n' "$k" "${wall[$k]}" "${cpu[$k]}"
+  done
+  echo "cold/cat wall $(ratio "${wall[cold]}" "${wall[cat]}")" \
+    "cpu $(ratio "${cpu[cold]}" "${cpu[cat]}")"
+  echo "warm/cold wall $(ratio "${wall[warm]}" "${wall[cold]}")" \
+    "cpu $(ratio "${cpu[warm]}" "${cpu[cold]}")"
+  echo "edited/cold wall $(ratio "${wall[edited]}" "${wall[cold]}")" \
+    "cpu $(ratio "${cpu[edited]}" "${cpu[cold]}")"
+} | tee "$out/symbols.txt"

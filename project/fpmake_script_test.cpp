@@ -1,0 +1,145 @@
+#include "project/fpmake_script.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+// Shaped like fpmkunit.pp's own declarations.
+const char kFpmkunit[] =
+    "const\n"
+    "  AllOSes = [Low(TOS)..High(TOS)];\n"
+    "  AllCPUs = [Low(TCPU)..High(TCPU)];\n"
+    "  AllUnixOSes  = [Linux,FreeBSD,Darwin,QNX];\n"
+    "  AllWindowsOSes  = [Win32,Win64,WinCE];\n"
+    "  AllImportLibraryOSes = AllWindowsOSes + [os2];\n";
+
+// Shaped like packages/rtl-objpas/fpmake.pp.
+const char kScript[] =
+    "{$ifndef ALLPACKAGES}\n"
+    "{$mode objfpc}{$H+}\n"
+    "program fpmake;\n"
+    "uses fpmkunit;\n"
+    "{$endif ALLPACKAGES}\n"
+    "procedure add_pkg(const ADirectory: string);\n"
+    "Const\n"
+    "  UnixLikes = AllUnixOSes -[QNX]; // qnx never was active\n"
+    "  StrOSes  = [win32,win64]+UnixLikes;\n"
+    "Var\n"
+    "  P : TPackage;\n"
+    "  T : TTarget;\n"
+    "begin\n"
+    "  With Installer do\n"
+    "    begin\n"
+    "    P:=AddPackage('rtl-objpas');\n"
+    "    P.Directory:=ADirectory;\n"
+    "    P.SourcePath.Add('src/inc');\n"
+    "    P.SourcePath.Add('src/$(OS)');\n"
+    "    P.SourcePath.Add('src/win',[win32,win64]);\n"
+    "    P.SourcePath.Add('src/' + 'unix', AllUnixOSes);\n"
+    "    P.SourcePath.Add(ADirectory+'computed');\n"
+    "    P.IncludePath.Add('src/$(CPU)');\n"
+    "    P.IncludePath.Add('src/x86', [i386, x86_64], AllOSes);\n"
+    "    P.Options.Add('-S2h');\n"
+    "    T:=P.Targets.AddUnit('strutils.pp',StrOSes);\n"
+    "      T.IncludePath.Add('src/strings');\n"
+    "      T.Options.Add('-dSTRUTILS');\n"
+    "    T:=P.Targets.AddUnit('winonly.pp',AllWindowsOSes);\n"
+    "      T.IncludePath.Add('src/winonly');\n"
+    "    T:=P.Targets.AddUnit('src/sub/deep.pp',[i386],[linux]);\n"
+    "    T:=P.Targets.AddUnit('qnxonly.pp',UnixLikes*[qnx]);\n"
+    "    with P.Targets.AddUnit('system.uitypes.pp') do ;\n"
+    "    T:=P.Targets.AddUnit('it''s.pp', SomeFunction(x));\n"
+    "  end\n"
+    "end;\n";
+
+std::vector<std::string> Files(const TFpMakePackage& p) {
+  std::vector<std::string> files;
+  for (const TFpMakeUnit& u : p.units) files.push_back(u.file);
+  return files;
+}
+
+TEST(FpMakeScript, ReadsWhatEachTargetBuilds) {
+  TFpMakeConstants known;
+  ReadFpMakeConstants(kFpmkunit, &known);
+  struct Case {
+    const char* label;
+    const char* os;
+    const char* cpu;
+    std::vector<std::string> sources;
+    std::vector<std::string> includes;
+    std::vector<std::string> units;
+  } cases[] = {
+      {"linux x86_64",
+       "linux",
+       "x86_64",
+       {"src/inc", "src/linux", "src/unix"},
+       {"src/x86_64", "src/x86"},
+       {"strutils.pp", "system.uitypes.pp", "it's.pp"}},
+      {"linux i386",
+       "linux",
+       "i386",
+       {"src/inc", "src/linux", "src/unix"},
+       {"src/i386", "src/x86"},
+       {"strutils.pp", "src/sub/deep.pp", "system.uitypes.pp", "it's.pp"}},
+      {"win64",
+       "win64",
+       "x86_64",
+       {"src/inc", "src/win64", "src/win"},
+       {"src/x86_64", "src/x86"},
+       {"strutils.pp", "winonly.pp", "system.uitypes.pp", "it's.pp"}},
+      {"qnx, not among UnixLikes",
+       "qnx",
+       "arm",
+       {"src/inc", "src/qnx", "src/unix"},
+       {"src/arm"},
+       {"system.uitypes.pp", "it's.pp"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TFpMakePackage> packages =
+        ReadFpMakeScript(kScript, c.os, c.cpu, known);
+    ASSERT_EQ(packages.size(), 1u) << c.label;
+    const TFpMakePackage& p = packages[0];
+    EXPECT_EQ(p.name, "rtl-objpas") << c.label;
+    EXPECT_EQ(p.source_path, c.sources) << c.label;
+    EXPECT_EQ(p.include_path, c.includes) << c.label;
+    EXPECT_EQ(p.options, std::vector<std::string>{"-S2h"}) << c.label;
+    EXPECT_EQ(Files(p), c.units) << c.label;
+  }
+}
+
+TEST(FpMakeScript, ATargetKeepsItsOwnPathsAndOptions) {
+  TFpMakeConstants known;
+  ReadFpMakeConstants(kFpmkunit, &known);
+  const std::vector<TFpMakePackage> packages =
+      ReadFpMakeScript(kScript, "linux", "x86_64", known);
+  ASSERT_EQ(packages.size(), 1u);
+  ASSERT_FALSE(packages[0].units.empty());
+  const TFpMakeUnit& strutils = packages[0].units[0];
+  EXPECT_EQ(strutils.include_path, std::vector<std::string>{"src/strings"});
+  EXPECT_EQ(strutils.options, std::vector<std::string>{"-dSTRUTILS"});
+  // winonly's path does not land on the unit before it.
+  for (const TFpMakeUnit& u : packages[0].units)
+    EXPECT_NE(u.include_path, std::vector<std::string>{"src/winonly"});
+}
+
+TEST(FpMakeScript, BrokenScriptsGiveWhatTheyCan) {
+  const char* texts[] = {
+      "",
+      "P:=AddPackage(",
+      "P:=AddPackage('x'); P.SourcePath.Add(",
+      "P:=AddPackage('x'); T:=P.Targets.AddUnit('a.pp', [linux",
+      "{ unterminated comment P:=AddPackage('x');",
+      "P:=AddPackage('x'); P.SourcePath.Add('unterminated",
+      "X = [a, b..; Y = X + ((((; P:=AddPackage('x');",
+  };
+  for (const char* text : texts) {
+    TFpMakeConstants known;
+    ReadFpMakeConstants(text, &known);
+    const auto packages = ReadFpMakeScript(text, "linux", "x86_64", known);
+    EXPECT_LE(packages.size(), 1u) << text;
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick

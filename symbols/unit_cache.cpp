@@ -1,0 +1,96 @@
+#include "symbols/unit_cache.h"
+
+#include <chrono>
+
+#include "platform/cache_file.h"
+#include "platform/cache_folder.h"
+
+namespace tarnwick {
+
+namespace {
+
+uint64_t Fnv(std::string_view text) {
+  uint64_t h = 0xCBF29CE484222325ULL;
+  for (unsigned char c : text) h = (h ^ c) * 0x100000001B3ULL;
+  return h;
+}
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+TUnitCache::TUnitCache(std::string folder)
+    : folder_(std::move(folder)),
+      program_(ProgramStamp()),
+      started_ns_(NowNs()) {}
+
+std::string TUnitCache::UserFolder() {
+  const std::string folder = UserCacheFolder(true);
+  return folder.empty() ? "" : folder + "/symbols";
+}
+
+std::string TUnitCache::Key(TUnitSources& sources, const std::string& path,
+                            bool interface_only) const {
+  const std::string reading = sources.ReadingKey(path);
+  if (reading.empty()) return "";
+  return reading + "program " + program_ + "\n" +
+         (interface_only ? "interface\n" : "whole\n");
+}
+
+std::string TUnitCache::FileOf(const std::string& key) const {
+  static const char kHex[] = "0123456789abcdef";
+  uint64_t h = Fnv(key);
+  std::string name(16, '0');
+  for (int i = 15; i >= 0; --i, h >>= 4) name[i] = kHex[h & 15];
+  return folder_ + "/" + name + ".idx";
+}
+
+bool TUnitCache::Load(TUnitSources& sources, const std::string& path,
+                      bool interface_only, TNameTable& names, TUnitIndex* index,
+                      bool* whole, std::vector<TKeptWarning>* warnings) {
+  if (folder_.empty()) return false;
+  // A whole reading serves for one that stops at the implementation.
+  for (const bool shape : {interface_only, false}) {
+    const std::string key = Key(sources, path, shape);
+    if (key.empty()) return false;
+    std::string bytes;
+    TKeptReading kept;
+    if (ReadCacheFile(FileOf(key), kMaxRecordSize, &bytes) &&
+        DecodeRecord(bytes, names, &kept) && kept.key == key &&
+        kept.interface_only == shape &&
+        sources.StillHolds(path, kept.files, kept.includes)) {
+      *index = std::move(kept.index);
+      *whole = !shape;
+      *warnings = std::move(kept.warnings);
+      ++loaded_;
+      return true;
+    }
+    if (!interface_only) break;
+  }
+  return false;
+}
+
+void TUnitCache::Store(TUnitSources& sources, const std::string& path,
+                       bool interface_only, const TPreprocessor& source,
+                       const TUnitIndex& index, const TNameTable& names,
+                       const std::vector<TKeptWarning>& warnings) {
+  if (folder_.empty()) return;
+  TKeptReading kept;
+  kept.key = Key(sources, path, interface_only);
+  if (kept.key.empty() ||
+      !sources.ReadingOf(source, &kept.files, &kept.includes))
+    return;
+  for (const TReadFile& file : kept.files) {
+    if (file.stamp.mtime_ns > started_ns_ - kRecentNs) return;
+  }
+  kept.interface_only = interface_only;
+  kept.warnings = warnings;
+  kept.index = index;
+  if (WriteCacheFile(FileOf(kept.key), EncodeRecord(kept, names))) ++stored_;
+}
+
+}  // namespace tarnwick
