@@ -2,6 +2,14 @@
 // the host reports: the base name, the project folder, the options file
 // (".DOF"), the search path and the unit cache (".USC").
 //
+// This is the add-in's own rule, the "unit list's reading" of a project,
+// kept as the add-in has always read it: the options file's SearchPath
+// alone, after the project folder, with no fpc.cfg, Lazarus or MSBuild
+// project and no defines. Exact mode's project model (project/, read by
+// project_files.h) is the other, fuller reading; the two are meant to
+// differ, and only the add-in, the plain `tarnwick units|find|replace` and
+// the unit list use this one.
+//
 // Plain values; the unit list window and the command-line tool each hold
 // their own copy for the project they show.
 #ifndef TARNWICK_PARSER_PROJECT_H_
