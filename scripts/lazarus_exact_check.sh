@@ -17,9 +17,7 @@
 #
 # Exit status: 0 every project matched, 1 one differed or did not build,
 # 77 when lazbuild, the LCL or the Lazarus sources are not installed
-# (Debian: lazarus-ide-2.2, lcl-2.2, lazarus-src-2.2), or when --missing
-# is not empty only because this build does not yet count compiled units
-# (.ppu) and fpc.cfg's folders.
+# (Debian: lazarus-ide-2.2, lcl-2.2, lazarus-src-2.2).
 set -u
 tarnwick=$(realpath "${1:?usage: $0 TARNWICK_BINARY}")
 if ! command -v lazbuild >/dev/null; then
@@ -94,15 +92,8 @@ done <<<"$projects"
 
 if ((failed)); then exit 1; fi
 if ((missing_left)); then
-  # Units lazbuild found as compiled .ppu files (the LCL's, LazUtils',
-  # fpc's own through fpc.cfg) are not missing once exact mode counts them
-  # as compiled; until then this check cannot pass.
-  if ! "$tarnwick" --help | grep -q -- '--compiled' ||
-    ! "$tarnwick" --help | grep -q 'fpc.cfg'; then
-    echo "SKIPPED: --missing needs exact mode to count .ppu units as compiled" \
-      "(--compiled) and to read fpc.cfg; this build does not yet"
-    exit 77
-  fi
+  # Units lazbuild found compiled (.ppu, through fpc.cfg and the packages)
+  # are compiled, not missing: anything left is a fault.
   exit 1
 fi
 exit 0
