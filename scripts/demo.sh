@@ -3,8 +3,8 @@
 # display ($DISPLAY or $WAYLAND_DISPLAY) it opens the project in the IDE,
 # tarnwick-ide, with the add-in loaded. Without one it runs headless: it
 # prints the project's units, a global find, exact mode's units and the
-# references of a class, and saves a picture of the
-# IDE with the add-in's unit list, rendered offscreen, to a path it prints.
+# references of a class, and saves a picture of the IDE with the add-in's
+# unit list, rendered offscreen, to a path it prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
