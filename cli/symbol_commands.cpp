@@ -20,7 +20,8 @@ namespace {
 // with it. Returns the exit code.
 template <typename TPrint>
 int RunSymbolCommand(const std::string& command,
-                     const std::vector<std::string>& args, TPrint print) {
+                     const std::vector<std::string>& args, bool lazy,
+                     TPrint print) {
   TExactOptions options;
   std::string error;
   if (!ParseExactOptions(args, {"--exact", "--no-cache"}, &options, &error))
@@ -40,10 +41,13 @@ int RunSymbolCommand(const std::string& command,
     // Each unit's reading is kept for the next run, unless told not to.
     TUnitCache cache(options.Has("--no-cache") ? std::string()
                                                : TUnitCache::UserFolder());
-    TProjectSymbols symbols(project, warnings.Sink(), &cache);
+    // Units are read as the question needs them: `def` needs few, `refs`
+    // every one, each read whole at once.
+    TProjectSymbols symbols(project, warnings.Sink(), &cache, lazy);
+    const std::string file = ProjectFileArgument(place.file);
+    symbols.ReadFor(file);
     const TDeclRef d =
-        DeclarationAt(symbols.index(), ProjectFileArgument(place.file),
-                      place.line, place.col);
+        DeclarationAt(symbols.index(), file, place.line, place.col);
     if (!d.valid()) {
       std::fflush(stdout);
       ReportFailure("not found");
@@ -64,7 +68,7 @@ int RunSymbolCommand(const std::string& command,
 
 int RunDefCommand(const std::vector<std::string>& args) {
   return RunSymbolCommand(
-      "def", args, [](TProjectSymbols& symbols, TDeclRef d) {
+      "def", args, true, [](TProjectSymbols& symbols, TDeclRef d) {
         const TSymbolPlace p = PlaceOf(symbols.index(), d);
         PrintLine(symbols.sources().HostPath(p.path) + ":" +
                   std::to_string(p.line) + ":" + std::to_string(p.col));
@@ -73,7 +77,7 @@ int RunDefCommand(const std::vector<std::string>& args) {
 
 int RunRefsCommand(const std::vector<std::string>& args) {
   return RunSymbolCommand(
-      "refs", args, [](TProjectSymbols& symbols, TDeclRef d) {
+      "refs", args, false, [](TProjectSymbols& symbols, TDeclRef d) {
         std::map<std::string, std::string> texts;
         for (const TSymbolPlace& p :
              ReferencesOf(symbols.index(), d, symbols.units())) {
