@@ -81,6 +81,14 @@ class TReader {
   void Fail() { ok_ = false; }
 
   uint64_t Var() {
+    // Most numbers fit one byte: taken without the loop.
+    if (ok_ && pos_ < data_.size()) {
+      const uint8_t first = static_cast<uint8_t>(data_[pos_]);
+      if (first < 0x80) {
+        ++pos_;
+        return first;
+      }
+    }
     uint64_t v = 0;
     for (int shift = 0; shift < 64; shift += 7) {
       if (!ok_ || pos_ >= data_.size()) {
