@@ -20,8 +20,7 @@ namespace {
 // with it. Returns the exit code.
 template <typename TPrint>
 int RunSymbolCommand(const std::string& command,
-                     const std::vector<std::string>& args, bool lazy,
-                     TPrint print) {
+                     const std::vector<std::string>& args, TPrint print) {
   TExactOptions options;
   std::string error;
   if (!ParseExactOptions(args, {"--exact", "--no-cache"}, &options, &error))
@@ -42,8 +41,8 @@ int RunSymbolCommand(const std::string& command,
     TUnitCache cache(options.Has("--no-cache") ? std::string()
                                                : TUnitCache::UserFolder());
     // Units are read as the question needs them: `def` needs few, `refs`
-    // every one, each read whole at once.
-    TProjectSymbols symbols(project, warnings.Sink(), &cache, lazy);
+    // those that spell the name.
+    TProjectSymbols symbols(project, warnings.Sink(), &cache, true);
     const std::string file = ProjectFileArgument(place.file);
     symbols.ReadFor(file);
     const TDeclRef d =
@@ -68,7 +67,7 @@ int RunSymbolCommand(const std::string& command,
 
 int RunDefCommand(const std::vector<std::string>& args) {
   return RunSymbolCommand(
-      "def", args, true, [](TProjectSymbols& symbols, TDeclRef d) {
+      "def", args, [](TProjectSymbols& symbols, TDeclRef d) {
         const TSymbolPlace p = PlaceOf(symbols.index(), d);
         PrintLine(symbols.sources().HostPath(p.path) + ":" +
                   std::to_string(p.line) + ":" + std::to_string(p.col));
@@ -77,10 +76,10 @@ int RunDefCommand(const std::vector<std::string>& args) {
 
 int RunRefsCommand(const std::vector<std::string>& args) {
   return RunSymbolCommand(
-      "refs", args, false, [](TProjectSymbols& symbols, TDeclRef d) {
+      "refs", args, [](TProjectSymbols& symbols, TDeclRef d) {
         std::map<std::string, std::string> texts;
         for (const TSymbolPlace& p :
-             ReferencesOf(symbols.index(), d, symbols.units())) {
+             ReferencesOf(symbols.index(), d, symbols.UnitsFor(d))) {
           auto it = texts.find(p.path);
           if (it == texts.end()) {
             std::string text;

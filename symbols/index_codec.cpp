@@ -504,8 +504,11 @@ std::string EncodeRecord(const TKeptReading& reading, const TNameTable& names) {
   return record;
 }
 
-bool DecodeRecord(std::string_view bytes, TNameTable& names,
-                  TKeptReading* reading) {
+namespace {
+
+// The payload of the record `bytes` when its header is ours and its
+// checksum holds.
+bool CheckedPayload(std::string_view bytes, std::string_view* payload) {
   if (bytes.size() < kHeaderSize ||
       std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return false;
@@ -518,15 +521,12 @@ bool DecodeRecord(std::string_view bytes, TNameTable& names,
   TReader sizes(rest.substr(0, 16));
   const uint64_t size = sizes.Fixed();
   const uint64_t sum = sizes.Fixed();
-  const std::string_view payload = bytes.substr(kHeaderSize);
-  if (!sizes.ok() || size != payload.size() || Checksum(payload) != sum)
-    return false;
-  return DecodePayload(payload, names, reading);
+  *payload = bytes.substr(kHeaderSize);
+  return sizes.ok() && size == payload->size() && Checksum(*payload) == sum;
 }
 
-bool DecodePayload(std::string_view payload, TNameTable& names,
-                   TKeptReading* reading) {
-  TReader r(payload);
+// What comes before the names and the index.
+void ReadHead(TReader& r, TKeptReading* reading) {
   *reading = TKeptReading();
   reading->key = r.Str();
   reading->interface_only = r.Var() != 0;
@@ -550,6 +550,35 @@ bool DecodePayload(std::string_view payload, TNameTable& names,
     k.line = static_cast<int>(r.U32() & 0x7FFFFFFF);
     k.text = r.Str();
   }
+}
+
+}  // namespace
+
+bool DecodeRecord(std::string_view bytes, TNameTable& names,
+                  TKeptReading* reading) {
+  std::string_view payload;
+  return CheckedPayload(bytes, &payload) &&
+         DecodePayload(payload, names, reading);
+}
+
+bool DecodeRecordHead(std::string_view bytes, TKeptReading* reading,
+                      std::vector<std::string>* name_texts) {
+  std::string_view payload;
+  if (!CheckedPayload(bytes, &payload)) return false;
+  TReader r(payload);
+  ReadHead(r, reading);
+  name_texts->resize(r.Count());
+  for (std::string& text : *name_texts) {
+    text = r.Str();
+    if (!r.ok() || text.empty()) return false;
+  }
+  return r.ok();
+}
+
+bool DecodePayload(std::string_view payload, TNameTable& names,
+                   TKeptReading* reading) {
+  TReader r(payload);
+  ReadHead(r, reading);
   std::vector<TName> local(r.Count());
   for (TName& n : local) {
     const std::string text = r.Str();

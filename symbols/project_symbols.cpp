@@ -34,7 +34,8 @@ TProjectSymbols::TProjectSymbols(TExactProject& project,
     : runtime_(project.finder->file_system(), RuntimeSettingsOf(project)),
       sources_(*project.finder, project.target.defines, ProjectDialect(project),
                &runtime_),
-      index_(sources_, warn, cache) {
+      index_(sources_, warn, cache),
+      cache_(cache) {
   for (const TWalkUnit& unit : project.walk.units)
     sources_.Place(unit.name, unit.path);
   for (const TWalkUnit& unit : project.walk.units)
@@ -52,6 +53,22 @@ const std::vector<uint32_t>& TProjectSymbols::units() {
     walk_paths_.clear();
   }
   return units_;
+}
+
+std::vector<uint32_t> TProjectSymbols::UnitsFor(TDeclRef d) {
+  d = index_.Canonical(d);
+  if (!d.valid() || cache_ == nullptr || walk_paths_.empty()) return units();
+  const TDecl& decl = index_.unit(d.unit).decls[d.decl];
+  if (decl.kind == TDeclKind::kUnit || decl.kind == TDeclKind::kNamespace)
+    return units();
+  const std::string text(index_.names().Text(decl.name));
+  std::vector<uint32_t> found;
+  for (const std::string& path : walk_paths_) {
+    if (cache_->Spells(sources_, path, text) == 0) continue;
+    const uint32_t u = index_.LoadFile(path);
+    if (u != kNone) found.push_back(u);
+  }
+  return found;
 }
 
 void TProjectSymbols::ReadFor(const std::string& path) {

@@ -34,6 +34,11 @@ class TProjectSymbols {
   // The project's units as the walk found them, each read (now, when they
   // were not yet): the ones whose references count.
   const std::vector<uint32_t>& units();
+  // The project's units that may hold a place of the declaration `d`:
+  // units(), but for those whose kept readings show that they never spell
+  // its name, which are left unread (a unit's name may be spelt in parts:
+  // then every unit).
+  std::vector<uint32_t> UnitsFor(TDeclRef d);
   // Reads what a question about a place in the file `path` needs: the
   // units of the walk that are that file, or every unit of the walk when
   // none is (an include file, or a file the walk did not reach).
@@ -44,6 +49,7 @@ class TProjectSymbols {
   TRuntimeSources runtime_;
   TFinderSources sources_;
   TSymbolIndex index_;
+  TUnitCache* cache_;
   std::vector<std::string> walk_paths_;  // still to read, in walk order
   std::vector<uint32_t> units_;
 };
