@@ -139,7 +139,7 @@ void StringSwitches(int changed, TDialect* d, TDefines* defines) {
 }
 
 struct TKeyword {
-  const char* word;
+  std::string_view word;  // its length known, for the binary search
   uint64_t modes;
 };
 // tokens.pas: the words that are keywords in some mode, sorted.
@@ -288,11 +288,9 @@ bool IsKeyword(std::string_view word, uint64_t modeswitches) {
   }
   const std::string_view key(upper, word.size());
   const TKeyword* end = std::end(kKeywords);
-  const TKeyword* it =
-      std::lower_bound(std::begin(kKeywords), end, key,
-                       [](const TKeyword& k, std::string_view w) {
-                         return std::string_view(k.word) < w;
-                       });
+  const TKeyword* it = std::lower_bound(
+      std::begin(kKeywords), end, key,
+      [](const TKeyword& k, std::string_view w) { return k.word < w; });
   return it != end && key == it->word && (it->modes & modeswitches) != 0;
 }
 
