@@ -58,11 +58,16 @@ grep -v -e O_DIRECTORY -e ' = -1 ' "$trace" |
   sort -u | while IFS= read -r f; do [[ -f $f ]] && echo "$f"; done >"$files"
 bytes=$(xargs -d '\n' cat <"$files" | wc -c)
 
-# "WALL CPU" in milliseconds of one run of the command.
+# "WALL CPU" in milliseconds of one run of the command: the wall time
+# from the shell's microsecond clock (time's own is in hundredths, too
+# coarse for a warm query), the CPU time from time.
 timed() {
+  local start=$EPOCHREALTIME
   /usr/bin/time -f '%e %U %S' -o "$out/symbols-time.txt" "$@" \
     >/dev/null 2>&1 || true
-  awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' \
+  local end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" \
+    '{ printf "%d %d\n", (b - a) * 1000, ($2 + $3) * 1000 }' \
     "$out/symbols-time.txt"
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
