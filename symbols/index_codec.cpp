@@ -564,7 +564,12 @@ bool DecodeRecord(std::string_view bytes, TNameTable& names,
 bool DecodeRecordHead(std::string_view bytes, TKeptReading* reading,
                       std::vector<std::string>* name_texts) {
   std::string_view payload;
-  if (!CheckedPayload(bytes, &payload)) return false;
+  return CheckedPayload(bytes, &payload) &&
+         DecodePayloadHead(payload, reading, name_texts);
+}
+
+bool DecodePayloadHead(std::string_view payload, TKeptReading* reading,
+                       std::vector<std::string>* name_texts) {
   TReader r(payload);
   ReadHead(r, reading);
   name_texts->resize(r.Count());

@@ -64,6 +64,8 @@ bool DecodeRecordHead(std::string_view bytes, TKeptReading* reading,
 // The payload alone, without the header (for the fuzz target).
 bool DecodePayload(std::string_view payload, TNameTable& names,
                    TKeptReading* reading);
+bool DecodePayloadHead(std::string_view payload, TKeptReading* reading,
+                       std::vector<std::string>* name_texts);
 
 }  // namespace tarnwick
 
