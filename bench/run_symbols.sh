@@ -2,14 +2,19 @@
 # The symbol layer's benchmark, on the Free Pascal compiler (Debian
 # fpc-source-3.2.2; the project bench/fpc_project.sh makes) read with the
 # installed fpc as target, so that the runtime's units come from their
-# sources too. One `tarnwick def` on the program's call of Compile, timed:
-#   cold    with --no-cache: every unit read, parsed and resolved;
-#   warm    with the cache filled by an earlier run, nothing changed;
-#   edited  with the cache, after one file (the program) was edited;
-# against `cat` of every file the cold run reads (as strace shows them),
+# sources too. `tarnwick def` and `tarnwick refs` on the program's call of
+# Compile, timed:
+#   index   refs with --no-cache: every unit of the project read, parsed
+#           and resolved, with the runtime's units they need (the cold
+#           index);
+#   cold    def with --no-cache: the units the one place needs;
+#   warm    def with the cache filled by an earlier run, nothing changed;
+#   edited  def with the cache, after one file (the program) was edited;
+#   refs    refs with the cache, after that edit;
+# against `cat` of every file the index run reads (as strace shows them),
 # all taking turns in one loop. Prints medians of wall and CPU time (user
-# plus system) and the ratios cold/cat, warm/cold and edited/cold, and
-# keeps the table in bench/out/symbols.txt.
+# plus system) and the ratios to cat and to the cold index, and keeps the
+# table in bench/out/symbols.txt.
 #
 #   bench/run_symbols.sh [--install] [--reps N]
 #
@@ -39,12 +44,13 @@ main=$out/fpc/PP.DPR
 touch -d '1 hour ago' "$main"
 line=$(grep -n 'compiler\.Compile' "$main" | head -n 1 | cut -d: -f1)
 def=("$tarnwick" def --target fpc --define x86_64 "$main" "$main:$line:18")
+refs=("$tarnwick" refs --target fpc --define x86_64 "$main" "$main:$line:18")
 
-# The regular files the cold run opens, once fpc's macros are cached.
-"${def[@]}" --no-cache >/dev/null 2>&1
+# The regular files the cold index opens, once fpc's macros are cached.
+"${refs[@]}" --no-cache >/dev/null 2>&1
 files=$out/symbols-files.txt
 trace=$out/symbols-trace.txt
-strace -f -qq -e trace=openat -o "$trace" "${def[@]}" --no-cache \
+strace -f -qq -e trace=openat -o "$trace" "${refs[@]}" --no-cache \
   >/dev/null 2>&1
 grep -v -e O_DIRECTORY -e ' = -1 ' "$trace" |
   sed -n 's/^.*openat(AT_FDCWD, "\([^"]*\)".*$/\1/p' |
@@ -52,21 +58,29 @@ grep -v -e O_DIRECTORY -e ' = -1 ' "$trace" |
   sort -u | while IFS= read -r f; do [[ -f $f ]] && echo "$f"; done >"$files"
 bytes=$(xargs -d '\n' cat <"$files" | wc -c)
 
-# "WALL CPU" in milliseconds of one run of the command.
+# "WALL CPU" in milliseconds of one run of the command: the wall time
+# from the shell's microsecond clock (time's own is in hundredths, too
+# coarse for a warm query), the CPU time from time.
 timed() {
+  local start=$EPOCHREALTIME
   /usr/bin/time -f '%e %U %S' -o "$out/symbols-time.txt" "$@" \
     >/dev/null 2>&1 || true
-  awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' \
+  local end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" \
+    '{ printf "%d %d\n", (b - a) * 1000, ($2 + $3) * 1000 }' \
     "$out/symbols-time.txt"
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-"${def[@]}" >/dev/null 2>&1 # fills the cache
+"${refs[@]}" >/dev/null 2>&1 # fills the cache
 declare -A wall cpu
 for ((r = 0; r < reps; r++)); do
   read -r w c < <(timed xargs -d '\n' -a "$files" cat)
   wall[cat]+="$w "
   cpu[cat]+="$c "
+  read -r w c < <(timed "${refs[@]}" --no-cache)
+  wall[index]+="$w "
+  cpu[index]+="$c "
   read -r w c < <(timed "${def[@]}" --no-cache)
   wall[cold]+="$w "
   cpu[cold]+="$c "
@@ -77,12 +91,16 @@ for ((r = 0; r < reps; r++)); do
   read -r w c < <(timed "${def[@]}")
   wall[edited]+="$w "
   cpu[edited]+="$c "
+  read -r w c < <(timed "${refs[@]}")
+  wall[refs]+="$w "
+  cpu[refs]+="$c "
   # A reading of a file changed within seconds is not kept: made older
   # and read once more, so that the next warm run finds it kept.
   touch -d '1 hour ago' "$main"
   "${def[@]}" >/dev/null 2>&1
+  "${refs[@]}" >/dev/null 2>&1
 done
-for k in cat cold warm edited; do
+for k in cat index cold warm edited refs; do
   wall[$k]=$(tr ' ' '\n' <<<"${wall[$k]}" | grep . | median)
   cpu[$k]=$(tr ' ' '\n' <<<"${cpu[$k]}" | grep . | median)
 done
@@ -91,13 +109,15 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b ? a / b : 0 }'; }
   echo "symbols over the fpc compiler and the runtime's sources:" \
     "$(wc -l <"$files") files, $bytes bytes, $reps runs, medians (ms)"
   printf '%-8s %8s %8s\n' case wall cpu
-  for k in cat cold warm edited; do
+  for k in cat index cold warm edited refs; do
     printf '%-8s %8s %8s\n' "$k" "${wall[$k]}" "${cpu[$k]}"
   done
+  echo "index/cat wall $(ratio "${wall[index]}" "${wall[cat]}")" \
+    "cpu $(ratio "${cpu[index]}" "${cpu[cat]}")"
   echo "cold/cat wall $(ratio "${wall[cold]}" "${wall[cat]}")" \
     "cpu $(ratio "${cpu[cold]}" "${cpu[cat]}")"
-  echo "warm/cold wall $(ratio "${wall[warm]}" "${wall[cold]}")" \
-    "cpu $(ratio "${cpu[warm]}" "${cpu[cold]}")"
-  echo "edited/cold wall $(ratio "${wall[edited]}" "${wall[cold]}")" \
-    "cpu $(ratio "${cpu[edited]}" "${cpu[cold]}")"
+  for k in warm edited refs; do
+    echo "$k/index wall $(ratio "${wall[$k]}" "${wall[index]}")" \
+      "cpu $(ratio "${cpu[$k]}" "${cpu[index]}")"
+  done
 } | tee "$out/symbols.txt"

@@ -40,10 +40,13 @@ int RunSymbolCommand(const std::string& command,
     // Each unit's reading is kept for the next run, unless told not to.
     TUnitCache cache(options.Has("--no-cache") ? std::string()
                                                : TUnitCache::UserFolder());
-    TProjectSymbols symbols(project, warnings.Sink(), &cache);
+    // Units are read as the question needs them: `def` needs few, `refs`
+    // those that spell the name.
+    TProjectSymbols symbols(project, warnings.Sink(), &cache, true);
+    const std::string file = ProjectFileArgument(place.file);
+    symbols.ReadFor(file);
     const TDeclRef d =
-        DeclarationAt(symbols.index(), ProjectFileArgument(place.file),
-                      place.line, place.col);
+        DeclarationAt(symbols.index(), file, place.line, place.col);
     if (!d.valid()) {
       std::fflush(stdout);
       ReportFailure("not found");
@@ -76,7 +79,7 @@ int RunRefsCommand(const std::vector<std::string>& args) {
       "refs", args, [](TProjectSymbols& symbols, TDeclRef d) {
         std::map<std::string, std::string> texts;
         for (const TSymbolPlace& p :
-             ReferencesOf(symbols.index(), d, symbols.units())) {
+             ReferencesOf(symbols.index(), d, symbols.UnitsFor(d))) {
           auto it = texts.find(p.path);
           if (it == texts.end()) {
             std::string text;

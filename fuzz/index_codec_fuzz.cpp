@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the reader of kept unit readings, as the payload
 // of a record (the header's checksum would stop almost every input before
 // the payload). A payload it accepts must write back and read back the
-// same, and is then handed to the symbol layer through a real cache file,
-// as a later run takes it: every unit resolved, every declaration's
-// references asked for. Nothing may crash or hang.
+// same (its head, read alone, too), and is then handed to the symbol layer
+// through a real cache file as a later run takes it: whether it spells its
+// names, every unit resolved, every declaration's references asked for.
+// Nothing may crash or hang.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -103,7 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view payload(reinterpret_cast<const char*>(data), size);
   TNameTable names;
   TKeptReading reading;
+  // The head alone (what tells whether a unit spells a name) is read first.
+  TKeptReading head;
+  std::vector<std::string> texts;
+  const bool head_read = DecodePayloadHead(payload, &head, &texts);
   if (!DecodePayload(payload, names, &reading)) return 0;
+  if (!head_read) __builtin_trap();
   // What was accepted writes back to a record that reads back the same.
   const std::string record = EncodeRecord(reading, names);
   TNameTable other;
@@ -119,6 +126,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TKeptOnly sources;
   sources.seeding_ = false;
   TUnitCache cache(place.folder);
+  // Every name the kept reading holds is one it spells, as its head tells.
+  TKeptReading kept_head;
+  std::vector<std::string> kept_texts;
+  if (!DecodeRecordHead(EncodeRecord(reading, names), &kept_head, &kept_texts))
+    __builtin_trap();
+  for (size_t i = 0; i < kept_texts.size() && i < 8; ++i) {
+    if (cache.Spells(sources, "main", kept_texts[i]) != 1) __builtin_trap();
+  }
+  const bool spelt = std::find(kept_texts.begin(), kept_texts.end(),
+                               "NO NAME") != kept_texts.end();
+  if (cache.Spells(sources, "main", "NO NAME") != (spelt ? 1 : 0))
+    __builtin_trap();
   TSymbolIndex index(sources, TWarningSink(), &cache);
   if (index.LoadFile("main") == kNone) return 0;
   std::vector<uint32_t> units;

@@ -60,7 +60,8 @@ int TLexer::LineAt(size_t pos) {
     const unsigned hits =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
-    lines += std::popcount(hits & in_range);
+    // Mostly none: the count (a library call without -mpopcnt) is skipped.
+    if ((hits & in_range) != 0) lines += std::popcount(hits & in_range);
     p = stop;
   }
 #endif

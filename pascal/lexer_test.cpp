@@ -196,3 +196,40 @@ TEST(LexerTest, LinesCountAcrossComments) {
 
 }  // namespace
 }  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+TEST(KeywordTest, WordsAreKeywordsInTheirModes) {
+  const uint64_t fpc = uint64_t{1} << kMsFpc;
+  const uint64_t objfpc =
+      (uint64_t{1} << kMsObjFpc) | (uint64_t{1} << kMsClass);
+  const uint64_t iso = uint64_t{1} << kMsIso;
+  struct Case {
+    const char* label;
+    const char* word;
+    uint64_t modes;
+    bool keyword;
+  } cases[] = {
+      {"the first of the list", "AND", fpc, true},
+      {"the last of the list", "XOR", fpc, true},
+      {"any letter case", "bEgIn", fpc, true},
+      {"a keyword of one mode only", "OPERATOR", fpc, true},
+      {"not in another", "OPERATOR", objfpc, false},
+      {"a keyword with classes", "as", objfpc, true},
+      {"not without", "as", fpc, false},
+      {"not in iso", "UNIT", iso, false},
+      {"a keyword's prefix", "BEGI", fpc, false},
+      {"longer than a keyword", "BEGINS", fpc, false},
+      {"an underscore first", "_AND", fpc, false},
+      {"a digit first", "1AND", fpc, false},
+      {"a letter no keyword starts with", "QUUX", fpc, false},
+      {"longer than any word looked up", "ABSOLUTEABSOLUTEABS", fpc, false},
+      {"empty", "", fpc, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsKeyword(c.word, c.modes), c.keyword) << c.label;
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -139,7 +139,7 @@ void StringSwitches(int changed, TDialect* d, TDefines* defines) {
 }
 
 struct TKeyword {
-  const char* word;
+  std::string_view word;  // upper case, its length known
   uint64_t modes;
 };
 // tokens.pas: the words that are keywords in some mode, sorted.
@@ -277,6 +277,25 @@ bool SetModeSwitch(std::string_view name, bool on, TDialect* dialect,
   return false;
 }
 
+namespace {
+
+// Where the keywords of each first letter start in kKeywords (sorted, so
+// they lie together); [26] is the end.
+struct TKeywordStarts {
+  uint16_t at[27] = {};
+  TKeywordStarts() {
+    size_t k = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+      at[letter] = static_cast<uint16_t>(k);
+      while (k < std::size(kKeywords) && kKeywords[k].word[0] == 'A' + letter)
+        ++k;
+    }
+    at[26] = static_cast<uint16_t>(k);
+  }
+};
+
+}  // namespace
+
 bool IsKeyword(std::string_view word, uint64_t modeswitches) {
   // The longest keyword has 14 letters; fpc looks words up to 18.
   char upper[16];
@@ -286,14 +305,17 @@ bool IsKeyword(std::string_view word, uint64_t modeswitches) {
     char c = word[i];
     upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
   }
+  // Every keyword starts with a letter: only those of its letter are
+  // compared, their lengths first.
+  if (upper[0] < 'A' || upper[0] > 'Z') return false;
+  static const TKeywordStarts starts;
+  const int letter = upper[0] - 'A';
   const std::string_view key(upper, word.size());
-  const TKeyword* end = std::end(kKeywords);
-  const TKeyword* it =
-      std::lower_bound(std::begin(kKeywords), end, key,
-                       [](const TKeyword& k, std::string_view w) {
-                         return std::string_view(k.word) < w;
-                       });
-  return it != end && key == it->word && (it->modes & modeswitches) != 0;
+  for (size_t k = starts.at[letter]; k < starts.at[letter + 1]; ++k) {
+    if (kKeywords[k].word == key)
+      return (kKeywords[k].modes & modeswitches) != 0;
+  }
+  return false;
 }
 
 }  // namespace tarnwick

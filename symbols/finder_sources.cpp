@@ -135,10 +135,15 @@ std::unique_ptr<TPreprocessor> TFinderSources::Open(const std::string& path,
 
 std::string TFinderSources::ReadingKey(const std::string& path) {
   const TReading reading = ReadingFor(path);
+  TKnownKey& known = keys_[path];
+  if (known.defines == reading.defines && known.dialect == reading.dialect &&
+      !known.key.empty())
+    return known.key;
   std::string key = path + "\n";
   key += reading.runtime ? "runtime\n" : "project\n";
   AppendDefines(*reading.defines, &key);
   AppendDialect(*reading.dialect, &key);
+  known = {reading.defines, reading.dialect, key};
   return key;
 }
 

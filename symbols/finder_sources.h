@@ -16,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "engine/runtime_sources.h"
 #include "engine/unit_finder.h"
@@ -69,6 +70,15 @@ class TFinderSources : public TUnitSources {
   TDialect dialect_;
   TRuntimeSources* runtime_;
   std::map<std::string, std::string> placed_;
+  // ReadingKey's answers, which spell out every symbol and take a while
+  // to make: each holds while the path is read with the same symbols and
+  // mode (the runtime's builds and ours are never moved).
+  struct TKnownKey {
+    const TDefines* defines = nullptr;
+    const TDialect* dialect = nullptr;
+    std::string key;
+  };
+  std::unordered_map<std::string, TKnownKey> keys_;
 };
 
 }  // namespace tarnwick

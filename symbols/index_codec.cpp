@@ -81,6 +81,14 @@ class TReader {
   void Fail() { ok_ = false; }
 
   uint64_t Var() {
+    // Most numbers fit one byte: taken without the loop.
+    if (ok_ && pos_ < data_.size()) {
+      const uint8_t first = static_cast<uint8_t>(data_[pos_]);
+      if (first < 0x80) {
+        ++pos_;
+        return first;
+      }
+    }
     uint64_t v = 0;
     for (int shift = 0; shift < 64; shift += 7) {
       if (!ok_ || pos_ >= data_.size()) {
@@ -496,8 +504,11 @@ std::string EncodeRecord(const TKeptReading& reading, const TNameTable& names) {
   return record;
 }
 
-bool DecodeRecord(std::string_view bytes, TNameTable& names,
-                  TKeptReading* reading) {
+namespace {
+
+// The payload of the record `bytes` when its header is ours and its
+// checksum holds.
+bool CheckedPayload(std::string_view bytes, std::string_view* payload) {
   if (bytes.size() < kHeaderSize ||
       std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return false;
@@ -510,15 +521,12 @@ bool DecodeRecord(std::string_view bytes, TNameTable& names,
   TReader sizes(rest.substr(0, 16));
   const uint64_t size = sizes.Fixed();
   const uint64_t sum = sizes.Fixed();
-  const std::string_view payload = bytes.substr(kHeaderSize);
-  if (!sizes.ok() || size != payload.size() || Checksum(payload) != sum)
-    return false;
-  return DecodePayload(payload, names, reading);
+  *payload = bytes.substr(kHeaderSize);
+  return sizes.ok() && size == payload->size() && Checksum(*payload) == sum;
 }
 
-bool DecodePayload(std::string_view payload, TNameTable& names,
-                   TKeptReading* reading) {
-  TReader r(payload);
+// What comes before the names and the index.
+void ReadHead(TReader& r, TKeptReading* reading) {
   *reading = TKeptReading();
   reading->key = r.Str();
   reading->interface_only = r.Var() != 0;
@@ -542,6 +550,40 @@ bool DecodePayload(std::string_view payload, TNameTable& names,
     k.line = static_cast<int>(r.U32() & 0x7FFFFFFF);
     k.text = r.Str();
   }
+}
+
+}  // namespace
+
+bool DecodeRecord(std::string_view bytes, TNameTable& names,
+                  TKeptReading* reading) {
+  std::string_view payload;
+  return CheckedPayload(bytes, &payload) &&
+         DecodePayload(payload, names, reading);
+}
+
+bool DecodeRecordHead(std::string_view bytes, TKeptReading* reading,
+                      std::vector<std::string>* name_texts) {
+  std::string_view payload;
+  return CheckedPayload(bytes, &payload) &&
+         DecodePayloadHead(payload, reading, name_texts);
+}
+
+bool DecodePayloadHead(std::string_view payload, TKeptReading* reading,
+                       std::vector<std::string>* name_texts) {
+  TReader r(payload);
+  ReadHead(r, reading);
+  name_texts->resize(r.Count());
+  for (std::string& text : *name_texts) {
+    text = r.Str();
+    if (!r.ok() || text.empty()) return false;
+  }
+  return r.ok();
+}
+
+bool DecodePayload(std::string_view payload, TNameTable& names,
+                   TKeptReading* reading) {
+  TReader r(payload);
+  ReadHead(r, reading);
   std::vector<TName> local(r.Count());
   for (TName& n : local) {
     const std::string text = r.Str();

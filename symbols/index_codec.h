@@ -53,9 +53,19 @@ std::string EncodeRecord(const TKeptReading& reading, const TNameTable& names);
 bool DecodeRecord(std::string_view bytes, TNameTable& names,
                   TKeptReading* reading);
 
+// All of the reading `bytes` holds but its index, which is left empty, and
+// the texts of the names its index uses into `*name_texts` (in no order
+// that means anything); `names` is left alone. Cheaper than DecodeRecord,
+// for telling whether a unit spells a name. False when the record cannot
+// be trusted as far as it is read.
+bool DecodeRecordHead(std::string_view bytes, TKeptReading* reading,
+                      std::vector<std::string>* name_texts);
+
 // The payload alone, without the header (for the fuzz target).
 bool DecodePayload(std::string_view payload, TNameTable& names,
                    TKeptReading* reading);
+bool DecodePayloadHead(std::string_view payload, TKeptReading* reading,
+                       std::vector<std::string>* name_texts);
 
 }  // namespace tarnwick
 

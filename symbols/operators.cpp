@@ -62,6 +62,9 @@ constexpr TOperatorName kOperators[] = {
 }  // namespace
 
 uint32_t OperatorBit(std::string_view name) {
+  // Every symbol token is asked about: the short ones without the table.
+  if (name.size() == 1 || (name.size() == 2 && name[1] != '\0'))
+    return SymbolOperatorBit(name[0], name.size() == 2 ? name[1] : '\0');
   for (const TOperatorName& op : kOperators) {
     if (op.name == name) return 1u << op.bit;
   }
@@ -69,8 +72,43 @@ uint32_t OperatorBit(std::string_view name) {
 }
 
 uint32_t SymbolOperatorBit(char a, char b) {
-  const char text[2] = {a, b};
-  return OperatorBit(std::string_view(text, b == '\0' ? 1 : 2));
+  // The names of one or two characters of kOperators.
+  int bit = -1;
+  switch (a) {
+    case '+':
+      bit = b == '\0' ? 0 : -1;
+      break;
+    case '-':
+      bit = b == '\0' ? 1 : -1;
+      break;
+    case '*':
+      bit = b == '\0' ? 2 : b == '*' ? 4 : -1;
+      break;
+    case '/':
+      bit = b == '\0' ? 3 : -1;
+      break;
+    case '=':
+      bit = b == '\0' ? 6 : -1;
+      break;
+    case '<':
+      bit = b == '\0' ? 8 : b == '>' ? 7 : b == '=' ? 10 : -1;
+      break;
+    case '>':
+      bit = b == '\0' ? 9 : b == '<' ? 5 : b == '=' ? 11 : -1;
+      break;
+    case 'O':
+      bit = b == 'R' ? 15 : -1;
+      break;
+    case 'I':
+      bit = b == 'N' ? 20 : b == 'S' ? 21 : -1;
+      break;
+    case 'A':
+      bit = b == 'S' ? 22 : -1;
+      break;
+    default:
+      break;
+  }
+  return bit < 0 ? 0 : 1u << bit;
 }
 
 }  // namespace tarnwick

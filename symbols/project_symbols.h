@@ -4,6 +4,13 @@
 // units it has only compiled read from the runtime's sources (see
 // engine/runtime_sources.h).
 //
+// Every unit of the walk is read when it is made, unless `lazy`: then a
+// unit is read only when a question first needs it (ReadFor, units(), or
+// the resolution of a name through a uses clause), so that a question
+// about one place reads, or takes from the cache, only the units it
+// depends on. Answers are the same either way; the warnings of a unit
+// nothing needed are not given.
+//
 // Borrows the project, which must outlive it, and the cache of readings
 // when given one (symbols/unit_cache.h); owns the index.
 #ifndef TARNWICK_SYMBOLS_PROJECT_SYMBOLS_H_
@@ -21,18 +28,29 @@ namespace tarnwick {
 class TProjectSymbols {
  public:
   TProjectSymbols(TExactProject& project, const TWarningSink& warn,
-                  TUnitCache* cache = nullptr);
+                  TUnitCache* cache = nullptr, bool lazy = false);
 
   TSymbolIndex& index() { return index_; }
-  // The project's units as the walk found them, each read: the ones whose
-  // references count.
-  const std::vector<uint32_t>& units() const { return units_; }
+  // The project's units as the walk found them, each read (now, when they
+  // were not yet): the ones whose references count.
+  const std::vector<uint32_t>& units();
+  // The project's units that may hold a place of the declaration `d`:
+  // units(), but for those whose kept readings show that they never spell
+  // its name, which are left unread (a unit's name may be spelt in parts:
+  // then every unit).
+  std::vector<uint32_t> UnitsFor(TDeclRef d);
+  // Reads what a question about a place in the file `path` needs: the
+  // units of the walk that are that file, or every unit of the walk when
+  // none is (an include file, or a file the walk did not reach).
+  void ReadFor(const std::string& path);
   TUnitSources& sources() { return sources_; }
 
  private:
   TRuntimeSources runtime_;
   TFinderSources sources_;
   TSymbolIndex index_;
+  TUnitCache* cache_;
+  std::vector<std::string> walk_paths_;  // still to read, in walk order
   std::vector<uint32_t> units_;
 };
 

@@ -88,6 +88,17 @@ TSymbolPlace PlaceOf(TSymbolIndex& index, TDeclRef d) {
 
 namespace {
 
+// True when some declaration or name step of `x` is `name`.
+bool Spells(const TUnitIndex& x, TName name) {
+  for (const TStep& step : x.steps) {
+    if (step.name == name) return true;
+  }
+  for (const TDecl& decl : x.decls) {
+    if (decl.name == name) return true;
+  }
+  return false;
+}
+
 std::vector<TSymbolPlace> PlacesOf(TSymbolIndex& index, TDeclRef d,
                                    const std::vector<uint32_t>& units,
                                    bool references) {
@@ -104,6 +115,9 @@ std::vector<TSymbolPlace> PlacesOf(TSymbolIndex& index, TDeclRef d,
   const TName name = own.name;
   for (uint32_t u : units) {
     if (u == kNone) continue;
+    // A unit that never spells the name holds no place of it: not worth
+    // resolving.
+    if (!any_name && !Spells(index.unit(u), name)) continue;
     index.Resolve(u);
     const TUnitIndex& x = index.unit(u);
     for (uint32_t i = 0; i < x.decls.size(); ++i) {

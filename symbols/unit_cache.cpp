@@ -74,6 +74,25 @@ bool TUnitCache::Load(TUnitSources& sources, const std::string& path,
   return false;
 }
 
+int TUnitCache::Spells(TUnitSources& sources, const std::string& path,
+                       std::string_view text) {
+  if (folder_.empty()) return -1;
+  const std::string key = Key(sources, path, false);
+  if (key.empty()) return -1;
+  std::string bytes;
+  TKeptReading kept;
+  std::vector<std::string> texts;
+  if (!ReadCacheFile(FileOf(key), kMaxRecordSize, &bytes) ||
+      !DecodeRecordHead(bytes, &kept, &texts) || kept.key != key ||
+      kept.interface_only ||
+      !sources.StillHolds(path, kept.files, kept.includes))
+    return -1;
+  for (const std::string& t : texts) {
+    if (t == text) return 1;
+  }
+  return 0;
+}
+
 void TUnitCache::Store(TUnitSources& sources, const std::string& path,
                        bool interface_only, const TPreprocessor& source,
                        const TUnitIndex& index, const TNameTable& names,

@@ -58,6 +58,12 @@ class TUnitCache {
             TNameTable& names, TUnitIndex* index, bool* whole,
             std::vector<TKeptWarning>* warnings);
 
+  // Whether the kept whole reading of the unit file `path`, when one
+  // still holds, uses the name `text` (upper case) anywhere: 1 yes, 0 no,
+  // -1 when there is no such reading to tell. Decodes no index.
+  int Spells(TUnitSources& sources, const std::string& path,
+             std::string_view text);
+
   // Keeps the reading `source` (from sources.Open, read to its end) made
   // of `path` into `index`, with the warnings it gave.
   void Store(TUnitSources& sources, const std::string& path,

@@ -254,6 +254,43 @@ TEST_F(UnitCacheTest, AnEditIsSeenInTheAnswers) {
   EXPECT_EQ(RunOnce(files, folder_).count, "Z:\\p\\a.pas:9:3");
 }
 
+// Whether a kept whole reading spells a name, asked as a new run would.
+TEST_F(UnitCacheTest, AWholeReadingTellsWhetherItSpellsAName) {
+  TMemFileSystem files;
+  AddProject(files);
+  RunOnce(files, folder_);
+  auto spells = [&](const std::string& file, const char* name) {
+    TUnitFinder finder(files, TProjectConfig(), "Z:\\p",
+                       TLookupRules::kFreePascal);
+    TDefines defines;
+    defines.Define("FPC");
+    TDialect dialect;
+    SetCompilerMode("OBJFPC", &dialect, &defines);
+    TFinderSources sources(finder, defines, dialect);
+    TUnitCache cache(folder_);
+    return cache.Spells(sources, P(file), name);
+  };
+  struct Case {
+    const char* label;
+    const char* file;
+    const char* name;
+    int spells;
+  } cases[] = {
+      {"a name the program uses", "p.pas", "SIZE", 1},
+      {"a unit it uses", "p.pas", "A", 1},
+      {"a name it never spells", "p.pas", "NOWHERE", 0},
+      {"a name of the unit it uses, not its own", "p.pas", "INTEGER", 0},
+      {"a unit kept only up to its implementation", "a.pas", "COUNT", -1},
+      {"a file never read", "b.pas", "COUNT", -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(spells(c.file, c.name), c.spells) << c.label;
+  // An edited file's kept reading no longer holds: it cannot tell.
+  files.AddFile(P("p.pas"), std::string("\n") + kProgram);
+  EXPECT_EQ(spells("p.pas", "SIZE"), -1);
+  EXPECT_EQ(spells("p.pas", "NOWHERE"), -1);
+}
+
 TEST_F(UnitCacheTest, ACacheThatCannotBeWrittenCostsNoAnswer) {
   std::ofstream(root_ + "/file") << "not a folder";
   for (const std::string& folder :
