@@ -1,7 +1,6 @@
 #include "pascal/lexer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +36,20 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+// The set bits of a 16-bit mask, in plain operations: a build for any
+// x86-64 has no popcount instruction, and the library call it makes
+// instead costs more than the count, once per token.
+inline int CountBits16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return static_cast<int>((x + (x >> 8)) & 0x1Fu);
+}
+
+}  // namespace
+
 int TLexer::LineAt(size_t pos) {
   const char* p = text_.data() + counted_;
   const char* stop = text_.data() + pos;
@@ -64,7 +77,7 @@ int TLexer::LineAt(size_t pos) {
     const unsigned hits =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
-    lines += std::popcount(hits & in_range);
+    lines += CountBits16(hits & in_range);
     p = stop;
   }
 #endif
