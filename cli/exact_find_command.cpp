@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/exact_options.h"
+#include "cli/keep_until_exit.h"
 #include "cli/replace_prompt.h"
 #include "cli/usage.h"
 #include "engine/walk_search.h"
@@ -35,6 +36,7 @@ int RunExactFindCommand(const std::vector<std::string>& args) {
         any = true;
       }
     }
+    KeepUntilExit(std::move(project));
   } catch (const std::invalid_argument& e) {
     return UsageError(e.what());
   } catch (const std::exception& e) {

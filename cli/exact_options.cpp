@@ -1,8 +1,10 @@
 #include "cli/exact_options.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
+#include "cli/keep_until_exit.h"
 #include "cli/project_units.h"
 #include "cli/usage.h"
 #include "engine/scan_cache.h"
@@ -192,12 +194,14 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
     cache_folder = UserCacheFolder(true);
     if (!cache_folder.empty()) cache_folder = fs.FromHostPath(cache_folder);
   }
-  TScanCache cache(fs, cache_folder, request.project, ProgramStamp());
-  cache.Attach(&walk);
+  auto cache = std::make_shared<TScanCache>(fs, cache_folder, request.project,
+                                            ProgramStamp());
+  cache->Attach(&walk);
   if (OpenExactProject(fs, request, warnings->Sink(), &project, &failure,
                        walk)) {
     // A cache that cannot be written only costs the next run its scans.
-    cache.Save();
+    cache->Save();
+    KeepUntilExit(std::static_pointer_cast<void>(std::move(cache)));
     return project;
   }
   switch (failure.kind) {

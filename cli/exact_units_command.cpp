@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cli/exact_options.h"
+#include "cli/keep_until_exit.h"
 #include "cli/usage.h"
 #include "engine/uses_graph.h"
 #include "symbols/cycle_needs.h"
@@ -134,6 +135,7 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
     } else {
       for (size_t i : project.sorted) PrintLine(project.walk.units[i].name);
     }
+    KeepUntilExit(std::move(project));
   } catch (const std::invalid_argument& e) {
     return UsageError(e.what());
   } catch (const std::bad_alloc&) {

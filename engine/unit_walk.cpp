@@ -26,8 +26,11 @@ TWalkResult WalkProject(TUnitFinder& finder, const std::string& project_file,
 
 TWalkResult WalkProject(TUnitFinder& finder,
                         const std::vector<TWalkRoot>& roots,
-                        const TDefines& global, const TDialect& dialect,
+                        const TDefines& given, const TDialect& dialect,
                         const TWarningSink& warn, const TWalkOptions& options) {
+  // Each unit starts from a copy of these: frozen, the copies share them.
+  TDefines global = given;
+  global.Freeze();
   // Folders and the current directory are read once for the whole walk:
   // nothing in it runs the message pump.
   TSteadyRun steady;

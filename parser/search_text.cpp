@@ -15,6 +15,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TARNWICK_AVX2_SCAN 1
+#endif
 
 namespace tarnwick {
 
@@ -93,6 +97,44 @@ std::pair<TProbe, TProbe> RarestTwo(const std::vector<TProbe>& probes) {
 // bytes, or npos: every place where an occurrence of `size` bytes may
 // begin. Sixteen starts are tested at a time, so a text that occurs
 // nowhere is passed over at nearly the speed of reading it.
+#if defined(TARNWICK_AVX2_SCAN)
+// Thirty-two starts at a time, on processors that have AVX2 (the build
+// targets any x86-64, so this is chosen when the program runs). Returns
+// the first candidate below `starts`, or the start it stopped at (fewer
+// than 32 left) with `*found` false.
+__attribute__((target("avx2"))) size_t FindCandidateWide(
+    const char* p, size_t starts, const TProbe& x, const TProbe& y, size_t i,
+    bool* found) {
+  const __m256i x0 = _mm256_set1_epi8(static_cast<char>(x.bytes[0]));
+  const __m256i x1 = _mm256_set1_epi8(static_cast<char>(x.bytes[1]));
+  const __m256i y0 = _mm256_set1_epi8(static_cast<char>(y.bytes[0]));
+  const __m256i y1 = _mm256_set1_epi8(static_cast<char>(y.bytes[1]));
+  for (; i + 32 <= starts; i += 32) {
+    __m256i a =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + x.offset));
+    __m256i b =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + y.offset));
+    __m256i at_x =
+        _mm256_or_si256(_mm256_cmpeq_epi8(a, x0), _mm256_cmpeq_epi8(a, x1));
+    __m256i at_y =
+        _mm256_or_si256(_mm256_cmpeq_epi8(b, y0), _mm256_cmpeq_epi8(b, y1));
+    unsigned mask = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_and_si256(at_x, at_y)));
+    if (mask != 0) {
+      *found = true;
+      return i + static_cast<size_t>(__builtin_ctz(mask));
+    }
+  }
+  *found = false;
+  return i;
+}
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
+
 size_t FindCandidate(std::string_view text, size_t size, const TProbe& x,
                      const TProbe& y, size_t from) {
   if (from > text.size() || text.size() - from < size) {
@@ -101,6 +143,13 @@ size_t FindCandidate(std::string_view text, size_t size, const TProbe& x,
   const size_t starts = text.size() - size + 1;
   const char* p = text.data();
   size_t i = from;
+#if defined(TARNWICK_AVX2_SCAN)
+  if (starts - i >= 64 && HaveAvx2()) {
+    bool found = false;
+    i = FindCandidateWide(p, starts, x, y, i, &found);
+    if (found) return i;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i x0 = _mm_set1_epi8(static_cast<char>(x.bytes[0]));
   const __m128i x1 = _mm_set1_epi8(static_cast<char>(x.bytes[1]));

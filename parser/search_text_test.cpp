@@ -43,6 +43,56 @@ TEST(CountLineBreaks, AgreesWithTheLineRule) {
   }
 }
 
+// Every place the text occurs is a candidate, wherever it falls against
+// the blocks the scan tests at once; over filler that holds none of the
+// text's two rarest bytes (each once in it), nothing else is.
+TEST(TCandidateScan, StopsAtEveryOccurrenceAndOnlyThere) {
+  const std::string filler = "begin a := b + c; end;\r\n";
+  struct Case {
+    const char* label;
+    const char* find_text;  // upper-cased: the scans ignore case
+    const char* written;    // as it stands in the text
+    std::vector<size_t> at;
+    size_t size;
+  };
+  const Case cases[] = {
+      {"at the start", "ZQ_NOT_THERE", "zq_not_there", {0}, 200},
+      {"in the first block", "ZQ_NOT_THERE", "Zq_Not_There", {9}, 200},
+      {"across a 16 edge", "ZQ_NOT_THERE", "ZQ_NOT_THERE", {10}, 200},
+      {"across a 32 edge", "ZQ_NOT_THERE", "zq_not_there", {25}, 200},
+      {"past 64", "ZQ_NOT_THERE", "zq_not_there", {63, 97, 131}, 300},
+      {"at the very end", "ZQ_NOT_THERE", "zq_not_there", {188}, 200},
+      {"short text", "ZQ_NOT_THERE", "zq_not_there", {3}, 40},
+      {"two letters", "QX", "qX", {0, 31, 33, 64, 95, 198}, 200},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    while (text.size() < c.size) text += filler;
+    text.resize(c.size);
+    const std::string written = c.written;
+    for (size_t at : c.at) text.replace(at, written.size(), written);
+    const TCandidateScan scan(c.find_text, false);
+    ASSERT_TRUE(scan.Usable()) << c.label;
+    std::vector<size_t> found;
+    for (size_t at = scan.Next(text, 0); at != std::string::npos;
+         at = scan.Next(text, at + 1)) {
+      found.push_back(at);
+    }
+    EXPECT_EQ(found, c.at) << c.label;
+    // From every start, the next candidate is the first one at or after it.
+    for (size_t from = 0; from <= text.size(); ++from) {
+      size_t want = std::string::npos;
+      for (size_t at : c.at) {
+        if (at >= from) {
+          want = at;
+          break;
+        }
+      }
+      ASSERT_EQ(scan.Next(text, from), want) << c.label << " from " << from;
+    }
+  }
+}
+
 TEST(TSearchText, FindsWhatALineByLineSearchFinds) {
   std::mt19937 random(11);
   // Small alphabets give many hits, line breaks of every kind, letters of

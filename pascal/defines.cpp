@@ -6,24 +6,43 @@ namespace tarnwick {
 
 void TDefines::Define(std::string_view name, std::string_view value) {
   std::string key = UpperAscii(name);
-  if (!empty_bodies_.empty()) empty_bodies_.erase(key);
-  symbols_[std::move(key)] = std::string(value);
+  if (!own_.empty_bodies.empty()) own_.empty_bodies.erase(key);
+  if (!removed_.empty()) removed_.erase(key);
+  own_.symbols[std::move(key)] = std::string(value);
 }
 
 void TDefines::DefineMacro(std::string_view name, std::string_view body) {
   std::string key = UpperAscii(name);
   if (body.empty()) {
-    empty_bodies_.insert(key);
-  } else if (!empty_bodies_.empty()) {
-    empty_bodies_.erase(key);
+    own_.empty_bodies.insert(key);
+  } else if (!own_.empty_bodies.empty()) {
+    own_.empty_bodies.erase(key);
   }
-  symbols_[std::move(key)] = std::string(body);
+  if (!removed_.empty()) removed_.erase(key);
+  own_.symbols[std::move(key)] = std::string(body);
 }
 
 void TDefines::Undefine(std::string_view name) {
   std::string key = UpperAscii(name);
-  if (!empty_bodies_.empty()) empty_bodies_.erase(key);
-  symbols_.erase(key);
+  if (!own_.empty_bodies.empty()) own_.empty_bodies.erase(key);
+  own_.symbols.erase(key);
+  if (shared_ && shared_->symbols.count(key) != 0)
+    removed_.insert(std::move(key));
+}
+
+const std::string* TDefines::Find(const std::string& key,
+                                  bool* empty_body) const {
+  auto it = own_.symbols.find(key);
+  if (it != own_.symbols.end()) {
+    *empty_body = it->second.empty() && own_.empty_bodies.count(key) != 0;
+    return &it->second;
+  }
+  if (!shared_ || (!removed_.empty() && removed_.count(key) != 0))
+    return nullptr;
+  it = shared_->symbols.find(key);
+  if (it == shared_->symbols.end()) return nullptr;
+  *empty_body = it->second.empty() && shared_->empty_bodies.count(key) != 0;
+  return &it->second;
 }
 
 bool TDefines::IsDefined(std::string_view name) const {
@@ -31,15 +50,37 @@ bool TDefines::IsDefined(std::string_view name) const {
 }
 
 const std::string* TDefines::Value(std::string_view name) const {
-  auto it = symbols_.find(UpperAscii(name));
-  return it == symbols_.end() ? nullptr : &it->second;
+  bool empty_body = false;
+  return Find(UpperAscii(name), &empty_body);
 }
 
 const std::string* TDefines::Body(std::string_view name) const {
-  auto it = symbols_.find(UpperAscii(name));
-  if (it == symbols_.end()) return nullptr;
-  if (it->second.empty() && empty_bodies_.count(it->first) == 0) return nullptr;
-  return &it->second;
+  bool empty_body = false;
+  const std::string* value = Find(UpperAscii(name), &empty_body);
+  if (value == nullptr || (value->empty() && !empty_body)) return nullptr;
+  return value;
+}
+
+std::map<std::string, std::string> TDefines::All() const {
+  if (!shared_) return own_.symbols;
+  std::map<std::string, std::string> all = shared_->symbols;
+  for (const std::string& name : removed_) all.erase(name);
+  for (const auto& [name, value] : own_.symbols) all[name] = value;
+  return all;
+}
+
+void TDefines::Freeze() {
+  if (own_.symbols.empty() && removed_.empty()) return;
+  auto table = std::make_shared<TTable>();
+  table->symbols = All();
+  for (const auto& [name, value] : table->symbols) {
+    bool empty_body = false;
+    Find(name, &empty_body);
+    if (empty_body) table->empty_bodies.insert(name);
+  }
+  shared_ = std::move(table);
+  own_ = TTable();
+  removed_.clear();
 }
 
 }  // namespace tarnwick

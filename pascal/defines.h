@@ -8,10 +8,14 @@
 //
 // A plain value: each unit starts from a copy of the global set (the
 // target's symbols and the command line's), so its own defines end with it.
+// A frozen set's symbols are shared by its copies, which keep only their
+// own changes: a unit then starts without copying the target's hundreds
+// of symbols.
 #ifndef TARNWICK_PASCAL_DEFINES_H_
 #define TARNWICK_PASCAL_DEFINES_H_
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,11 +36,24 @@ class TDefines {
   // else nullptr.
   const std::string* Body(std::string_view name) const;
   // Every name (upper case) with its value, in name order.
-  const std::map<std::string, std::string>& All() const { return symbols_; }
+  std::map<std::string, std::string> All() const;
+
+  // Moves the symbols into a table that copies made from now on share.
+  // Changes nothing that the calls above tell.
+  void Freeze();
 
  private:
-  std::map<std::string, std::string> symbols_;
-  std::set<std::string> empty_bodies_;  // macros whose body is ""
+  struct TTable {
+    std::map<std::string, std::string> symbols;
+    std::set<std::string> empty_bodies;  // macros whose body is ""
+  };
+  // The entry of the upper-cased `key`, or nullptr; `*empty_body` tells
+  // whether its value is a macro's empty body.
+  const std::string* Find(const std::string& key, bool* empty_body) const;
+
+  std::shared_ptr<const TTable> shared_;  // frozen; null when none
+  TTable own_;                            // this value's changes over it
+  std::set<std::string> removed_;         // shared names undefined here
 };
 
 }  // namespace tarnwick

@@ -1,7 +1,6 @@
 #include "pascal/lexer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +9,10 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TARNWICK_AVX2_SKIM 1
 #endif
 
 namespace tarnwick {
@@ -32,6 +35,20 @@ bool SameWord(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+namespace {
+
+// The set bits of a 16-bit mask, in plain operations: a build for any
+// x86-64 has no popcount instruction, and the library call it makes
+// instead costs more than the count, once per token.
+inline int CountBits16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return static_cast<int>((x + (x >> 8)) & 0x1Fu);
+}
+
+}  // namespace
 
 int TLexer::LineAt(size_t pos) {
   const char* p = text_.data() + counted_;
@@ -60,8 +77,8 @@ int TLexer::LineAt(size_t pos) {
     const unsigned hits =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
-    // Mostly none: the count (a library call without -mpopcnt) is skipped.
-    if ((hits & in_range) != 0) lines += std::popcount(hits & in_range);
+    // Mostly none: the count is skipped.
+    if ((hits & in_range) != 0) lines += CountBits16(hits & in_range);
     p = stop;
   }
 #endif
@@ -144,6 +161,61 @@ bool TLexer::CaretCharAt(size_t caret) const {
          !SameWord(word, "operator");
 }
 
+#ifdef TARNWICK_AVX2_SKIM
+namespace {
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+// The skimming test of SkipToSpecial, thirty-two bytes at a time on
+// processors that have AVX2 (chosen when the program runs): the first
+// position from `pos` on where a block holds a byte that may matter, or
+// the position where fewer than 33 bytes are left.
+__attribute__((target("avx2"))) size_t SkipPlainWide(const char* data,
+                                                     size_t pos, size_t size,
+                                                     unsigned char word_lower,
+                                                     unsigned char word_second,
+                                                     size_t word_size) {
+  const __m256i brace = _mm256_set1_epi8('{');
+  const __m256i paren = _mm256_set1_epi8('(');
+  const __m256i star = _mm256_set1_epi8('*');
+  const __m256i slash = _mm256_set1_epi8('/');
+  const __m256i quote = _mm256_set1_epi8('\'');
+  const __m256i case_bit = _mm256_set1_epi8(0x20);
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(word_lower));
+  const __m256i second = _mm256_set1_epi8(static_cast<char>(word_second));
+  while (size - pos >= 33) {
+    const __m256i chunk =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + pos));
+    const __m256i after =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + pos + 1));
+    __m256i hits = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(chunk, brace),
+                        _mm256_and_si256(_mm256_cmpeq_epi8(chunk, paren),
+                                         _mm256_cmpeq_epi8(after, star))),
+        _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(chunk, slash),
+                                         _mm256_cmpeq_epi8(after, slash)),
+                        _mm256_cmpeq_epi8(chunk, quote)));
+    if (word_size != 0) {
+      __m256i word = _mm256_cmpeq_epi8(_mm256_or_si256(chunk, case_bit), first);
+      if (word_size >= 2) {
+        word = _mm256_and_si256(
+            word, _mm256_cmpeq_epi8(_mm256_or_si256(after, case_bit), second));
+      }
+      hits = _mm256_or_si256(hits, word);
+    }
+    const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+    if (mask != 0) return pos + static_cast<size_t>(__builtin_ctz(mask));
+    pos += 32;
+  }
+  return pos;
+}
+
+}  // namespace
+#endif
+
 void TLexer::SkipToSpecial() {
   static const struct TSpecial {
     bool is[256] = {};
@@ -161,7 +233,16 @@ void TLexer::SkipToSpecial() {
       word_size ? static_cast<unsigned char>(skim_word_[0] | 0x20) : 0;
   [[maybe_unused]] const unsigned char word_second =
       word_size >= 2 ? static_cast<unsigned char>(skim_word_[1] | 0x20) : 0;
+#ifdef TARNWICK_AVX2_SKIM
+  const bool wide = size - pos_ >= 64 && HaveAvx2();
+#endif
   while (pos_ < size) {
+#ifdef TARNWICK_AVX2_SKIM
+    if (wide) {
+      pos_ =
+          SkipPlainWide(data, pos_, size, word_lower, word_second, word_size);
+    }
+#endif
 #ifdef __SSE2__
     // Sixteen bytes at a time past text that holds none of the bytes
     // that matter here. A "(" or "/" only matters before "*" or "/", and

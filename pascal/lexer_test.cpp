@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pascal/modes.h"
 
 namespace tarnwick {
@@ -183,6 +185,57 @@ TEST(LexerTest, QuietLexerReportsNothing) {
   while (lexer.Next().kind != TTokenKind::kEnd) {
   }
   EXPECT_TRUE(lexer.Issues().empty());
+}
+
+// A skimming lexer passes over plain code many bytes at a time: whatever
+// lies in front of it and wherever the blocks fall, it stops at the same
+// place as reading token by token, with the right line.
+TEST(LexerTest, SkimmingStopsWhereEveryTokenIsRead) {
+  const std::string code = "a := b / c + f(x) * 2;\n";  // no stop in it
+  struct Case {
+    const char* label;
+    const char* item;
+    TTokenKind kind;  // kEnd: skimming must pass over it
+  };
+  const Case cases[] = {
+      {"comment", "{c}", TTokenKind::kComment},
+      {"directive", "{$I x.inc}", TTokenKind::kDirective},
+      {"paren comment", "(*c*)", TTokenKind::kComment},
+      {"line comment", "//c\n", TTokenKind::kComment},
+      {"string", "'s'", TTokenKind::kString},
+      {"the word", "Uses x;", TTokenKind::kIdent},
+      {"the word in capitals", "USES x;", TTokenKind::kIdent},
+      {"a longer word", "usesx := 1;", TTokenKind::kEnd},
+      {"a word ending so", "xuses := 1;", TTokenKind::kEnd},
+  };
+  for (const Case& c : cases) {
+    for (size_t pad = 0; pad <= 100; ++pad) {
+      std::string text;
+      while (text.size() < pad) text += code;
+      text.resize(pad);
+      // A cut that leaves "/" or a letter last would join the item.
+      if (!text.empty() &&
+          (text.back() == '/' ||
+           IsIdentByte(static_cast<unsigned char>(text.back())))) {
+        continue;
+      }
+      const int line =
+          1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+      text += c.item;
+      text += " ";
+      for (int i = 0; i < 4; ++i) text += code;
+      TLexer lexer(text);
+      lexer.SetSkim(true);
+      lexer.SetSkimWord("uses");
+      const TToken t = lexer.Next();
+      const std::string where =
+          std::string(c.label) + " after " + std::to_string(pad) + " bytes";
+      ASSERT_EQ(t.kind, c.kind) << where;
+      if (c.kind == TTokenKind::kEnd) continue;
+      EXPECT_EQ(t.begin, pad) << where;
+      EXPECT_EQ(t.line, line) << where;
+    }
+  }
 }
 
 TEST(LexerTest, LinesCountAcrossComments) {

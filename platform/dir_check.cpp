@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/dir_cache.h"
 #include "platform/dir_cache_internal.h"
@@ -46,12 +50,16 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
     close(fd);
     return TLoad::kUnlistable;
   }
+  // The names go back to back into one buffer and are sorted as small
+  // records: a system folder holds thousands of names, and sorting
+  // strings moves each of them many times.
   struct TFoundEntry {
-    std::string name;
+    uint32_t offset;
+    uint32_t size;
     unsigned char type;
     ino_t ino;
-    bool operator<(const TFoundEntry& other) const { return name < other.name; }
   };
+  std::string all;
   std::vector<TFoundEntry> found;
   int error = 0;
   for (;;) {
@@ -63,24 +71,29 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
     }
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
-    found.push_back({std::string(name), entry->d_type, entry->d_ino});
+    found.push_back({static_cast<uint32_t>(all.size()),
+                     static_cast<uint32_t>(name.size()), entry->d_type,
+                     entry->d_ino});
+    all += name;
   }
   closedir(stream);
   if (error) return TLoad::kUnlistable;
   ++listing_reads_;
 
-  std::sort(found.begin(), found.end());
-  size_t total = 0;
-  for (const TFoundEntry& entry : found) total += entry.name.size();
-  dir->names.reserve(total);
+  const std::string_view names(all);
+  std::sort(found.begin(), found.end(),
+            [names](const TFoundEntry& a, const TFoundEntry& b) {
+              return names.substr(a.offset, a.size) <
+                     names.substr(b.offset, b.size);
+            });
+  dir->names.reserve(all.size());
   dir->records.reserve(found.size());
   dir->inos.reserve(found.size());
-  for (const auto& [name, type, ino] : found) {
+  for (const TFoundEntry& entry : found) {
     dir->records.push_back({static_cast<uint32_t>(dir->names.size()),
-                            static_cast<uint32_t>(name.size()),
-                            TDir::kSameFolded, type});
-    dir->inos.push_back(ino);
-    dir->names += name;
+                            entry.size, TDir::kSameFolded, entry.type});
+    dir->inos.push_back(entry.ino);
+    dir->names += names.substr(entry.offset, entry.size);
   }
 
   dir->listable = true;

@@ -1,5 +1,7 @@
 #include "project/paths.h"
 
+#include <cctype>
+
 #include "platform/path_mapper.h"
 
 namespace tarnwick {
@@ -19,6 +21,29 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 }
 
 std::string AbsolutePath(std::string_view path, std::string_view base) {
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     std::isalpha(static_cast<unsigned char>(path[0]));
+  std::string text;
+  // "C:\..." needs nothing of the base.
+  if (drive && path.size() >= 3 && (path[2] == '\\' || path[2] == '/')) {
+    TidyWinPathInto(path, TWinPath{}, &text);
+    return text;
+  }
+  // A plain relative path, as a project file's are, is tidied once joined
+  // to the tidy base: the same text, without splitting the base into parts
+  // for each of a package's thousands of files.
+  const bool rooted =
+      drive || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
+  if (!rooted) {
+    std::string joined;
+    TidyWinPathInto(base, TWinPath{}, &joined);
+    if (std::isalpha(static_cast<unsigned char>(joined[0]))) {
+      joined += '\\';
+      joined += path;
+      TidyWinPathInto(joined, TWinPath{}, &text);
+      return text;
+    }
+  }
   TWinPath base_path = NormalizeWinPath(base, TWinPath{});
   return NormalizeWinPath(path, base_path).ToString();
 }

@@ -15,7 +15,9 @@
 # cannot resolve, an override of the runtime library's method...), but
 # never fail otherwise, and every rename made must change the files.
 # RENAME_SEED chooses another draw; RENAME_VERBOSE=1 lists each rename
-# and refusal.
+# and refusal; RENAME_PER_KIND=N renames at most N of each kind in each
+# program (the sanitizer build's smaller draw: each rename runs for
+# seconds there).
 #
 # Exit status: 0 both still build, 1 one does not or a rename went wrong,
 # 77 when fpc or its sources are not installed (Debian: fpc,
@@ -121,7 +123,7 @@ if ! fpc "${opts[@]}" -FEout pp.pas >"$work/compiler-before.log" 2>&1; then
   echo "compiler: fpc cannot build it even before renaming ($(tail -1 "$work/compiler-before.log"))"
   exit 1
 fi
-rename_some compiler 3 12 "${opts[@]}" pp.pas
+rename_some compiler "${RENAME_PER_KIND:-3}" 12 "${opts[@]}" pp.pas
 rm -rf out && mkdir out
 if fpc "${opts[@]}" -FEout pp.pas >"$work/compiler-after.log" 2>&1; then
   echo "compiler: still builds"
@@ -149,7 +151,7 @@ if command -v lazbuild >/dev/null; then
       echo "canvas_test: lazbuild cannot build it even before renaming"
       exit 1
     fi
-    rename_some canvas 2 8 canvastest.lpi
+    rename_some canvas "${RENAME_PER_KIND:-2}" 8 canvastest.lpi
     if build after; then
       echo "canvas_test: still builds"
     else

@@ -1,0 +1,26 @@
+// A place for what a command is done with but need not free: the process
+// ends soon after, and the kernel takes its memory back at once, where
+// freeing a walk's scans block by block costs a warm run a tenth of its
+// work. What is kept here lives until the process ends and is never
+// destroyed; it stays reachable, so leak checkers do not report it. Only
+// for short-lived commands: a long-running one would keep growing.
+#ifndef TARNWICK_CLI_KEEP_UNTIL_EXIT_H_
+#define TARNWICK_CLI_KEEP_UNTIL_EXIT_H_
+
+#include <memory>
+#include <utility>
+
+namespace tarnwick {
+
+void KeepUntilExit(std::shared_ptr<void> object);
+
+// Moves `value` into a block kept until the process ends.
+template <typename T>
+void KeepUntilExit(T&& value) {
+  KeepUntilExit(std::static_pointer_cast<void>(
+      std::make_shared<std::decay_t<T>>(std::forward<T>(value))));
+}
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_CLI_KEEP_UNTIL_EXIT_H_

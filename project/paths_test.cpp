@@ -1,0 +1,61 @@
+#include "project/paths.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/path_mapper.h"
+
+namespace tarnwick {
+namespace {
+
+// Every path against every base gives what tidying the path against the
+// base split into its parts gives: the form the rest of the program
+// compares paths in.
+TEST(AbsolutePath, AgreesWithTheTidiedParts) {
+  const char* bases[] = {
+      "C:\\Work\\App",
+      "c:/work/app/",
+      "Z:\\",
+      "Z:",
+      "\\rooted\\dir",
+      "relative\\dir",
+      "",
+      "C:\\a\\..\\..",
+      "D:\\x. \\y..",
+      "C:\\Work\\.\\App\\\\sub\\",
+  };
+  struct Case {
+    const char* label;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"a name", "unit1.pas"},
+      {"a sub folder", "src\\unit1.pas"},
+      {"forward slashes", "src/sub/unit1.pas"},
+      {"up one", "..\\lib\\x.pas"},
+      {"up past the root", "..\\..\\..\\..\\..\\x.pas"},
+      {"dots", ".\\a\\.\\b"},
+      {"trailing dots and blanks", "name. \\x.."},
+      {"only dots", "...\\x"},
+      {"empty", ""},
+      {"doubled separators", "a\\\\b//c"},
+      {"rooted", "\\top\\x.pas"},
+      {"rooted by a slash", "/top/x.pas"},
+      {"a drive", "D:\\other\\x.pas"},
+      {"a drive, lower case", "d:other\\x.pas"},
+      {"the base's drive, relative", "C:sub\\x.pas"},
+      {"a drive alone", "E:"},
+      {"a colon later", "a:b\\c"},
+      {"a digit and a colon", "1:x"},
+  };
+  for (const char* base : bases) {
+    const TWinPath base_path = NormalizeWinPath(base, TWinPath{});
+    for (const Case& c : cases) {
+      EXPECT_EQ(AbsolutePath(c.path, base),
+                NormalizeWinPath(c.path, base_path).ToString())
+          << c.label << " against \"" << base << "\"";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick
