@@ -381,6 +381,38 @@ TEST_F(LspToolTest, HintsUnusedUsesEntries) {
   EXPECT_EQ(Diagnostics(*client, uri, true),
             (std::vector<std::string>{
                 "3:2-3:9 4 unit \"Unused1\" not used in P unnecessary"}));
+  // Its quick fix takes the entry and its comma away.
+  const json actions =
+      client->Call("textDocument/codeAction",
+                   {{"textDocument", {{"uri", uri}}},
+                    {"range",
+                     {{"start", {{"line", 3}, {"character", 4}}},
+                      {"end", {{"line", 3}, {"character", 4}}}}},
+                    {"context", {{"diagnostics", json::array()}}}});
+  ASSERT_EQ(actions["result"].size(), 1u) << actions.dump();
+  const json& fix = actions["result"][0];
+  EXPECT_EQ(fix["title"], "Remove unused unit");
+  EXPECT_EQ(fix["kind"], "quickfix");
+  const json& cut = fix["edit"]["changes"][uri];
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(Range(cut[0]["range"]), "2:7-3:9");
+  EXPECT_EQ(cut[0]["newText"], "");
+  // None where no hint is, or for other kinds of action.
+  json elsewhere = {{"textDocument", {{"uri", uri}}},
+                    {"range",
+                     {{"start", {{"line", 0}, {"character", 0}}},
+                      {"end", {{"line", 0}, {"character", 3}}}}},
+                    {"context", {{"diagnostics", json::array()}}}};
+  EXPECT_EQ(client->Call("textDocument/codeAction", elsewhere)["result"],
+            json::array());
+  const json refactor = {
+      {"textDocument", {{"uri", uri}}},
+      {"range",
+       {{"start", {{"line", 3}, {"character", 4}}},
+        {"end", {{"line", 3}, {"character", 4}}}}},
+      {"context", {{"diagnostics", json::array()}, {"only", {"refactor"}}}}};
+  EXPECT_EQ(client->Call("textDocument/codeAction", refactor)["result"],
+            json::array());
   // Go's call goes: Used1 is unused too, and the hint moves with the
   // lines above it.
   OpenDocument(*client, "u/P.dpr");

@@ -80,6 +80,10 @@ void TSession::Register() {
                     [this](const json& params, const TCancelToken& cancel) {
                       return Rename(params, cancel);
                     });
+  server_.OnRequest("textDocument/codeAction",
+                    [this](const json& params, const TCancelToken& cancel) {
+                      return CodeActions(params, cancel);
+                    });
   server_.OnRequest("textDocument/hover",
                     [this](const json& params, const TCancelToken& cancel) {
                       return Hover(params, cancel);
@@ -167,6 +171,7 @@ json TSession::Initialize(const json& params) {
                              ? json{{"prepareProvider", true}}
                              : json(true)},
       {"hoverProvider", true},
+      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
       {"documentSymbolProvider", true},
       {"workspaceSymbolProvider", true},
       {"documentLinkProvider", {{"resolveProvider", false}}},

@@ -81,6 +81,10 @@ class TSession {
   // The text of a host file: the open document's, else the file's.
   std::string TextOf(const std::string& host_path);
   json RangeOf(const TLineIndex& lines, const TFactPlace& place);
+  // A problem as the protocol's Diagnostic.
+  json DiagnosticOf(const TLineIndex& lines, const TProblem& problem);
+  // Whether `text` still holds what a problem about a name was found at.
+  static bool StillHeld(const std::string& text, const TProblem& problem);
 
   // The symbol index (session_symbols.cpp).
   // Settles the index when a request is done with it.
@@ -111,6 +115,8 @@ class TSession {
   // Works out the unused uses entries once the index is whole and has
   // changed since, and publishes them.
   void UpdateUnusedHints(TLiveSymbols& symbols);
+  // Quick fixes: "Remove unused unit" for the unused entries in range.
+  json CodeActions(const json& params, const TCancelToken& cancel);
   // A request's textDocument and position, as the symbol layer counts.
   struct TRequestPlace {
     std::string host;

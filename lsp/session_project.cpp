@@ -118,6 +118,23 @@ json TSession::RangeOf(const TLineIndex& lines, const TFactPlace& place) {
                           lines.Position(lines.LineEnd(line), encoding_)});
 }
 
+json TSession::DiagnosticOf(const TLineIndex& lines, const TProblem& problem) {
+  json diagnostic = {{"range", RangeOf(lines, problem.place)},
+                     {"severity", static_cast<int>(problem.severity)},
+                     {"source", "tarnwick"},
+                     {"message", problem.message}};
+  if (problem.unnecessary) diagnostic["tags"] = {1};  // Unnecessary
+  return diagnostic;
+}
+
+bool TSession::StillHeld(const std::string& text, const TProblem& problem) {
+  return problem.held.empty() ||
+         (problem.place.has_offsets && problem.place.begin <= text.size() &&
+          text.compare(problem.place.begin,
+                       problem.place.end - problem.place.begin,
+                       problem.held) == 0);
+}
+
 void TSession::Publish() {
   std::map<std::string, std::vector<TProblem>> problems;  // by host path
   for (const auto& [host, file] : facts_) {
@@ -143,18 +160,8 @@ void TSession::Publish() {
     const TLineIndex lines(text);
     json diagnostics = json::array();
     for (const TProblem& problem : file_problems) {
-      if (!problem.held.empty() &&
-          (!problem.place.has_offsets || problem.place.begin > text.size() ||
-           text.compare(problem.place.begin,
-                        problem.place.end - problem.place.begin,
-                        problem.held) != 0))
-        continue;
-      json diagnostic = {{"range", RangeOf(lines, problem.place)},
-                         {"severity", static_cast<int>(problem.severity)},
-                         {"source", "tarnwick"},
-                         {"message", problem.message}};
-      if (problem.unnecessary) diagnostic["tags"] = {1};  // Unnecessary
-      diagnostics.push_back(std::move(diagnostic));
+      if (!StillHeld(text, problem)) continue;
+      diagnostics.push_back(DiagnosticOf(lines, problem));
     }
     std::string dumped = diagnostics.dump();
     if (sent == diagnosed_.end() || sent->second != dumped) {

@@ -6,6 +6,7 @@
 #include "lsp/rename_edits.h"
 #include "lsp/session.h"
 #include "lsp/uri.h"
+#include "lsp/uses_entry_removal.h"
 #include "symbols/names.h"
 #include "symbols/project_unused.h"
 #include "symbols/queries.h"
@@ -299,6 +300,52 @@ json TSession::Rename(const json& params, const TCancelToken& cancel) {
          {"edits", std::move(edits)}});
   }
   return {{"documentChanges", std::move(document_changes)}};
+}
+
+json TSession::CodeActions(const json& params, const TCancelToken& /*cancel*/) {
+  json actions = json::array();
+  const std::string& uri = DocumentUri(params);
+  const json& context = ObjectField(params, "context");
+  if (context.contains("only")) {
+    bool quick_fixes = false;
+    for (const json& kind : context["only"]) {
+      quick_fixes =
+          quick_fixes || (kind.is_string() &&
+                          kind.get<std::string>().rfind("quickfix", 0) == 0);
+    }
+    if (!quick_fixes) return actions;
+  }
+  const std::string host = HostOf(uri);
+  auto hints = unused_.find(host);
+  if (host.empty() || hints == unused_.end()) return actions;
+  const json& range = ObjectField(params, "range");
+  const std::string text = TextOf(host);
+  const TLineIndex lines(text);
+  const size_t from =
+      lines.Offset(PositionOf(ObjectField(range, "start")), encoding_);
+  const size_t to =
+      lines.Offset(PositionOf(ObjectField(range, "end")), encoding_);
+  for (const TProblem& problem : hints->second) {
+    if (!problem.place.has_offsets || !StillHeld(text, problem) ||
+        problem.place.end < from || problem.place.begin > to)
+      continue;
+    TTextCut cut;
+    if (!UsesEntryCut(text, problem.place.begin, problem.place.end, &cut))
+      continue;
+    TFactPlace cut_place;
+    cut_place.has_offsets = true;
+    cut_place.begin = cut.begin;
+    cut_place.end = cut.end;
+    json edits = json::array();
+    edits.push_back({{"range", RangeOf(lines, cut_place)}, {"newText", ""}});
+    actions.push_back(
+        {{"title", "Remove unused unit"},
+         {"kind", "quickfix"},
+         {"isPreferred", true},
+         {"diagnostics", json::array({DiagnosticOf(lines, problem)})},
+         {"edit", {{"changes", {{uri, std::move(edits)}}}}}});
+  }
+  return actions;
 }
 
 }  // namespace tarnwick
