@@ -11,7 +11,8 @@
 # greyed colour (counted in a picture's pixels) until a change of settings
 # takes it in; F12 on a unit's name in a uses clause opens that unit at its
 # declaration; Shift+F12 fills the results; a rename's preview is applied
-# and the files on disk change; Replace in Project's preview replaces on
+# and the files on disk change; the quick fix on an unused unit removes
+# its entry in one undo step; Replace in Project's preview replaces on
 # disk. A step whose feature the server does not offer yet (its
 # capabilities say) is skipped with a note.
 #
@@ -529,6 +530,42 @@ step_rename() {
     fail "DEMO.DPR on disk was not renamed"
 }
 
+# Ctrl+. opens the quick fixes at the cursor: a popup menu, once the
+# server has worked out the unused entries.
+quick_fix_offered() {
+  local before
+  before=$(visible_windows)
+  keys_to "$(main_window)" ctrl+period
+  wait_until 3 new_ide_window_since "$before" || return 1
+  popup=$(ide_windows_since "$before" | head -n 1)
+}
+
+step_quick_fix() {
+  step="the quick fix removes an unused unit"
+  if ! server_offers codeActionProvider; then
+    skip_step "the language server offers no quick fixes yet"
+    return
+  fi
+  program_in_front
+  local file=$project_dir/DEMO.DPR saved popup
+  saved=$(cat "$file")
+  # "  Storage in 'Storage.pas',": the program uses nothing of Storage.
+  cursor_to "$(grep -n "Storage in" "$file" | cut -d: -f1)" 4
+  wait_until 30 quick_fix_offered || fail "no quick fix was offered"
+  shoot quick-fix
+  xdotool key Down Return
+  wait_until 10 window_hidden "$popup" || fail "the quick fixes stayed open"
+  keys_to "$(main_window)" ctrl+s
+  wait_until 10 eval '! grep -q "Storage in" "$file"' ||
+    fail "DEMO.DPR on disk still uses Storage"
+  grep -q "ExportReg in 'ExportReg.pas'," "$file" ||
+    fail "the fix took more than the entry: $(grep -n -A2 Contacts "$file")"
+  # One undo step takes it back.
+  keys_to "$(main_window)" ctrl+z ctrl+s
+  wait_until 10 test "$(cat "$file")" == "$saved" ||
+    fail "DEMO.DPR did not come back after one undo"
+}
+
 step_replace_in_project() {
   step="Replace in Project through its preview"
   local logger=$work/examples/demolib/Logger.pas
@@ -650,6 +687,7 @@ step_find_in_project
 step_definition
 step_references
 step_rename
+step_quick_fix
 step_replace_in_project
 step_settings_change
 step_exit
@@ -661,6 +699,7 @@ if [[ ${TARNWICK_UPDATE_DOC_IMAGES:-} == 1 ]]; then
   cp "$artifacts"/*-replace-question.png "$doc_images"/ide-replace.png
   cp "$artifacts"/*-directory-list.png "$doc_images"/ide-directory-list.png
   cp "$artifacts"/*-inactive-code.png "$doc_images"/ide-inactive-code.png
+  cp "$artifacts"/*-quick-fix.png "$doc_images"/ide-quick-fix.png
   cp "$artifacts"/*-replace-in-project.png \
     "$doc_images"/ide-replace-in-project.png
   echo "README pictures updated in $doc_images"
