@@ -282,6 +282,11 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
         const TDeclRef d = ChooseOverload(found.decl, u, call_after(i));
         v = ValueOf(d);
         set_decl(i, v.kind == TValue::kUnit ? v.decl : d);
+        if ((before.kind == TValue::kType || before.kind == TValue::kValue) &&
+            (v.kind == TValue::kValue || v.kind == TValue::kRoutine)) {
+          TTypeRef specialized;
+          if (MemberType(before.type, d, &specialized)) v.type = specialized;
+        }
         // TFoo.Create makes a TFoo, whichever ancestor declares Create.
         if (v.kind == TValue::kRoutine &&
             (D(x_.Canonical(d)).flags & kDeclConstructor) != 0 &&
@@ -295,7 +300,7 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
         } else if (v.kind == TValue::kValue && !v.indexed) {
           const TTypeNode* n = Node(v.type);
           if (n != nullptr && n->kind == TTypeKind::kProc) {
-            v.type = ResolveType(v.type.unit, n->b);
+            v.type = ResolveIn(v.type, n->b);
           } else {
             v = TValue{};
           }
@@ -317,13 +322,14 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
         const TTypeNode* n = Node(v.type);
         TTypeRef element;
         if (n != nullptr && n->kind == TTypeKind::kArray) {
-          if (s.count >= n->b) element = ResolveType(v.type.unit, n->a);
+          if (s.count >= n->b) element = ResolveIn(v.type, n->a);
         } else if (n != nullptr && n->kind == TTypeKind::kPointer) {
-          element = ResolveType(v.type.unit, n->a);
+          element = ResolveIn(v.type, n->a);
         } else if (n != nullptr && n->kind == TTypeKind::kStruct) {
           const TDeclRef property = DefaultProperty(v.type);
           if (property.valid()) {
-            element = TypeOfDecl(property);
+            if (!MemberType(v.type, property, &element))
+              element = TypeOfDecl(property);
             set_decl(i, property);
           }
         }
@@ -339,13 +345,20 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
         const TTypeNode* n = Node(v.type);
         if (v.kind == TValue::kValue && n != nullptr &&
             n->kind == TTypeKind::kPointer) {
-          v.type = ResolveType(v.type.unit, n->a);
+          v.type = ResolveIn(v.type, n->a);
         } else {
           v = TValue{};
         }
         break;
       }
       case TStepKind::kGenericArgs:
+        // "TBox<TFoo>": the generic, its parameters read as the arguments.
+        if (v.kind == TValue::kType && v.type.known() && v.type.spec == kNone) {
+          std::vector<TTypeRef> type_args;
+          for (uint32_t k = 0; k < s.count; ++k)
+            type_args.push_back(ResolveType(u, U(u).lists[s.args + k]));
+          v.type.spec = Specialize(v.type, type_args);
+        }
         break;
     }
   }

@@ -199,14 +199,14 @@ TTypeRef TResolver::Parent(TTypeRef t, bool* incomplete) {
     implicit = SystemType(kWIunknown);
   }
   // Without System's source, TObject is taken to add nothing.
-  if (implicit == t) return {};
+  if (implicit.SameNode(t)) return {};
   return implicit;
 }
 
 bool TResolver::DerivesFrom(TTypeRef t, TTypeRef ancestor) {
   bool incomplete = false;
   for (int i = 0; i < kMaxAncestors && t.known(); ++i) {
-    if (t == ancestor) return true;
+    if (t.SameNode(ancestor)) return true;
     t = Parent(t, &incomplete);
   }
   return false;
@@ -221,7 +221,7 @@ bool TResolver::Visible(TDeclRef member, uint32_t use_unit, TTypeRef context) {
     case TVisibility::kPrivate:
       return member.unit == use_unit;
     case TVisibility::kStrictPrivate:
-      return context == owner;
+      return context.SameNode(owner);
     case TVisibility::kProtected:
       return member.unit == use_unit ||
              (context.known() && DerivesFrom(context, owner));
@@ -267,7 +267,7 @@ TFound TResolver::SearchStruct(TTypeRef t, TName name, uint32_t use_unit,
       const TDeclRef h = ActiveHelper(use_unit, t, kNone);
       if (h.valid()) {
         const TTypeRef ht = TypeOfDecl(h);
-        if (ht.known() && !(ht == t)) {
+        if (ht.known() && !ht.SameNode(t)) {
           bool unused = false;
           const TFound f =
               SearchStruct(ht, name, use_unit, context, false, &unused);
@@ -450,7 +450,7 @@ TDeclRef TResolver::ActiveHelper(uint32_t u, TTypeRef t, uint32_t seq) {
   for (size_t i = helpers.size(); i-- > 0;) {
     const THelper& h = helpers[i];
     if (h.own && seq != kNone && h.seq > seq) continue;
-    if (h.helped == t) return h.helper;
+    if (h.helped.known() && h.helped.SameNode(t)) return h.helper;
   }
   return {};
 }

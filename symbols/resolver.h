@@ -159,6 +159,19 @@ class TResolver {
   TDeclRef DefaultProperty(TTypeRef t);
   TTypeRef SystemType(TName name);
 
+  // Specialized generics (generic_args.cpp).
+  // The kGeneric scope of a generic struct's type parameters, or kNone.
+  uint32_t GenericScope(TTypeRef t) const;
+  // The specialization of `generic` by `args`; kNone when they are not
+  // all known or not one for each type parameter.
+  uint32_t Specialize(TTypeRef generic, const std::vector<TTypeRef>& args);
+  // Type node `node` of unit context.unit, its type parameters read as
+  // the arguments of context.spec (ResolveType without one).
+  TTypeRef ResolveIn(TTypeRef context, uint32_t node);
+  // The type of `member` found on `receiver`, when a specialization of
+  // the struct declaring it says what it is; false: TypeOfDecl's answer.
+  bool MemberType(TTypeRef receiver, TDeclRef member, TTypeRef* type);
+
   // Method bodies and their declarations (method_links.cpp).
   void Link(uint32_t u);
 
@@ -187,6 +200,7 @@ class TResolver {
   void BuildHelpers(uint32_t u);
   void BuildLists(uint32_t u);
   TFound Member(const TValue& v, TName name, uint32_t u, uint32_t scope);
+  TTypeRef SpecializeChain(uint32_t u, uint32_t chain, uint32_t spec);
 
   TSymbolIndex& x_;
   int depth_ = 0;  // nested questions, bounded against runaway definitions

@@ -437,6 +437,134 @@ TEST(ResolverTest, WithOverloadsHelpersGenerics) {
   for (const TCase& c : cases) Check(c);
 }
 
+// A member of a specialized generic whose declared type is (or holds) a
+// type parameter has the specialization's argument as that type.
+TEST(ResolverTest, SpecializedGenerics) {
+  // Two classes with a member of the same name: an argument taken from
+  // the wrong place finds the other one.
+  constexpr const char* kFoo =
+      "type TFoo = class {!}Bar: Integer; end;\n"
+      "TBaz = class Bar: Integer; end;\n";
+  const std::string foo = kFoo;
+  const std::string plain = std::string(kFoo).replace(foo.find("{!}"), 3, "");
+  const std::string objfpc = "program P; {$mode objfpc}\n" + foo;
+  const std::string delphi = "program P; {$mode delphi}\n" + foo;
+  const std::string missing = "program P; {$mode objfpc}\n" + plain;
+  const std::string missing_delphi = "program P; {$mode delphi}\n" + plain;
+  const std::string texts[] = {
+      // 0: a field through a named specialization
+      objfpc +
+          "generic TBox<T> = class Item: T; function Get: T; end;\n"
+          "TFooBox = specialize TBox<TFoo>;\n"
+          "function TBox.Get: T; begin end;\n"
+          "var B: TFooBox; begin B.Item.{?}Bar := 5; end.\n",
+      // 1: a method's result through a specialization in place
+      objfpc +
+          "generic TBox<T> = class Item: T; function Get: T; end;\n"
+          "function TBox.Get: T; begin end;\n"
+          "var C: specialize TBox<TFoo>; begin C.Get.{?}Bar := 5; end.\n",
+      // 2: Delphi's spelling
+      delphi +
+          "TBox<T> = class Item: T; end;\n"
+          "var B: TBox<TFoo>; begin B.Item.{?}Bar := 5; end.\n",
+      // 3: the second of two parameters
+      delphi +
+          "TPair<K, V> = class First: K; Second: V; end;\n"
+          "var X: TPair<TBaz, TFoo>; begin X.Second.{?}Bar := 5; end.\n",
+      // 4: a specialization as an argument
+      delphi +
+          "TBox<T> = class Item: T; end;\n"
+          "var B: TBox<TBox<TFoo>>; begin B.Item.Item.{?}Bar := 5; end.\n",
+      // 5: an array of the parameter, in an ancestor specialized
+      objfpc +
+          "generic TList<T> = class Items: array of T; end;\n"
+          "TMyList = class(specialize TList<TFoo>) end;\n"
+          "var L: TMyList; begin L.Items[0].{?}Bar := 5; end.\n",
+      // 6: a pointer to the parameter
+      objfpc +
+          "generic TBox<T> = class P: ^T; end;\n"
+          "var B: specialize TBox<TFoo>; begin B.P^.{?}Bar := 5; end.\n",
+      // 7: the default property
+      delphi +
+          "TList<T> = class function Get(I: Integer): T;\n"
+          "property Items[I: Integer]: T read Get; default; end;\n"
+          "function TList<T>.Get(I: Integer): T; begin end;\n"
+          "var L: TList<TFoo>; begin L[0].{?}Bar := 5; end.\n",
+      // 8: a generic's ancestor specialized by its own parameter
+      objfpc +
+          "generic TBox<T> = class Item: T; end;\n"
+          "generic TSub<U> = class(specialize TBox<U>) end;\n"
+          "var S: specialize TSub<TFoo>; begin S.Item.{?}Bar := 5; end.\n",
+      // 9: a member specialized by the generic's own parameter
+      objfpc +
+          "generic TBox<T> = class Item: T; end;\n"
+          "generic TOuter<T> = class Inner: specialize TBox<T>; end;\n"
+          "var O: specialize TOuter<TFoo>;\n"
+          "begin O.Inner.Item.{?}Bar := 5; end.\n",
+      // 10: an argument that names nothing
+      missing +
+          "generic TBox<T> = class Item: T; end;\n"
+          "var B: specialize TBox<TMissing>;\n"
+          "begin B.Item.{?}Bar := 5; end.\n",
+      // 11: more arguments than parameters
+      missing_delphi +
+          "TBox<T> = class Item: T; end;\n"
+          "var B: TBox<TFoo, TFoo>; begin B.Item.{?}Bar := 5; end.\n",
+      // 12: a generic method's own parameter, hiding the class's
+      missing_delphi +
+          "TBox<T> = class function Make<T>: T; end;\n"
+          "function TBox<T>.Make<T>: T; begin end;\n"
+          "var B: TBox<TFoo>; begin B.Make.{?}Bar := 5; end.\n",
+      // 13: the generic itself, not specialized
+      missing +
+          "generic TBox<T> = class Item: T; procedure Use; end;\n"
+          "procedure TBox.Use; begin Item.{?}Bar := 5; end;\n"
+          "begin end.\n",
+      // 14: a specialization of a type that is not generic
+      delphi +
+          "TBox = class Item: TFoo; end;\n"
+          "var B: TBox<TFoo>; begin B.Item.{?}Bar := 5; end.\n",
+  };
+  const TCase cases[] = {
+      {"a field through a named specialization", {{"p.pas", texts[0].c_str()}}},
+      {"a method's result, specialized in place",
+       {{"p.pas", texts[1].c_str()}}},
+      {"Delphi's spelling", {{"p.pas", texts[2].c_str()}}, "DELPHI"},
+      {"the second of two parameters", {{"p.pas", texts[3].c_str()}}, "DELPHI"},
+      {"nested specializations", {{"p.pas", texts[4].c_str()}}, "DELPHI"},
+      {"an array of it in a specialized ancestor",
+       {{"p.pas", texts[5].c_str()}}},
+      {"a pointer to it", {{"p.pas", texts[6].c_str()}}},
+      {"the default property", {{"p.pas", texts[7].c_str()}}, "DELPHI"},
+      {"an ancestor specialized by the parameter",
+       {{"p.pas", texts[8].c_str()}}},
+      {"a member specialized by the parameter", {{"p.pas", texts[9].c_str()}}},
+      {"stays unknown: an unknown argument", {{"p.pas", texts[10].c_str()}}},
+      {"stays unknown: too many arguments",
+       {{"p.pas", texts[11].c_str()}},
+       "DELPHI"},
+      {"stays unknown: a generic method's own parameter",
+       {{"p.pas", texts[12].c_str()}},
+       "DELPHI"},
+      {"stays unknown: the generic unspecialized",
+       {{"p.pas", texts[13].c_str()}}},
+      {"a generic of another unit",
+       {{"p.pas",
+         "program P; {$mode objfpc} uses Boxes;\n"
+         "type TFooBox = specialize TBox<TFoo>;\n"
+         "var B: TFooBox; begin B.Get.{?}Bar := 5; end.\n"},
+        {"boxes.pas",
+         "unit Boxes; {$mode objfpc} interface\n"
+         "type TFoo = class {!}Bar: Integer; end;\n"
+         "generic TBox<T> = class function Get: T; end;\n"
+         "implementation function TBox.Get: T; begin end; end.\n"}}},
+      {"a type that is not generic: its members as declared",
+       {{"p.pas", texts[14].c_str()}},
+       "DELPHI"},
+  };
+  for (const TCase& c : cases) Check(c);
+}
+
 TEST(ResolverTest, MoreKindsOfDeclarations) {
   const TCase cases[] = {
       {"a unit's own property",

@@ -27,6 +27,7 @@
 #define TARNWICK_SYMBOLS_SYMBOL_INDEX_H_
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,7 +53,13 @@ struct TDeclRef {
 struct TTypeRef {
   uint32_t unit = kNone;
   uint32_t node = kNone;
+  // A generic's specialization (an index's table of them) whose arguments
+  // stand for the generic's type parameters within this type; kNone: none.
+  uint32_t spec = kNone;
   bool known() const { return unit != kNone; }
+  bool SameNode(const TTypeRef& o) const {
+    return unit == o.unit && node == o.node;
+  }
   bool operator==(const TTypeRef&) const = default;
 };
 constexpr uint32_t kBuiltin = kNone - 1;
@@ -131,6 +138,10 @@ class TSymbolIndex {
   bool Reading(const std::string& path, bool interface_only,
                const TWarningSink& warn, TUnitIndex* index, bool* whole);
   std::unique_ptr<class TMemberCache> members_;
+  // Specializations met so far: the generic's struct, then its arguments.
+  // Kept for the index's life: each stands for its contents alone.
+  std::vector<std::vector<TTypeRef>> specs_;
+  std::map<std::vector<uint64_t>, uint32_t> spec_ids_;
   TUnitSources& sources_;
   TWarningSink warn_;
   TUnitCache* cache_;
