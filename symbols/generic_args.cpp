@@ -59,7 +59,7 @@ uint32_t TResolver::Specialize(TTypeRef generic,
 }
 
 TTypeRef TResolver::SpecializeChain(uint32_t u, uint32_t chain, uint32_t spec) {
-  const TChain& ch = U(u).chains[chain];
+  const TChain ch = U(u).chains[chain];
   const TStep s = U(u).steps[ch.first + ch.count - 1];
   const TValue v = ChainValue(u, chain);
   if (v.kind != TValue::kType || !v.type.known()) return {};
@@ -68,9 +68,10 @@ TTypeRef TResolver::SpecializeChain(uint32_t u, uint32_t chain, uint32_t spec) {
   std::vector<TTypeRef> args;
   for (uint32_t k = 0; k < s.count; ++k)
     args.push_back(ResolveIn({u, kNone, spec}, U(u).lists[s.args + k]));
+  // Arguments unknown here: the generic alone, whose members that name
+  // its parameters stay unknown.
   generic.spec = Specialize(generic, args);
-  // Arguments unknown here: so are the members that name them.
-  return generic.spec == kNone ? TTypeRef{} : generic;
+  return generic;
 }
 
 TTypeRef TResolver::ResolveIn(TTypeRef context, uint32_t node) {
@@ -82,10 +83,10 @@ TTypeRef TResolver::ResolveIn(TTypeRef context, uint32_t node) {
   const TTypeNode n = U(u).types[node];
   switch (n.kind) {
     case TTypeKind::kNamed: {
-      const TChain& ch = U(u).chains[n.a];
+      // Copies: reading another unit's rest may replace its vectors.
+      const TChain ch = U(u).chains[n.a];
       if (ch.count == 0) return {};
-      const TStep& last = U(u).steps[ch.first + ch.count - 1];
-      if (last.kind == TStepKind::kGenericArgs)
+      if (U(u).steps[ch.first + ch.count - 1].kind == TStepKind::kGenericArgs)
         return SpecializeChain(u, n.a, context.spec);
       if (ch.count != 1 || ch.start != TChainStart::kLookup)
         return ResolveType(u, node);

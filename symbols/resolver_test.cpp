@@ -524,6 +524,20 @@ TEST(ResolverTest, SpecializedGenerics) {
       delphi +
           "TBox = class Item: TFoo; end;\n"
           "var B: TBox<TFoo>; begin B.Item.{?}Bar := 5; end.\n",
+      // 15: a member specialized by an unknown argument: its own members
+      missing +
+          "generic TBox<T> = class Item: T; procedure {!}Put; end;\n"
+          "generic TOuter<T> = class Inner: specialize TBox<TMissing>; "
+          "end;\n"
+          "procedure TBox.Put; begin end;\n"
+          "var O: specialize TOuter<TFoo>; begin O.Inner.{?}Put; end.\n",
+      // 16: but not those of its parameter's type
+      missing +
+          "generic TBox<T> = class Item: T; end;\n"
+          "generic TOuter<T> = class Inner: specialize TBox<TMissing>; "
+          "end;\n"
+          "var O: specialize TOuter<TFoo>;\n"
+          "begin O.Inner.Item.{?}Bar := 5; end.\n",
   };
   const TCase cases[] = {
       {"a field through a named specialization", {{"p.pas", texts[0].c_str()}}},
@@ -558,6 +572,10 @@ TEST(ResolverTest, SpecializedGenerics) {
          "type TFoo = class {!}Bar: Integer; end;\n"
          "generic TBox<T> = class function Get: T; end;\n"
          "implementation function TBox.Get: T; begin end; end.\n"}}},
+      {"a member specialized by an unknown argument: its own members",
+       {{"p.pas", texts[15].c_str()}}},
+      {"stays unknown: its parameter's type there",
+       {{"p.pas", texts[16].c_str()}}},
       {"a type that is not generic: its members as declared",
        {{"p.pas", texts[14].c_str()}},
        "DELPHI"},
