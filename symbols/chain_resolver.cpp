@@ -353,11 +353,12 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
       }
       case TStepKind::kGenericArgs:
         // "TBox<TFoo>": the generic, its parameters read as the arguments.
-        if (v.kind == TValue::kType && v.type.known() && v.type.spec == kNone) {
+        if (v.kind == TValue::kType && v.type.known() &&
+            v.type.specialization == kNone) {
           std::vector<TTypeRef> type_args;
           for (uint32_t k = 0; k < s.count; ++k)
             type_args.push_back(ResolveType(u, U(u).lists[s.args + k]));
-          v.type.spec = Specialize(v.type, type_args);
+          v.type.specialization = Specialize(v.type, type_args);
         }
         break;
     }

@@ -1,7 +1,7 @@
 // Members of a specialized generic: the specialization's arguments stand
 // for the generic's type parameters in the members' declared types. A
-// type that carries a specialization (TTypeRef::spec) reads its nodes with
-// those arguments; where they cannot be worked out the type stays unknown.
+// type that carries a specialization (TTypeRef::specialization) reads its nodes
+// with those arguments; where they cannot be worked out the type stays unknown.
 #include "symbols/resolver.h"
 
 namespace tarnwick {
@@ -12,7 +12,7 @@ constexpr int kMaxLevels = 64;
 
 uint64_t Pack(TTypeRef t) {
   return (static_cast<uint64_t>(t.unit) << 32) ^ t.node ^
-         (static_cast<uint64_t>(t.spec) * 0x9E3779B97F4A7C15ULL);
+         (static_cast<uint64_t>(t.specialization) * 0x9E3779B97F4A7C15ULL);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ uint32_t TResolver::Specialize(TTypeRef generic,
     ++params;
   if (params != args.size()) return kNone;
   std::vector<TTypeRef> entry{generic};
-  entry[0].spec = kNone;
+  entry[0].specialization = kNone;
   std::vector<uint64_t> key{Pack(entry[0]), generic.unit, generic.node};
   for (const TTypeRef& a : args) {
     if (!a.known()) return kNone;
@@ -50,33 +50,36 @@ uint32_t TResolver::Specialize(TTypeRef generic,
     key.push_back(Pack(a));
     key.push_back(a.unit);
     key.push_back(a.node);
-    key.push_back(a.spec);
+    key.push_back(a.specialization);
   }
-  const auto [it, added] =
-      x_.spec_ids_.emplace(std::move(key), x_.specs_.size());
-  if (added) x_.specs_.push_back(std::move(entry));
+  const auto [it, added] = x_.specialization_ids_.emplace(
+      std::move(key), x_.specializations_.size());
+  if (added) x_.specializations_.push_back(std::move(entry));
   return it->second;
 }
 
-TTypeRef TResolver::SpecializeChain(uint32_t u, uint32_t chain, uint32_t spec) {
+TTypeRef TResolver::SpecializeChain(uint32_t u, uint32_t chain,
+                                    uint32_t specialization) {
   const TChain ch = U(u).chains[chain];
   const TStep s = U(u).steps[ch.first + ch.count - 1];
   const TValue v = ChainValue(u, chain);
   if (v.kind != TValue::kType || !v.type.known()) return {};
   TTypeRef generic = v.type;
-  generic.spec = kNone;
+  generic.specialization = kNone;
   std::vector<TTypeRef> args;
   for (uint32_t k = 0; k < s.count; ++k)
-    args.push_back(ResolveIn({u, kNone, spec}, U(u).lists[s.args + k]));
+    args.push_back(
+        ResolveIn({u, kNone, specialization}, U(u).lists[s.args + k]));
   // Arguments unknown here: the generic alone, whose members that name
   // its parameters stay unknown.
-  generic.spec = Specialize(generic, args);
+  generic.specialization = Specialize(generic, args);
   return generic;
 }
 
 TTypeRef TResolver::ResolveIn(TTypeRef context, uint32_t node) {
   const uint32_t u = context.unit;
-  if (context.spec == kNone || u == kNone || u == kBuiltin || node == kNone)
+  if (context.specialization == kNone || u == kNone || u == kBuiltin ||
+      node == kNone)
     return ResolveType(u, node);
   const TNesting nesting(depth_);
   if (nesting.TooDeep()) return {};
@@ -87,7 +90,7 @@ TTypeRef TResolver::ResolveIn(TTypeRef context, uint32_t node) {
       const TChain ch = U(u).chains[n.a];
       if (ch.count == 0) return {};
       if (U(u).steps[ch.first + ch.count - 1].kind == TStepKind::kGenericArgs)
-        return SpecializeChain(u, n.a, context.spec);
+        return SpecializeChain(u, n.a, context.specialization);
       if (ch.count != 1 || ch.start != TChainStart::kLookup)
         return ResolveType(u, node);
       ChainValue(u, n.a);
@@ -96,7 +99,8 @@ TTypeRef TResolver::ResolveIn(TTypeRef context, uint32_t node) {
         return ResolveType(u, node);
       // A parameter of this generic: its argument; of another (a generic
       // method's own): unknown.
-      const std::vector<TTypeRef>& entry = x_.specs_[context.spec];
+      const std::vector<TTypeRef>& entry =
+          x_.specializations_[context.specialization];
       const uint32_t scope = GenericScope(entry[0]);
       if (d.unit != entry[0].unit || D(d).scope != scope) return {};
       uint32_t k = d.decl;
@@ -112,7 +116,7 @@ TTypeRef TResolver::ResolveIn(TTypeRef context, uint32_t node) {
     case TTypeKind::kSet:
     case TTypeKind::kClassOf:
     case TTypeKind::kProc:
-      return {u, node, context.spec};
+      return {u, node, context.specialization};
     default:
       return ResolveType(u, node);
   }
@@ -131,16 +135,16 @@ bool TResolver::MemberType(TTypeRef receiver, TDeclRef member, TTypeRef* type) {
     }
     if (n->kind != TTypeKind::kStruct) return false;
     if (t.unit == member.unit && n->a == scope) {
-      if (t.spec == kNone) return false;
+      if (t.specialization == kNone) return false;
       const TDecl& x = D(member);
       if (x.type == kNone) return false;
       if (x.kind != TDeclKind::kField && x.kind != TDeclKind::kProperty &&
           x.kind != TDeclKind::kRoutine && x.kind != TDeclKind::kVar)
         return false;
-      *type = ResolveIn({member.unit, kNone, t.spec}, x.type);
+      *type = ResolveIn({member.unit, kNone, t.specialization}, x.type);
       return true;
     }
-    if (t.spec != kNone && n->c != kNone && n->c > 0) {
+    if (t.specialization != kNone && n->c != kNone && n->c > 0) {
       t = ResolveIn(t, U(t.unit).lists[n->b]);
     } else {
       t = Parent(t, &incomplete);

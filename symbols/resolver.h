@@ -166,7 +166,7 @@ class TResolver {
   // all known or not one for each type parameter.
   uint32_t Specialize(TTypeRef generic, const std::vector<TTypeRef>& args);
   // Type node `node` of unit context.unit, its type parameters read as
-  // the arguments of context.spec (ResolveType without one).
+  // the arguments of context.specialization (ResolveType without one).
   TTypeRef ResolveIn(TTypeRef context, uint32_t node);
   // The type of `member` found on `receiver`, when a specialization of
   // the struct declaring it says what it is; false: TypeOfDecl's answer.
@@ -200,7 +200,7 @@ class TResolver {
   void BuildHelpers(uint32_t u);
   void BuildLists(uint32_t u);
   TFound Member(const TValue& v, TName name, uint32_t u, uint32_t scope);
-  TTypeRef SpecializeChain(uint32_t u, uint32_t chain, uint32_t spec);
+  TTypeRef SpecializeChain(uint32_t u, uint32_t chain, uint32_t specialization);
 
   TSymbolIndex& x_;
   int depth_ = 0;  // nested questions, bounded against runaway definitions

@@ -55,7 +55,7 @@ struct TTypeRef {
   uint32_t node = kNone;
   // A generic's specialization (an index's table of them) whose arguments
   // stand for the generic's type parameters within this type; kNone: none.
-  uint32_t spec = kNone;
+  uint32_t specialization = kNone;
   bool known() const { return unit != kNone; }
   bool SameNode(const TTypeRef& o) const {
     return unit == o.unit && node == o.node;
@@ -140,8 +140,8 @@ class TSymbolIndex {
   std::unique_ptr<class TMemberCache> members_;
   // Specializations met so far: the generic's struct, then its arguments.
   // Kept for the index's life: each stands for its contents alone.
-  std::vector<std::vector<TTypeRef>> specs_;
-  std::map<std::vector<uint64_t>, uint32_t> spec_ids_;
+  std::vector<std::vector<TTypeRef>> specializations_;
+  std::map<std::vector<uint64_t>, uint32_t> specialization_ids_;
   TUnitSources& sources_;
   TWarningSink warn_;
   TUnitCache* cache_;
