@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/testing/lsp_tool_fixture.h"
 #include "lsp/testing/lsp_client.h"
 #include "lsp/uri.h"
 #include "platform/testing/scoped_env.h"
@@ -17,16 +18,11 @@
 namespace tarnwick {
 namespace {
 
-class LspFindToolTest : public ::testing::Test {
+class LspFindToolTest : public TLspToolFixture {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarnwick_lsp_find_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    cache_ = std::make_unique<TScopedEnv>("XDG_CACHE_HOME",
-                                          (root_ / "cache").string().c_str());
-    data_ = std::make_unique<TScopedEnv>("XDG_DATA_HOME",
-                                         (root_ / "data").string().c_str());
+    TLspToolFixture::SetUp();
+    if (HasFatalFailure()) return;
     Write("P.dpr", "program P;\nuses A, B;\nbegin\n  Total := 0;\nend.\n");
     Write("A.pas",
           "unit A;\ninterface\nuses B;\nvar Total, Totals: Integer;\n"
@@ -50,18 +46,9 @@ class LspFindToolTest : public ::testing::Test {
   }
   void TearDown() override {
     client_.reset();
-    std::filesystem::remove_all(root_);
+    TLspToolFixture::TearDown();
   }
 
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(root_ / name, std::ios::binary) << text;
-  }
-  std::string Host(const std::string& name) const {
-    return (root_ / name).string();
-  }
-  std::string Uri(const std::string& name) const {
-    return UriOfHostPath(Host(name));
-  }
   json Command(const std::string& command, json arguments) {
     return client_->Call("workspace/executeCommand",
                          {{"command", command}, {"arguments", arguments}});
@@ -81,8 +68,6 @@ class LspFindToolTest : public ::testing::Test {
     return places;
   }
 
-  std::filesystem::path root_;
-  std::unique_ptr<TScopedEnv> cache_, data_;
   std::unique_ptr<TLspClient> client_;
   json commands_;
 };

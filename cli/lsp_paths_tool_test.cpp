@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/testing/lsp_tool_fixture.h"
 #include "lsp/testing/lsp_client.h"
 #include "lsp/uri.h"
 #include "platform/testing/scoped_env.h"
@@ -19,29 +20,8 @@
 namespace tarnwick {
 namespace {
 
-class LspPathsToolTest : public ::testing::Test {
+class LspPathsToolTest : public TLspToolFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnwick_lsp_paths_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    cache_ = std::make_unique<TScopedEnv>("XDG_CACHE_HOME",
-                                          (root_ / "cache").string().c_str());
-    data_ = std::make_unique<TScopedEnv>("XDG_DATA_HOME",
-                                         (root_ / "data").string().c_str());
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-
-  // Writes `text` into `name` (relative to the root).
-  void Write(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = root_ / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  std::string Host(const std::string& name) const {
-    return (root_ / name).string();
-  }
-
   // Starts the server on `folder` with `options`, asks tarnwick.paths and
   // shuts the server down; the whole response.
   json AskPaths(const std::string& folder, const json& options) {
@@ -68,9 +48,6 @@ class LspPathsToolTest : public ::testing::Test {
     EXPECT_EQ(client->WaitExit(), 0);
     return response;
   }
-
-  std::filesystem::path root_;
-  std::unique_ptr<TScopedEnv> cache_, data_;
 };
 
 constexpr char kProgram[] = "program App;\nuses L;\nbegin\nend.\n";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/testing/lsp_tool_fixture.h"
 #include "lsp/testing/lsp_client.h"
 #include "lsp/uri.h"
 #include "platform/testing/scoped_env.h"
@@ -58,39 +59,20 @@ const char* const kUtil =
     "end;\n"
     "end.\n";
 
-class LspSymbolsToolTest : public ::testing::Test {
+class LspSymbolsToolTest : public TLspToolFixture {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarnwick_lsp_symbols_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    cache_ = std::make_unique<TScopedEnv>("XDG_CACHE_HOME",
-                                          (root_ / "cache").string().c_str());
-    data_ = std::make_unique<TScopedEnv>("XDG_DATA_HOME",
-                                         (root_ / "data").string().c_str());
+    TLspToolFixture::SetUp();
+    if (HasFatalFailure()) return;
     Write("App.dpr", kApp);
     Write("Shapes.pas", kShapes);
     Write("Util.pas", kUtil);
   }
   void TearDown() override {
     client_.reset();
-    std::filesystem::remove_all(root_);
+    TLspToolFixture::TearDown();
   }
 
-  void Write(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = root_ / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(root_ / name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string Uri(const std::string& name) const {
-    return UriOfHostPath((root_ / name).string());
-  }
   // The file name of a URI under the temporary folder.
   std::string NameOf(const std::string& uri) const {
     const std::string prefix = UriOfHostPath(root_.string()) + "/";
@@ -185,8 +167,6 @@ class LspSymbolsToolTest : public ::testing::Test {
     return text;
   }
 
-  std::filesystem::path root_;
-  std::unique_ptr<TScopedEnv> cache_, data_;
   std::unique_ptr<TLspClient> client_;
   json capabilities_;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/testing/lsp_tool_fixture.h"
 #include "lsp/testing/lsp_client.h"
 #include "lsp/uri.h"
 #include "platform/testing/scoped_env.h"
@@ -18,38 +19,8 @@
 namespace tarnwick {
 namespace {
 
-class LspToolTest : public ::testing::Test {
+class LspToolTest : public TLspToolFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarnwick_lsp_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    // Nothing the server caches may land in the real home folder.
-    cache_ = std::make_unique<TScopedEnv>("XDG_CACHE_HOME",
-                                          (root_ / "cache").string().c_str());
-    data_ = std::make_unique<TScopedEnv>("XDG_DATA_HOME",
-                                         (root_ / "data").string().c_str());
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-
-  void Write(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = root_ / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  std::string Host(const std::string& name) const {
-    return (root_ / name).string();
-  }
-  std::string Uri(const std::string& name) const {
-    return UriOfHostPath(Host(name));
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(root_ / name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   // Starts the server and initializes it with `options`; with `progress`,
   // waits for the first indexing to end.
   std::unique_ptr<TLspClient> Start(const json& options,
@@ -157,9 +128,6 @@ class LspToolTest : public ::testing::Test {
     Write("app/Cyc2.pas",
           "unit Cyc2; interface uses Cyc1; implementation end.");
   }
-
-  std::filesystem::path root_;
-  std::unique_ptr<TScopedEnv> cache_, data_;
 };
 
 json Command(TLspClient& client, const std::string& command,
