@@ -1,5 +1,7 @@
 #include "lsp/uses_entry_removal.h"
 
+#include "platform/upcase.h"
+
 namespace tarnwick {
 
 namespace {
@@ -24,21 +26,10 @@ size_t SkipBlanksBack(std::string_view text, size_t at) {
   return at;
 }
 
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The end of " in 'path'" after an entry's name at `at`, or `at`.
 size_t AfterInPath(std::string_view text, size_t at) {
   const size_t in = SkipBlanks(text, at);
-  if (in + 2 > text.size() || !SameWord(text.substr(in, 2), "in") ||
+  if (in + 2 > text.size() || !SameText(text.substr(in, 2), "in") ||
       (in + 2 < text.size() && IsWordByte(text[in + 2])))
     return at;
   const size_t quote = SkipBlanks(text, in + 2);
@@ -72,7 +63,7 @@ bool UsesEntryCut(std::string_view text, size_t name_begin, size_t name_end,
   }
   // "uses X;": the whole clause, and the blanks after it up to the line's
   // end, so that no empty line is left where it stood.
-  if (before < 4 || !SameWord(text.substr(before - 4, 4), "uses") ||
+  if (before < 4 || !SameText(text.substr(before - 4, 4), "uses") ||
       (before > 4 && IsWordByte(text[before - 5])))
     return false;
   size_t end = next + 1;
