@@ -353,8 +353,10 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
       }
       case TStepKind::kGenericArgs:
         // "TBox<TFoo>": the generic, its parameters read as the arguments.
+        // A damaged kept reading may name arguments past its lists.
         if (v.kind == TValue::kType && v.type.known() &&
-            v.type.specialization == kNone) {
+            v.type.specialization == kNone && s.args <= U(u).lists.size() &&
+            s.count <= U(u).lists.size() - s.args) {
           std::vector<TTypeRef> type_args;
           for (uint32_t k = 0; k < s.count; ++k)
             type_args.push_back(ResolveType(u, U(u).lists[s.args + k]));

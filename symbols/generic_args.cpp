@@ -66,6 +66,9 @@ TTypeRef TResolver::SpecializeChain(uint32_t u, uint32_t chain,
   if (v.kind != TValue::kType || !v.type.known()) return {};
   TTypeRef generic = v.type;
   generic.specialization = kNone;
+  // A damaged kept reading may name arguments past its lists.
+  const size_t lists = U(u).lists.size();
+  if (s.args > lists || s.count > lists - s.args) return generic;
   std::vector<TTypeRef> args;
   for (uint32_t k = 0; k < s.count; ++k)
     args.push_back(
