@@ -419,6 +419,17 @@ class TDiskFileSystem::Impl {
     key_.assign(text, 0, slash);
     std::optional<TDirCache::TDir*> dir = cache_.CachedDir(key_);
     if (!dir) {
+      // The name as written, when a file is so spelled, is the one meant
+      // (an exact match wins at every level): no folder on the way needs
+      // listing for it. System folders hold thousands of names.
+      std::string host = *root;
+      for (size_t start = 3; start <= text.size();) {
+        const size_t end = std::min(text.find('\\', start), text.size());
+        host = JoinHostPath(host, std::string_view(text).substr(start, end - start));
+        start = end + 1;
+      }
+      struct stat st;
+      if (stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
       // A walk not cached yet: only now are the components needed.
       std::vector<std::string> parts;
       for (size_t start = 3; start <= key_.size();) {
@@ -657,11 +668,26 @@ class TDiskFileSystem::Impl {
     throw EInOutError(WinErrorOf(error));
   }
 
+  // The host path spelled as `windows_path` is, with no folder asked; ""
+  // for a path on no drive.
+  std::string LexicalHostPath(std::string_view windows_path) {
+    TWinPath path = Absolute(windows_path);
+    if (!Root(path.drive) || HasNul(path)) return "";
+    return mapper_.ToHostPathLexical(path);
+  }
+
   std::string ToHostPath(std::string_view windows_path) {
     TWinPath path = Absolute(windows_path);
     const std::string* root = Root(path.drive);
     if (!root || HasNul(path)) return "";
     SyncUnlessSteady();
+    if (!path.parts.empty() && !CachedParentDir(path)) {
+      // Spelled as written when it exists so: an exact match wins at every
+      // level, and no folder on the way needs listing.
+      std::string host = mapper_.ToHostPathLexical(path);
+      struct stat st;
+      if (lstat(host.c_str(), &st) == 0) return host;
+    }
     return cache_.Spell(*root, path.parts);
   }
 
@@ -829,6 +855,12 @@ TFileSystem::TWriteResult TDiskFileSystem::WriteFileWith(
     std::string_view windows_path, std::string_view contents,
     const TWriteOptions& options) {
   return impl_->WriteFile(windows_path, contents, options);
+}
+
+bool TDiskFileSystem::FileExistsAsSpelled(std::string_view windows_path) {
+  std::string host = impl_->LexicalHostPath(windows_path);
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool TDiskFileSystem::FolderExists(std::string_view windows_path) {
