@@ -425,7 +425,8 @@ class TDiskFileSystem::Impl {
       std::string host = *root;
       for (size_t start = 3; start <= text.size();) {
         const size_t end = std::min(text.find('\\', start), text.size());
-        host = JoinHostPath(host, std::string_view(text).substr(start, end - start));
+        host = JoinHostPath(host,
+                            std::string_view(text).substr(start, end - start));
         start = end + 1;
       }
       struct stat st;
