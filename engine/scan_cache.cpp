@@ -142,6 +142,11 @@ TUnitScan TScanCache::KeepFresh(TUnitScan scan) {
     if (stamp.mtime_ns > started_ns_ - kRecentNs) return scan;
   }
   changed_ = true;
+  // Only a viewer of the source asks for these, and it keeps its own
+  // scans: read back for every unit on every run, they would cost the
+  // most of all.
+  scan.includes.clear();
+  scan.skipped.clear();
   return Keep(std::move(scan));
 }
 

@@ -8,7 +8,8 @@
 // A file that changed is scanned again, and the cache written anew. The
 // walk's lookups of unit and include files are kept too, with the stamps
 // of the folders they looked into: while none of those changed, the next
-// walk lists no folder either.
+// walk lists no folder either. What only a viewer of the source wants of a
+// scan (its include directives and skipped ranges) is not kept.
 //
 // One cache file per project and reading, in the cache folder: the
 // reading is the key, made of the project file, the program's build, the

@@ -584,6 +584,13 @@ class TDiskFileSystem::Impl {
   // as given, and gives its result, or -1.
   template <typename TOpen>
   int AtFile(std::string_view windows_path, const TOpen& open_host) {
+    // A path in tidy form, as the engine passes those it found, names the
+    // file spelled as written when there is one: tried before anything is
+    // split or looked up.
+    if (TidyLexicalHostPath(windows_path, &lexical_)) {
+      const int fd = open_host(lexical_);
+      if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
+    }
     TWinPath path = Absolute(windows_path);
     if (path.parts.empty() || HasNul(path)) return -1;
     const std::string* root = Root(path.drive);
@@ -669,6 +676,36 @@ class TDiskFileSystem::Impl {
     throw EInOutError(WinErrorOf(error));
   }
 
+  // The host path of an absolute Windows path that is tidy already ("Z:\a\b":
+  // no "." or ".." parts, no doubled or forward slashes, no part ending in
+  // a dot or a blank), spelled as written; false for any other path, which
+  // must be tidied first.
+  bool TidyLexicalHostPath(std::string_view path, std::string* host) {
+    if (path.size() < 4 || path[1] != ':' || path[2] != '\\') return false;
+    const char drive = path[0];
+    if (drive < 'A' || drive > 'Z') return false;
+    const std::string* root = Root(drive);
+    if (!root) return false;
+    host->assign(*root);
+    if (host->empty() || host->back() != '/') host->push_back('/');
+    size_t part_start = 3;
+    for (size_t i = 3; i <= path.size(); ++i) {
+      const char c = i < path.size() ? path[i] : '\\';
+      if (c == '/' || c == ':' || c == '\0') return false;
+      if (c != '\\') continue;
+      const std::string_view part = path.substr(part_start, i - part_start);
+      if (part.empty() || part == "." || part == ".." || part.back() == '.' ||
+          part.back() == ' ') {
+        return false;
+      }
+      part_start = i + 1;
+    }
+    host->append(path.substr(3));
+    std::replace(host->end() - static_cast<std::ptrdiff_t>(path.size() - 3),
+                 host->end(), '\\', '/');
+    return true;
+  }
+
   // The host path spelled as `windows_path` is, with no folder asked; ""
   // for a path on no drive.
   std::string LexicalHostPath(std::string_view windows_path) {
@@ -728,8 +765,9 @@ class TDiskFileSystem::Impl {
   TWinPath cwd_;
   uint64_t cwd_epoch_ = 0;
   uint64_t synced_epoch_ = 0;
-  std::string key_;   // scratch for walk keys
-  std::string text_;  // scratch for tidy paths
+  std::string lexical_;  // AtFile's, kept for its capacity
+  std::string key_;      // scratch for walk keys
+  std::string text_;     // scratch for tidy paths
 };
 
 TDiskFileSystem::TDiskFileSystem(TPathMapper mapper,
