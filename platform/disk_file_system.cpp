@@ -676,30 +676,16 @@ class TDiskFileSystem::Impl {
     throw EInOutError(WinErrorOf(error));
   }
 
-  // The host path of an absolute Windows path that is tidy already ("Z:\a\b":
-  // no "." or ".." parts, no doubled or forward slashes, no part ending in
-  // a dot or a blank), spelled as written; false for any other path, which
+  // The host path of a file's absolute Windows path that is tidy already
+  // (IsTidyWinPath), spelled as written; false for any other path, which
   // must be tidied first.
   bool TidyLexicalHostPath(std::string_view path, std::string* host) {
-    if (path.size() < 4 || path[1] != ':' || path[2] != '\\') return false;
-    const char drive = path[0];
-    if (drive < 'A' || drive > 'Z') return false;
-    const std::string* root = Root(drive);
+    // A drive root is no file.
+    if (path.size() < 4 || !IsTidyWinPath(path)) return false;
+    const std::string* root = Root(path[0]);
     if (!root) return false;
     host->assign(*root);
     if (host->empty() || host->back() != '/') host->push_back('/');
-    size_t part_start = 3;
-    for (size_t i = 3; i <= path.size(); ++i) {
-      const char c = i < path.size() ? path[i] : '\\';
-      if (c == '/' || c == ':' || c == '\0') return false;
-      if (c != '\\') continue;
-      const std::string_view part = path.substr(part_start, i - part_start);
-      if (part.empty() || part == "." || part == ".." || part.back() == '.' ||
-          part.back() == ' ') {
-        return false;
-      }
-      part_start = i + 1;
-    }
     host->append(path.substr(3));
     std::replace(host->end() - static_cast<std::ptrdiff_t>(path.size() - 3),
                  host->end(), '\\', '/');

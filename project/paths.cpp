@@ -23,23 +23,6 @@ bool IsPlainPart(std::string_view part) {
          part.back() != ' ' && part.find('\0') == std::string_view::npos;
 }
 
-// An absolute path in tidy form ("C:\Work\App", "C:\").
-bool IsTidyAbsolute(std::string_view path) {
-  if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' ||
-      path[2] != '\\') {
-    return false;
-  }
-  if (path.size() == 3) return true;
-  size_t start = 3;
-  for (size_t i = 3; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] == '/') return false;
-    if (i < path.size() && path[i] != '\\') continue;
-    if (!IsPlainPart(path.substr(start, i - start))) return false;
-    start = i + 1;
-  }
-  return true;
-}
-
 // A relative path of plain parts ("src/unit1.pas"), with no drive.
 bool IsPlainRelative(std::string_view path) {
   if (path.empty() || IsSeparator(path[0]) ||
@@ -77,7 +60,7 @@ std::string AbsolutePath(std::string_view path, std::string_view base) {
   // for each of a package's thousands of files.
   const bool rooted =
       drive || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
-  if (!rooted && IsTidyAbsolute(base) && IsPlainRelative(path)) {
+  if (!rooted && IsTidyWinPath(base) && IsPlainRelative(path)) {
     // The common case of a project file's own names: tidy already once
     // joined, as a package's thousands of files are.
     text.reserve(base.size() + 1 + path.size());
