@@ -15,6 +15,8 @@
 //   - `tarnwick find --exact PROJECT TEXT` of texts that occur nowhere
 //     against `grep -F -i` of them over the unit files (`units --exact
 //     --paths`), both writing into a pipe. Target: no slower than grep.
+//     Its warm run follows a first one, which kept what a search keeps
+//     (a walk alone keeps less): that is a user's second search.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -175,6 +177,9 @@ bool CaseBench(TLauncher& launcher, const std::string& tarnwick, const TCase& c,
     pairs.push_back({std::string("find cold ") + text,
                      add({"find cold", {find_cold}, 1}), grep, kMaxFindToGrep,
                      "grep -F -i"});
+    pairs.push_back({std::string("find first ") + text,
+                     add({"find first", {find}, 1, forget}), grep,
+                     kMaxFindToGrep, "grep -F -i"});
     pairs.push_back({std::string("find warm ") + text,
                      add({"find warm", {find}, 1}), grep, kMaxFindToGrep,
                      "grep -F -i"});

@@ -6,6 +6,7 @@
 
 #include "pascal/lexer.h"
 #include "pascal/modes.h"
+#include "platform/progress.h"
 #include "project/paths.h"
 #include "project/process_environment.h"
 
@@ -106,6 +107,9 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                       const TWarningSink& warn, TExactProject* project,
                       TExactFailure* failure, const TWalkOptions& walk) {
   using TKind = TExactFailure::TKind;
+  // The project's files and folders are read many times over (each .lpk
+  // names the same system folders): checked once for the whole opening.
+  TSteadyRun steady;
   *project = TExactProject{};
   project->project_file = request.project;
   // The target decides how the settings are read (fpc.cfg, its macros),

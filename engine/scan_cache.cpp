@@ -7,6 +7,7 @@
 
 #include "engine/scan_store.h"
 #include "engine/source_limits.h"
+#include "engine/text_grams.h"
 #include "project/paths.h"
 
 namespace tarnwick {
@@ -141,13 +142,41 @@ TUnitScan TScanCache::KeepFresh(TUnitScan scan) {
     if (stamp.mtime_ns > started_ns_ - kRecentNs) return scan;
   }
   changed_ = true;
+  // Only a viewer of the source asks for these, and it keeps its own
+  // scans: read back for every unit on every run, they would cost the
+  // most of all.
+  scan.includes.clear();
+  scan.skipped.clear();
   return Keep(std::move(scan));
 }
 
 TUnitScan TScanCache::Fresh(const TScanRequest& request) {
   ++scanned_;
-  return KeepFresh(ScanUnit(request.finder, request.path, request.global,
-                            request.dialect, &request.hook));
+  if (!WantsGrams(request.hook)) {
+    return KeepFresh(ScanUnit(request.finder, request.path, request.global,
+                              request.dialect, &request.hook));
+  }
+  // The text is summed up on its way to the search.
+  std::string grams;
+  TFileSystem::TStamp grams_stamp;
+  TScanTextHook hook = request.hook;
+  hook.on_text = [&](std::string_view text, const TFileSystem::TStamp& stamp,
+                     const std::vector<std::pair<size_t, size_t>>* non_code) {
+    grams = TextGramsOf(text);
+    grams_stamp = stamp;
+    if (request.hook.on_text) request.hook.on_text(text, stamp, non_code);
+  };
+  TUnitScan scan = ScanUnit(request.finder, request.path, request.global,
+                            request.dialect, &hook);
+  if (!grams.empty() && !scan.files.empty() &&
+      scan.files[0].second == grams_stamp) {
+    scan.grams = std::move(grams);
+  }
+  return KeepFresh(std::move(scan));
+}
+
+bool TScanCache::WantsGrams(const TScanTextHook& hook) const {
+  return hook.may_match && !folder_.empty();
 }
 
 TUnitScan TScanCache::Scan(const TScanRequest& request) {
@@ -157,6 +186,14 @@ TUnitScan TScanCache::Scan(const TScanRequest& request) {
   TUnitScan kept = std::move(it->second);
   kept_.erase(it);
   const TScanTextHook& hook = request.hook;
+  // A search that the kept grams rule out needs neither the text nor its
+  // ranges, only the file as it was.
+  if (hook.may_match && !kept.grams.empty() && !hook.may_match(kept.grams) &&
+      ScanStillHolds(request.finder, kept)) {
+    ++reused_;
+    ++passed_over_;
+    return Keep(std::move(kept));
+  }
   // Ranges for --code that the kept scan lacks mean a reading anew.
   if (!hook.non_code || kept.has_non_code) {
     if (!hook.on_text) {
@@ -179,15 +216,23 @@ TUnitScan TScanCache::Scan(const TScanRequest& request) {
       }
       if (stamp == kept.files[0].second) {
         ++reused_;
+        if (WantsGrams(hook) && kept.grams.empty()) {
+          kept.grams = TextGramsOf(text);
+          changed_ = true;
+        }
         hook.on_text(text, stamp, hook.non_code ? &kept.non_code : nullptr);
         return Keep(std::move(kept));
       }
       ++scanned_;
       changed_ = true;
       request.finder.StartUnit(request.path);
-      return KeepFresh(ScanUnitText(request.finder, request.path,
-                                    std::move(text), stamp, request.global,
-                                    request.dialect, &hook));
+      std::string grams = WantsGrams(hook) ? TextGramsOf(text) : "";
+      TUnitScan scan =
+          ScanUnitText(request.finder, request.path, std::move(text), stamp,
+                       request.global, request.dialect, &hook);
+      if (!scan.files.empty() && scan.files[0].second == stamp)
+        scan.grams = std::move(grams);
+      return KeepFresh(std::move(scan));
     }
   }
   changed_ = true;

@@ -2,11 +2,14 @@
 // terminal tool: a walk over files that have not changed takes each scan
 // from the cache, after checking the stamps of the files it read (by stat
 // alone) and that its include lookups find the same files, so it reads no
-// source for the walk; a search still reads each unit file, to search it.
+// source for the walk. A search reads each unit file to search it, except
+// those whose kept grams (engine/text_grams.h) show that they cannot hold
+// the text: a unit file a search has read keeps its grams.
 // A file that changed is scanned again, and the cache written anew. The
 // walk's lookups of unit and include files are kept too, with the stamps
 // of the folders they looked into: while none of those changed, the next
-// walk lists no folder either.
+// walk lists no folder either. What only a viewer of the source wants of a
+// scan (its include directives and skipped ranges) is not kept.
 //
 // One cache file per project and reading, in the cache folder: the
 // reading is the key, made of the project file, the program's build, the
@@ -68,6 +71,9 @@ class TScanCache {
   // The walk's scans taken from the cache, and those made.
   size_t reused() const { return reused_; }
   size_t scanned() const { return scanned_; }
+  // Of those reused, the unit files a search passed over unread: their
+  // kept grams ruled the search out.
+  size_t passed_over() const { return passed_over_; }
 
  private:
   // On the first scan: the key, and the file read.
@@ -77,6 +83,9 @@ class TScanCache {
   // Keeps a scan just made, unless it must not be kept.
   TUnitScan KeepFresh(TUnitScan scan);
   TUnitScan Fresh(const TScanRequest& request);
+  // Whether scans made for `hook` keep their text's grams: for a search,
+  // when there is a file to keep them in.
+  bool WantsGrams(const TScanTextHook& hook) const;
 
   TFileSystem& fs_;
   std::string folder_;
@@ -98,6 +107,7 @@ class TScanCache {
   bool changed_ = false;
   size_t reused_ = 0;
   size_t scanned_ = 0;
+  size_t passed_over_ = 0;
 };
 
 }  // namespace tarnwick

@@ -44,6 +44,7 @@ struct TOutcome {
   std::vector<std::string> found;  // what a search found, with --code
   size_t reused = 0;
   size_t scanned = 0;
+  size_t passed_over = 0;
   bool saved = false;
   bool operator==(const TOutcome& o) const {
     return units == o.units && missing == o.missing && warnings == o.warnings &&
@@ -99,6 +100,7 @@ TOutcome Walk(TFileSystem& fs, const std::string& folder,
   }
   out.reused = cache.reused();
   out.scanned = cache.scanned();
+  out.passed_over = cache.passed_over();
   out.saved = cache.Save();
   return out;
 }
@@ -251,30 +253,51 @@ TEST(ScanCache, WalksAsWithoutItWhenItCannotBeReadOrWritten) {
   }
 }
 
-TEST(ScanCache, ASearchReadsEachUnitFileOnceAndNoIncludes) {
+TEST(ScanCache, ASearchReadsOnlyUnitFilesThatMayHoldTheText) {
   TMemFileSystem fs;
   AddProject(fs);
-  const TOutcome cold = Walk(fs, kCache, {}, "target");
+  // A walk without a search keeps no grams: the first search reads every
+  // unit file, and keeps theirs.
+  Walk(fs, kCache);
+  TFileSystemWrapper first_counting(fs);
+  const TOutcome cold = Walk(first_counting, kCache, {}, "target");
   EXPECT_EQ(cold.found,
             (std::vector<std::string>{"Z:\\p\\B.pas:2", "Z:\\p\\B.pas:2"}));
+  EXPECT_EQ(first_counting.reads, 4);  // the cache file and three units
+  EXPECT_EQ(first_counting.writes, 1);
+
   TFileSystemWrapper counting(fs);
   const TOutcome warm = Walk(counting, kCache, {}, "target");
   EXPECT_EQ(warm.reused, 3u);
+  EXPECT_EQ(warm.passed_over, 2u);
   EXPECT_EQ(warm, cold);
-  // The cache file and the three unit files: the include is only stamped.
-  EXPECT_EQ(counting.reads, 4);
+  // The cache file and B.pas: the others and the include are only stamped.
+  EXPECT_EQ(counting.reads, 2);
   EXPECT_EQ(counting.writes, 0);
+  EXPECT_EQ(Walk(fs, kCache, {}, "ZZ_NOT_THERE_ZZ").passed_over, 3u);
 
-  // Code only needs ranges the cache did not keep: read again, once.
+  // Code only needs ranges the cache did not keep, for the unit files the
+  // grams do not rule out: B.pas alone.
   const TOutcome code = Walk(fs, kCache, {}, "target", true);
   EXPECT_EQ(code.found, std::vector<std::string>{});
-  EXPECT_EQ(code.scanned, 3u);
+  EXPECT_EQ(code.scanned, 1u);
   EXPECT_EQ(code, Walk(fs, "", {}, "target", true));
   const TOutcome code_again = Walk(fs, kCache, {}, "target", true);
   EXPECT_EQ(code_again.reused, 3u);
   EXPECT_EQ(code_again, code);
   // Ranges kept do no harm to a plain search.
   EXPECT_EQ(Walk(fs, kCache, {}, "target").reused, 3u);
+
+  // A unit file edited since is read again, grams or not.
+  fs.AddFile("Z:\\p\\A.pas",
+             "unit A; interface {$I settings} {$I optional}\n"
+             "uses B; implementation const Target = 1; end.");
+  const TOutcome edited = Walk(fs, kCache, {}, "target");
+  EXPECT_EQ(edited.found,
+            (std::vector<std::string>{"Z:\\p\\A.pas:2", "Z:\\p\\B.pas:2",
+                                      "Z:\\p\\B.pas:2"}));
+  EXPECT_EQ(edited, Walk(fs, "", {}, "target"));
+  EXPECT_EQ(Walk(fs, kCache, {}, "target").passed_over, 1u);
 }
 
 TEST(ScanCache, KeepsNoFreshFileAndTwoProcessesWritingAtOnceLeaveAWholeFile) {

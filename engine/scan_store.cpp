@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/text_grams.h"
+
 namespace tarnwick {
 
 namespace {
@@ -41,6 +43,11 @@ class TWriter {
            static_cast<uint64_t>(value >> 63));
   }
   void Flag(bool value) { Number(value ? 1 : 0); }
+  // Bytes of their own, not shared through the table.
+  void Raw(std::string_view bytes) {
+    Number(bytes.size());
+    body_ += bytes;
+  }
   void Text(const std::string& text) {
     auto [it, inserted] = index_.try_emplace(text, table_.size());
     if (inserted) table_.push_back(&it->first);
@@ -115,6 +122,7 @@ class TWriter {
         last = end;
       }
     }
+    Raw(scan.grams);
   }
 
   void Stamp(const TFileSystem::TStamp& stamp) {
@@ -359,6 +367,8 @@ class TReader {
         last = end;
       }
     }
+    scan->grams = Bytes();
+    if (!scan->grams.empty() && !ValidTextGrams(scan->grams)) Fail();
     // What only a scan that was read has: its unit file first.
     if (!scan->read || scan->files.empty() ||
         scan->files[0].first != scan->path)

@@ -23,7 +23,7 @@
 namespace tarnwick {
 
 // Bumped whenever the bytes or what a scan holds change.
-constexpr uint32_t kScanFileVersion = 2;
+constexpr uint32_t kScanFileVersion = 3;
 
 // What a cache file holds for its key.
 struct TScanFile {

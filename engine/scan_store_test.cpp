@@ -51,6 +51,7 @@ TUnitScan FullScan(const std::string& path) {
   scan.outside_text = false;
   scan.has_non_code = true;
   scan.non_code = {{0, 3}, {10, 10000}, {10001, 10002}};
+  scan.grams = std::string(64, '\x5A');
   return scan;
 }
 
@@ -68,8 +69,8 @@ std::string Signed(const std::string& payload) {
 // The payload for key "k" of one scan of the file "p" that holds nothing,
 // byte by byte: the key, the string table, the count of scans, then the
 // scan: its path, read, its error, two clauses, includes, skipped ranges,
-// warnings, local paths, lookups, one file with its stamp, and two flags;
-// then no folders, unit lookups, include lookups or host paths.
+// warnings, local paths, lookups, one file with its stamp, two flags and no
+// grams; then no folders, unit lookups, include lookups or host paths.
 const std::string kBare(
     "\x01k"
     "\x01\x01p"
@@ -78,9 +79,9 @@ const std::string kBare(
     "\x00\x00"
     "\x00\x00\x00\x00\x00"
     "\x01\x00\x00\x00\x01\x00"
-    "\x00\x00"
+    "\x00\x00\x00"
     "\x00\x00\x00\x00",
-    28);
+    29);
 
 TEST(ScanStore, GivesBackWhatItWasGiven) {
   const TUnitScan one = FullScan("Z:\\p\\u.pas");
@@ -157,7 +158,7 @@ TEST(ScanStore, TrustsNothingElse) {
               kBare.substr(10))},
       {"the end cut off", Signed(kBare.substr(0, kBare.size() - 1))},
       {"a unit lookup of no kind",
-       Signed(kBare.substr(0, 25) + "\x01" + std::string(1, '\0') + "\x03" +
+       Signed(kBare.substr(0, 26) + "\x01" + std::string(1, '\0') + "\x03" +
               std::string(2, '\0') + std::string(2, '\0'))},
   };
   // Every file cut short, and every byte damaged.
@@ -190,6 +191,8 @@ TEST(ScanStore, RefusesScansThatCannotBe) {
        [](TUnitScan* s) { std::swap(s->files[0], s->files[1]); }},
       {"a lookup after more local paths than there are",
        [](TUnitScan* s) { s->lookups[1].local_paths = 3; }},
+      {"grams of no size a set has",
+       [](TUnitScan* s) { s->grams = std::string(65, '\x01'); }},
   };
   for (const Case& c : cases) {
     TUnitScan scan = FullScan("Z:\\p\\u.pas");

@@ -80,6 +80,9 @@ struct TUnitScan {
   // strings, directives and inactive branches, sorted and disjoint.
   bool has_non_code = false;
   std::vector<std::pair<size_t, size_t>> non_code;
+  // The unit file's text summed up for searches (engine/text_grams.h), as
+  // of its stamp in `files`; empty when no search has read it.
+  std::string grams;
   bool operator==(const TUnitScan&) const = default;
 };
 
@@ -94,6 +97,10 @@ struct TScanTextHook {
   std::function<void(std::string_view text, const TFileSystem::TStamp& stamp,
                      const std::vector<std::pair<size_t, size_t>>* non_code)>
       on_text;
+  // Asked, when set, by a reader that kept the unit file's grams and knows
+  // the file unchanged since: false means the text cannot hold what the
+  // caller looks for, and on_text is then not called.
+  std::function<bool(std::string_view grams)> may_match;
 };
 
 // Reads the unit file `path` and what it includes through `finder`, with
@@ -125,7 +132,8 @@ struct TScanRequest {
   const TDefines& global;
   const TDialect& dialect;
   // The walk's hook: whoever answers calls on_text with the unit's text,
-  // when the hook has one, as ScanUnit would.
+  // when the hook has one, as ScanUnit would (unless may_match rules the
+  // text out).
   const TScanTextHook& hook;
 };
 

@@ -105,6 +105,7 @@ TWalkResult WalkProject(TUnitFinder& finder,
     try {
       TScanTextHook hook;
       hook.non_code = options.non_code;
+      hook.may_match = options.may_match;
       if (options.on_read) {
         hook.on_text =
             [&](std::string_view text, const TFileSystem::TStamp& stamp,

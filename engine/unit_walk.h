@@ -77,6 +77,10 @@ struct TWalkOptions {
   // Whether on_read needs the non-code ranges: each unit is then read
   // token by token, with no skimming.
   bool non_code = false;
+  // Whether a unit file's text summed up as `grams` may matter to on_read:
+  // a scan that kept the grams of an unchanged file then skips reading it
+  // when this says no (TScanTextHook::may_match).
+  std::function<bool(std::string_view grams)> may_match;
   // Reads one unit file, instead of ScanUnit: a cache may answer for a
   // file it has read before. It calls the request's hook as ScanUnit
   // would, so that on_read sees each unit file's text either way.

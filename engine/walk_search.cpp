@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/exact_find.h"
+#include "engine/text_grams.h"
 #include "pascal/lexer.h"
 
 namespace tarnwick {
@@ -14,6 +15,10 @@ TWalkSearch::TWalkSearch(TWalkSearchRequest request)
 TWalkOptions TWalkSearch::Options() {
   TWalkOptions options;
   options.non_code = request_.code;
+  options.may_match = [probe =
+                           TGramProbe(request_.find)](std::string_view grams) {
+    return probe.MayHold(grams);
+  };
   options.on_read = [this](const TWalkResult& walk, const TReadUnit& read) {
     Search(walk, read);
   };

@@ -37,6 +37,10 @@ class TOverlayFileSystem : public TFileSystem {
   const std::string* Text(std::string_view windows_path);
 
   std::unique_ptr<TFileProbe> NewProbe() override;
+  bool FileExistsAsSpelled(std::string_view windows_path) override {
+    return Find(windows_path) != nullptr ||
+           base_.FileExistsAsSpelled(windows_path);
+  }
   // The wrapped system's listing, and open documents in the folder that
   // it does not have (new files not saved yet).
   bool ListFolder(std::string_view windows_path,

@@ -419,6 +419,18 @@ class TDiskFileSystem::Impl {
     key_.assign(text, 0, slash);
     std::optional<TDirCache::TDir*> dir = cache_.CachedDir(key_);
     if (!dir) {
+      // The name as written, when a file is so spelled, is the one meant
+      // (an exact match wins at every level): no folder on the way needs
+      // listing for it. System folders hold thousands of names.
+      std::string host = *root;
+      for (size_t start = 3; start <= text.size();) {
+        const size_t end = std::min(text.find('\\', start), text.size());
+        host = JoinHostPath(host,
+                            std::string_view(text).substr(start, end - start));
+        start = end + 1;
+      }
+      struct stat st;
+      if (stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
       // A walk not cached yet: only now are the components needed.
       std::vector<std::string> parts;
       for (size_t start = 3; start <= key_.size();) {
@@ -572,6 +584,13 @@ class TDiskFileSystem::Impl {
   // as given, and gives its result, or -1.
   template <typename TOpen>
   int AtFile(std::string_view windows_path, const TOpen& open_host) {
+    // A path in tidy form, as the engine passes those it found, names the
+    // file spelled as written when there is one: tried before anything is
+    // split or looked up.
+    if (TidyLexicalHostPath(windows_path, &lexical_)) {
+      const int fd = open_host(lexical_);
+      if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
+    }
     TWinPath path = Absolute(windows_path);
     if (path.parts.empty() || HasNul(path)) return -1;
     const std::string* root = Root(path.drive);
@@ -657,11 +676,42 @@ class TDiskFileSystem::Impl {
     throw EInOutError(WinErrorOf(error));
   }
 
+  // The host path of a file's absolute Windows path that is tidy already
+  // (IsTidyWinPath), spelled as written; false for any other path, which
+  // must be tidied first.
+  bool TidyLexicalHostPath(std::string_view path, std::string* host) {
+    // A drive root is no file.
+    if (path.size() < 4 || !IsTidyWinPath(path)) return false;
+    const std::string* root = Root(path[0]);
+    if (!root) return false;
+    host->assign(*root);
+    if (host->empty() || host->back() != '/') host->push_back('/');
+    host->append(path.substr(3));
+    std::replace(host->end() - static_cast<std::ptrdiff_t>(path.size() - 3),
+                 host->end(), '\\', '/');
+    return true;
+  }
+
+  // The host path spelled as `windows_path` is, with no folder asked; ""
+  // for a path on no drive.
+  std::string LexicalHostPath(std::string_view windows_path) {
+    TWinPath path = Absolute(windows_path);
+    if (!Root(path.drive) || HasNul(path)) return "";
+    return mapper_.ToHostPathLexical(path);
+  }
+
   std::string ToHostPath(std::string_view windows_path) {
     TWinPath path = Absolute(windows_path);
     const std::string* root = Root(path.drive);
     if (!root || HasNul(path)) return "";
     SyncUnlessSteady();
+    if (!path.parts.empty() && !CachedParentDir(path)) {
+      // Spelled as written when it exists so: an exact match wins at every
+      // level, and no folder on the way needs listing.
+      std::string host = mapper_.ToHostPathLexical(path);
+      struct stat st;
+      if (lstat(host.c_str(), &st) == 0) return host;
+    }
     return cache_.Spell(*root, path.parts);
   }
 
@@ -701,8 +751,9 @@ class TDiskFileSystem::Impl {
   TWinPath cwd_;
   uint64_t cwd_epoch_ = 0;
   uint64_t synced_epoch_ = 0;
-  std::string key_;   // scratch for walk keys
-  std::string text_;  // scratch for tidy paths
+  std::string lexical_;  // AtFile's, kept for its capacity
+  std::string key_;      // scratch for walk keys
+  std::string text_;     // scratch for tidy paths
 };
 
 TDiskFileSystem::TDiskFileSystem(TPathMapper mapper,
@@ -829,6 +880,12 @@ TFileSystem::TWriteResult TDiskFileSystem::WriteFileWith(
     std::string_view windows_path, std::string_view contents,
     const TWriteOptions& options) {
   return impl_->WriteFile(windows_path, contents, options);
+}
+
+bool TDiskFileSystem::FileExistsAsSpelled(std::string_view windows_path) {
+  std::string host = impl_->LexicalHostPath(windows_path);
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool TDiskFileSystem::FolderExists(std::string_view windows_path) {

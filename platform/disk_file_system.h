@@ -30,6 +30,7 @@ class TDiskFileSystem : public TFileSystem {
   static std::unique_ptr<TDiskFileSystem> FromEnvironment();
 
   std::unique_ptr<TFileProbe> NewProbe() override;
+  bool FileExistsAsSpelled(std::string_view windows_path) override;
   bool ListFolder(std::string_view windows_path,
                   std::vector<TFolderEntry>* entries) override;
   bool ReadFile(std::string_view windows_path, std::string* contents) override;

@@ -210,6 +210,29 @@ TEST_F(DiskFileSystemTest, MatchesNamesIgnoringCase) {
   }
 }
 
+TEST_F(DiskFileSystemTest, FindsFilesAsSpelledOnlyWhenSpelledSo) {
+  MakeTree({"d/Unit1.pas", "d/Lib/Sub/deep.inc", "d/folder.pas/",
+            "d/ToFile->Unit1.pas", "d/Dangling->nosuch"});
+  struct Case {
+    const char* label;
+    const char* path;
+    bool spelled;
+  };
+  const Case cases[] = {
+      {"exact", "D:\\Unit1.pas", true},
+      {"another case", "D:\\unit1.PAS", false},
+      {"exact through folders", "D:\\Lib\\Sub\\deep.inc", true},
+      {"a folder in another case", "D:\\lib\\Sub\\deep.inc", false},
+      {"a folder", "D:\\folder.pas", false},
+      {"a link to a file", "D:\\ToFile", true},
+      {"a dangling link", "D:\\Dangling", false},
+      {"missing", "D:\\Lib\\nosuch.pas", false},
+      {"an unknown drive", "Q:\\Unit1.pas", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fs_->FileExistsAsSpelled(c.path), c.spelled) << c.label;
+}
+
 // "name kind" per entry, sorted; kind is file, folder or other.
 std::vector<std::string> Listed(TFileSystem& fs, std::string_view folder,
                                 bool* listed) {

@@ -53,6 +53,12 @@ class TFileSystem {
   bool FileExists(std::string_view windows_path) {
     return NewProbe()->IsFile(windows_path);
   }
+  // Whether a regular file is there spelled exactly so, every component:
+  // how a compiler looks for its own files on a system whose names tell
+  // letter case apart. By default, as FileExists.
+  virtual bool FileExistsAsSpelled(std::string_view windows_path) {
+    return FileExists(windows_path);
+  }
 
   // Lists the folder `windows_path` into `*entries` (replacing what they
   // held), in no particular order: the names as spelled there, so that a

@@ -107,6 +107,28 @@ void TidyWinPathInto(std::string_view path, const TWinPath& current_dir,
   if (text->size() == 2) text->push_back('\\');
 }
 
+bool IsTidyWinPath(std::string_view path) {
+  if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' ||
+      path[2] != '\\') {
+    return false;
+  }
+  if (path.size() == 3) return true;
+  size_t start = 3;
+  for (size_t i = 3; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '\\') {
+      if (path[i] == '/' || path[i] == '\0') return false;
+      continue;
+    }
+    const std::string_view part = path.substr(start, i - start);
+    if (part.empty() || TrimComponent(part) != part || part == "." ||
+        part == "..") {
+      return false;
+    }
+    start = i + 1;
+  }
+  return true;
+}
+
 TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir) {
   // Room for the most the text can take, the current directory and all of
   // `path`, so that it is allocated once.

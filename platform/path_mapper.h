@@ -42,6 +42,11 @@ TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir);
 void TidyWinPathInto(std::string_view path, const TWinPath& current_dir,
                      std::string* text);
 
+// Whether `path` is absolute and tidy already: what TidyWinPathInto gives
+// for it is the same text ("C:\\Work\\App", "C:\\"), so callers on a hot
+// path may skip the tidying.
+bool IsTidyWinPath(std::string_view path);
+
 class TPathMapper {
  public:
   // `drives` maps an upper-case letter to an absolute host folder.

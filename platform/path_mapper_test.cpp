@@ -176,5 +176,38 @@ TEST(PathMapperTest, ToHostPathLexical) {
   }
 }
 
+TEST(IsTidyWinPath, OnlyWhatTidyingLeavesAsItIs) {
+  struct Case {
+    const char* label;
+    const char* path;
+    bool tidy;
+  };
+  const Case cases[] = {
+      {"a file", "C:\\Work\\App\\unit1.pas", true},
+      {"a drive root", "Z:\\", true},
+      {"a blank and a colon inside", "C:\\my dir\\a:b", true},
+      {"a lower-case drive", "c:\\Work", false},
+      {"no root", "C:Work", false},
+      {"a forward slash", "C:\\Work/App", false},
+      {"a doubled separator", "C:\\Work\\\\App", false},
+      {"a trailing separator", "C:\\Work\\", false},
+      {"a dot part", "C:\\Work\\.\\App", false},
+      {"a dot-dot part", "C:\\Work\\..\\App", false},
+      {"a trailing dot", "C:\\Work\\App.", false},
+      {"a trailing blank", "C:\\Work\\App ", false},
+      {"relative", "Work\\App", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsTidyWinPath(c.path), c.tidy) << c.label;
+    std::string tidied;
+    TidyWinPathInto(c.path, TWinPath{'C', {"cur"}}, &tidied);
+    // What it calls tidy, tidying leaves alone.
+    if (c.tidy) {
+      EXPECT_EQ(tidied, c.path) << c.label;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -38,7 +38,8 @@ std::string FindFpcConfigFile(TFileSystem& fs, const TCompilerInfo& compiler,
   }
   candidates.push_back(fs.FromHostPath("/etc/fpc.cfg"));
   for (const std::string& candidate : candidates) {
-    if (fs.FileExists(candidate)) return candidate;
+    // As fpc looks: by the name as spelled.
+    if (fs.FileExistsAsSpelled(candidate)) return candidate;
   }
   return "";
 }

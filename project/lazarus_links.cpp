@@ -77,21 +77,31 @@ bool TLazPackageLinks::ReadGlobal(TFileSystem& fs,
   const std::string folder = AbsolutePath("packager\\globallinks", lazarus_dir);
   std::vector<std::string> names;
   if (!ListFileNames(fs, folder, &names)) return false;
+  fs_ = &fs;
+  macros_ = &macros;
+  warn_ = warn;
+  lazarus_dir_ = lazarus_dir;
   for (const std::string& file_name : names) {
     TLazPackageLink link;
     if (!ParseLazLinkFileName(file_name, &link.name, &link.version)) continue;
-    const std::string lpl = JoinPath(folder, file_name);
-    std::string text;
-    if (!fs.ReadFile(lpl, &text)) continue;
-    std::string first = text.substr(0, text.find_first_of("\r\n"));
-    while (!first.empty() && (first.back() == ' ' || first.back() == '\t'))
-      first.pop_back();
-    if (first.empty()) continue;
-    const std::string expanded =
-        macros.Expand(first, {fs.ToHostPath(lpl), 1}, warn);
-    link.file = LazAbsolutePath(fs, expanded, lazarus_dir);
+    link.lpl = JoinPath(folder, file_name);
     links_.push_back(std::move(link));
   }
+  return true;
+}
+
+bool TLazPackageLinks::ReadLinkFile(TLazPackageLink* link) {
+  const std::string lpl = std::move(link->lpl);
+  link->lpl.clear();
+  std::string text;
+  if (!fs_->ReadFile(lpl, &text)) return false;
+  std::string first = text.substr(0, text.find_first_of("\r\n"));
+  while (!first.empty() && (first.back() == ' ' || first.back() == '\t'))
+    first.pop_back();
+  if (first.empty()) return false;
+  const std::string expanded =
+      macros_->Expand(first, {fs_->ToHostPath(lpl), 1}, warn_);
+  link->file = LazAbsolutePath(*fs_, expanded, lazarus_dir_);
   return true;
 }
 
@@ -131,10 +141,12 @@ void TLazPackageLinks::ReadUser(TFileSystem& fs, const std::string& file,
 }
 
 std::vector<TLazPackageLink> TLazPackageLinks::Candidates(
-    const TLazDependency& dep) const {
+    const TLazDependency& dep) {
   std::vector<TLazPackageLink> user, global;
-  for (const TLazPackageLink& link : links_) {
+  for (TLazPackageLink& link : links_) {
     if (!SameText(link.name, dep.name) || !dep.Fits(link.version)) continue;
+    if (!link.lpl.empty() && !ReadLinkFile(&link)) continue;
+    if (link.file.empty()) continue;  // read before, and naming nothing
     TLazPackageLink copy = link;
     if (!copy.user) {
       const std::string key =

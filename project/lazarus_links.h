@@ -10,7 +10,10 @@
 // so that a caller can go on to the next when a file turns out missing or
 // holds another package.
 //
-// Plain value; paths are absolute Windows paths.
+// A global link's file is read only when a dependency asks for its name:
+// a Lazarus folder holds a hundred or more, and a project needs a few.
+// The file system, macros and sink given to ReadGlobal must outlive the
+// links. Paths are absolute Windows paths.
 #ifndef TARNWICK_PROJECT_LAZARUS_LINKS_H_
 #define TARNWICK_PROJECT_LAZARUS_LINKS_H_
 
@@ -30,12 +33,14 @@ struct TLazPackageLink {
   std::string file;       // the .lpk
   std::string last_used;  // "YYYY/MM/DD hh:nn:ss", or "" when never
   bool user = false;
+  std::string lpl;  // a global link's own file, until `file` is read from it
 };
 
 class TLazPackageLinks {
  public:
-  // Reads the .lpl files of `lazarus_dir` (absolute), expanding their
-  // macros in `macros`. False when the folder cannot be listed.
+  // Lists the .lpl files of `lazarus_dir` (absolute); each is read, its
+  // macros expanded in `macros`, when Candidates first wants it. False when
+  // the folder cannot be listed.
   bool ReadGlobal(TFileSystem& fs, const std::string& lazarus_dir,
                   const TLazMacros& macros, const TWarningSink& warn);
   // Reads the user's packagefiles.xml `file` when it exists: its links,
@@ -44,13 +49,19 @@ class TLazPackageLinks {
   void ReadUser(TFileSystem& fs, const std::string& file,
                 const std::string& lazarus_dir, const TWarningSink& warn);
 
-  // The links of `dep`'s package whose version fits it, best first.
-  std::vector<TLazPackageLink> Candidates(const TLazDependency& dep) const;
-
-  const std::vector<TLazPackageLink>& links() const { return links_; }
+  // The links of `dep`'s package whose version fits it, best first. A
+  // global link whose file cannot be read or names nothing is left out.
+  std::vector<TLazPackageLink> Candidates(const TLazDependency& dep);
 
  private:
+  // Reads the .lpl file of a global link; false when it names nothing.
+  bool ReadLinkFile(TLazPackageLink* link);
+
   std::vector<TLazPackageLink> links_;
+  TFileSystem* fs_ = nullptr;
+  const TLazMacros* macros_ = nullptr;
+  TWarningSink warn_;
+  std::string lazarus_dir_;
   // "NAME VERSION" (name upper-cased) -> last use, from packagefiles.xml.
   std::vector<std::pair<std::string, std::string>> global_last_used_;
 };

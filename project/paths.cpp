@@ -13,6 +13,32 @@ std::string FolderOf(std::string_view path) {
       path.substr(0, cut == 2 && path[1] == ':' ? cut + 1 : cut));
 }
 
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A part that tidying leaves as it is.
+bool IsPlainPart(std::string_view part) {
+  return !part.empty() && part != "." && part != ".." && part.back() != '.' &&
+         part.back() != ' ' && part.find('\0') == std::string_view::npos;
+}
+
+// A relative path of plain parts ("src/unit1.pas"), with no drive.
+bool IsPlainRelative(std::string_view path) {
+  if (path.empty() || IsSeparator(path[0]) ||
+      path.find(':') != std::string_view::npos)
+    return false;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !IsSeparator(path[i])) continue;
+    if (!IsPlainPart(path.substr(start, i - start))) return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string JoinPath(std::string_view folder, std::string_view name) {
   std::string out(folder);
   if (out.empty() || (out.back() != '\\' && out.back() != '/')) out += '\\';
@@ -34,6 +60,15 @@ std::string AbsolutePath(std::string_view path, std::string_view base) {
   // for each of a package's thousands of files.
   const bool rooted =
       drive || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
+  if (!rooted && IsTidyWinPath(base) && IsPlainRelative(path)) {
+    // The common case of a project file's own names: tidy already once
+    // joined, as a package's thousands of files are.
+    text.reserve(base.size() + 1 + path.size());
+    text = base;
+    if (text.back() != '\\') text += '\\';
+    for (char c : path) text += c == '/' ? '\\' : c;
+    return text;
+  }
   if (!rooted) {
     std::string joined;
     TidyWinPathInto(base, TWinPath{}, &joined);

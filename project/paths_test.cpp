@@ -22,6 +22,8 @@ TEST(AbsolutePath, AgreesWithTheTidiedParts) {
       "C:\\a\\..\\..",
       "D:\\x. \\y..",
       "C:\\Work\\.\\App\\\\sub\\",
+      "C:\\Work\\App.v2",
+      "C:\\Work\\App\\",
   };
   struct Case {
     const char* label;
@@ -46,6 +48,11 @@ TEST(AbsolutePath, AgreesWithTheTidiedParts) {
       {"a drive alone", "E:"},
       {"a colon later", "a:b\\c"},
       {"a digit and a colon", "1:x"},
+      {"a blank inside", "my unit.pas"},
+      {"a leading blank", " x.pas"},
+      {"a trailing separator", "src\\"},
+      {"a colon in a later part", "sub\\a:b"},
+      {"a dot inside", "sub.d/x.pas"},
   };
   for (const char* base : bases) {
     const TWinPath base_path = NormalizeWinPath(base, TWinPath{});

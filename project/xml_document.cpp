@@ -1,6 +1,7 @@
 #include "project/xml_document.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarnwick {
 
@@ -31,13 +32,16 @@ TXmlDocument::TStatus TXmlDocument::Parse(std::string text,
   }
   text_ = std::move(text);
   line_starts_.push_back(0);
-  for (size_t i = 0; i < text_.size(); ++i) {
-    if (text_[i] == '\n') line_starts_.push_back(i + 1);
+  for (const char *at = text_.data(), *end = at + text_.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', end - at)));) {
+    ++at;
+    line_starts_.push_back(static_cast<size_t>(at - text_.data()));
   }
   // The default flags (no DOCTYPE node, no entity but the predefined ones),
   // but line breaks in attribute values are kept as written, as Lazarus
   // reads them: a <Conditionals> script's "//" comment ends at one.
-  pugi::xml_parse_result result = doc_.load_buffer(
+  // Parsed where it lies, which the document then owns: no copy.
+  pugi::xml_parse_result result = doc_.load_buffer_inplace(
       text_.data(), text_.size(),
       pugi::parse_default & ~pugi::parse_wconv_attribute, pugi::encoding_auto);
   if (!result) {

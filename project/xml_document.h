@@ -59,7 +59,7 @@ class TXmlDocument {
   const std::string& error() const { return error_; }
 
  private:
-  std::string text_;
+  std::string text_;  // the parsed text, which the document points into
   std::string host_path_;
   std::string error_;
   std::vector<size_t> line_starts_;  // offsets where each line starts

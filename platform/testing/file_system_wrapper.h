@@ -31,6 +31,9 @@ class TFileSystemWrapper : public TFileSystem {
   std::unique_ptr<TFileProbe> NewProbe() override {
     return wrapped_.NewProbe();
   }
+  bool FileExistsAsSpelled(std::string_view path) override {
+    return wrapped_.FileExistsAsSpelled(path);
+  }
   bool ListFolder(std::string_view path,
                   std::vector<TFolderEntry>* entries) override {
     ++listings;
