@@ -111,4 +111,34 @@ uint32_t SymbolOperatorBit(char a, char b) {
   return bit < 0 ? 0 : 1u << bit;
 }
 
+uint32_t WordOperatorBit(TName word) {
+  // The bits of kOperators' words.
+  switch (word) {
+    case kWDiv:
+      return 1u << 12;
+    case kWMod:
+      return 1u << 13;
+    case kWAnd:
+      return 1u << 14;
+    case kWOr:
+      return 1u << 15;
+    case kWXor:
+      return 1u << 16;
+    case kWShl:
+      return 1u << 17;
+    case kWShr:
+      return 1u << 18;
+    case kWNot:
+      return 1u << 19;
+    case kWIn:
+      return 1u << 20;
+    case kWIs:
+      return 1u << 21;
+    case kWAs:
+      return 1u << 22;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace tarnwick

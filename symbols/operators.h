@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "symbols/names.h"
+
 namespace tarnwick {
 
 // The bit of the operator an "operator" declaration names: its symbol or
@@ -20,6 +22,10 @@ uint32_t OperatorBit(std::string_view name);
 // The bit of a symbol token ("+", "<="), given as up to two bytes; the
 // caller tells "**" and "><" from two tokens that touch.
 uint32_t SymbolOperatorBit(char a, char b);
+
+// The bit of an operator word's token (DIV, AND, IN...); 0 for another
+// name. Asked of every name the parser takes.
+uint32_t WordOperatorBit(TName word);
 
 }  // namespace tarnwick
 
