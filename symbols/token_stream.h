@@ -71,7 +71,8 @@ class TTokenStream {
   // The list index of the file the last token came from; most tokens come
   // from the file of the one before.
   uint32_t FileIndex() {
-    const int serial = source_.CurrentFile();
+    // The unit's own file is reading 0, told without a call.
+    const int serial = source_.InUnitFile() ? 0 : source_.CurrentFile();
     return serial == serial_ ? file_ : SwitchFile(serial);
   }
   uint32_t SwitchFile(int serial);
