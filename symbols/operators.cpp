@@ -71,46 +71,6 @@ uint32_t OperatorBit(std::string_view name) {
   return 0;
 }
 
-uint32_t SymbolOperatorBit(char a, char b) {
-  // The names of one or two characters of kOperators.
-  int bit = -1;
-  switch (a) {
-    case '+':
-      bit = b == '\0' ? 0 : -1;
-      break;
-    case '-':
-      bit = b == '\0' ? 1 : -1;
-      break;
-    case '*':
-      bit = b == '\0' ? 2 : b == '*' ? 4 : -1;
-      break;
-    case '/':
-      bit = b == '\0' ? 3 : -1;
-      break;
-    case '=':
-      bit = b == '\0' ? 6 : -1;
-      break;
-    case '<':
-      bit = b == '\0' ? 8 : b == '>' ? 7 : b == '=' ? 10 : -1;
-      break;
-    case '>':
-      bit = b == '\0' ? 9 : b == '<' ? 5 : b == '=' ? 11 : -1;
-      break;
-    case 'O':
-      bit = b == 'R' ? 15 : -1;
-      break;
-    case 'I':
-      bit = b == 'N' ? 20 : b == 'S' ? 21 : -1;
-      break;
-    case 'A':
-      bit = b == 'S' ? 22 : -1;
-      break;
-    default:
-      break;
-  }
-  return bit < 0 ? 0 : 1u << bit;
-}
-
 uint32_t WordOperatorBit(TName word) {
   // The bits of kOperators' words.
   switch (word) {
