@@ -21,6 +21,7 @@ constexpr const char* kWordTexts[] = {
 TNameTable::TNameTable() {
   starts_.push_back(0);  // kNoName: the empty spelling
   starts_.push_back(0);
+  keys_.push_back(TKey{});
   slots_.assign(1024, TSlot{});
   for (const char* text : kWordTexts) Intern(text);
 }
@@ -72,7 +73,9 @@ struct TShortKey {
   uint64_t last;
 };
 
-TShortKey ShortKey(const char* p, size_t n) {
+// Inline: the name table's hottest path, and a key returned through memory
+// stalls the loads that follow.
+[[gnu::always_inline]] inline TShortKey ShortKey(const char* p, size_t n) {
   if (n < 8) return {FoldWord(ShortWord(p, n)), 0};
   return {FoldWord(Load8(p)), FoldWord(Load8(p + n - 8))};
 }
@@ -144,6 +147,7 @@ TName TNameTable::Intern(std::string_view text) {
   if (n == 0) return kNoName;
   size_t i;
   uint32_t hash;
+  TKey stored_key;
   const size_t mask = slots_.size() - 1;
   if (n <= 16) {
     // Most names: their key made once, for the hash and every probe.
@@ -152,10 +156,12 @@ TName TNameTable::Intern(std::string_view text) {
     for (i = hash & mask;; i = (i + 1) & mask) {
       const TSlot& slot = slots_[i];
       if (slot.name == kNoName) break;
-      if (slot.hash == hash && Length(slot.name) == n &&
-          SameShort(chars_.data() + starts_[slot.name], n, key))
+      if (slot.hash != hash) continue;
+      const TKey& k = keys_[slot.name];
+      if (k.length == n && k.first == key.first && k.last == key.last)
         return slot.name;
     }
+    stored_key = {key.first, key.last, static_cast<uint32_t>(n)};
   } else {
     hash = Hash(text);
     for (i = hash & mask;; i = (i + 1) & mask) {
@@ -163,10 +169,12 @@ TName TNameTable::Intern(std::string_view text) {
       if (slot.name == kNoName) break;
       if (slot.hash == hash && Equal(slot.name, text)) return slot.name;
     }
+    stored_key.length = static_cast<uint32_t>(n);
   }
   const TName name = static_cast<TName>(starts_.size() - 1);
   for (unsigned char c : text) chars_.push_back(static_cast<char>(Fold(c)));
   starts_.push_back(static_cast<uint32_t>(chars_.size()));
+  keys_.push_back(stored_key);
   slots_[i] = TSlot{hash, name};
   // Kept at most half full, so probes stay short.
   if (size() * 2 > slots_.size()) Grow();

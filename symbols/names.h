@@ -55,8 +55,17 @@ class TNameTable {
     uint32_t hash = 0;
     TName name = kNoName;  // kNoName: empty
   };
+  // A name of up to 16 bytes as its upper-case first and last eight bytes
+  // (see names.cpp), so that a probe compares it without reaching for its
+  // spelling; a longer name's words are 0 and its spelling is compared.
+  struct TKey {
+    uint64_t first = 0;
+    uint64_t last = 0;
+    uint32_t length = 0;
+  };
   std::string chars_;             // every spelling, back to back
   std::vector<uint32_t> starts_;  // name -> start in chars_; one past the end
+  std::vector<TKey> keys_;        // name -> its key
   std::vector<TSlot> slots_;      // open addressing
 };
 
