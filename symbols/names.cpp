@@ -21,7 +21,6 @@ constexpr const char* kWordTexts[] = {
 TNameTable::TNameTable() {
   starts_.push_back(0);  // kNoName: the empty spelling
   starts_.push_back(0);
-  keys_.push_back(TKey{});
   slots_.assign(1024, TSlot{});
   for (const char* text : kWordTexts) Intern(text);
 }
@@ -80,6 +79,12 @@ struct TShortKey {
   return {FoldWord(Load8(p)), FoldWord(Load8(p + n - 8))};
 }
 
+// A hash with the length in its low five bits: 1 to 16, or 17 for any
+// longer name. The table's position comes from the bits above them.
+uint32_t Tagged(uint32_t hash, size_t n) {
+  return (hash & ~uint32_t{31}) | static_cast<uint32_t>(n <= 16 ? n : 17);
+}
+
 uint32_t ShortHash(const TShortKey& key, size_t n) {
   const uint64_t h = Mix(Mix(n * 0x9E3779B97F4A7C15ULL, key.first), key.last);
   return static_cast<uint32_t>(h ^ (h >> 29));
@@ -98,11 +103,11 @@ uint32_t TNameTable::Hash(std::string_view text) {
   // word overlaps the one before rather than being read byte by byte.
   const char* p = text.data();
   const size_t n = text.size();
-  if (n <= 16) return ShortHash(ShortKey(p, n), n);
+  if (n <= 16) return Tagged(ShortHash(ShortKey(p, n), n), n);
   uint64_t h = n * 0x9E3779B97F4A7C15ULL;
   for (size_t i = 0; i + 8 < n; i += 8) h = Mix(h, FoldWord(Load8(p + i)));
   h = Mix(h, FoldWord(Load8(p + n - 8)));
-  return static_cast<uint32_t>(h ^ (h >> 29));
+  return Tagged(static_cast<uint32_t>(h ^ (h >> 29)), n);
 }
 
 bool TNameTable::Equal(TName name, std::string_view text) const {
@@ -125,60 +130,57 @@ void TNameTable::Grow() {
   const size_t mask = slots_.size() - 1;
   for (const TSlot& slot : old) {
     if (slot.name == kNoName) continue;
-    size_t i = slot.hash & mask;
+    size_t i = Home(slot.hash);
     while (slots_[i].name != kNoName) i = (i + 1) & mask;
     slots_[i] = slot;
   }
 }
 
-TName TNameTable::Find(std::string_view text) const {
-  if (text.empty()) return kNoName;
-  const uint32_t hash = Hash(text);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const TSlot& slot = slots_[i];
-    if (slot.name == kNoName) return kNoName;
-    if (slot.hash == hash && Equal(slot.name, text)) return slot.name;
-  }
-}
-
-TName TNameTable::Intern(std::string_view text) {
+size_t TNameTable::Locate(std::string_view text, TSlot* want) const {
   const size_t n = text.size();
-  if (n == 0) return kNoName;
-  size_t i;
-  uint32_t hash;
-  TKey stored_key;
   const size_t mask = slots_.size() - 1;
+  size_t i;
   if (n <= 16) {
     // Most names: their key made once, for the hash and every probe.
     const TShortKey key = ShortKey(text.data(), n);
-    hash = ShortHash(key, n);
-    for (i = hash & mask;; i = (i + 1) & mask) {
+    want->hash = Tagged(ShortHash(key, n), n);
+    want->first = key.first;
+    want->last = key.last;
+    for (i = Home(want->hash);; i = (i + 1) & mask) {
       const TSlot& slot = slots_[i];
-      if (slot.name == kNoName) break;
-      if (slot.hash != hash) continue;
-      const TKey& k = keys_[slot.name];
-      if (k.length == n && k.first == key.first && k.last == key.last)
-        return slot.name;
+      if (slot.name == kNoName ||
+          (slot.hash == want->hash && slot.first == key.first &&
+           slot.last == key.last))
+        return i;
     }
-    stored_key = {key.first, key.last, static_cast<uint32_t>(n)};
-  } else {
-    hash = Hash(text);
-    for (i = hash & mask;; i = (i + 1) & mask) {
-      const TSlot& slot = slots_[i];
-      if (slot.name == kNoName) break;
-      if (slot.hash == hash && Equal(slot.name, text)) return slot.name;
-    }
-    stored_key.length = static_cast<uint32_t>(n);
   }
-  const TName name = static_cast<TName>(starts_.size() - 1);
+  want->hash = Hash(text);
+  for (i = Home(want->hash);; i = (i + 1) & mask) {
+    const TSlot& slot = slots_[i];
+    if (slot.name == kNoName ||
+        (slot.hash == want->hash && Equal(slot.name, text)))
+      return i;
+  }
+}
+
+TName TNameTable::Find(std::string_view text) const {
+  if (text.empty()) return kNoName;
+  TSlot want;
+  return slots_[Locate(text, &want)].name;
+}
+
+TName TNameTable::Intern(std::string_view text) {
+  if (text.empty()) return kNoName;
+  TSlot want;
+  const size_t i = Locate(text, &want);
+  if (slots_[i].name != kNoName) return slots_[i].name;
+  want.name = static_cast<TName>(starts_.size() - 1);
   for (unsigned char c : text) chars_.push_back(static_cast<char>(Fold(c)));
   starts_.push_back(static_cast<uint32_t>(chars_.size()));
-  keys_.push_back(stored_key);
-  slots_[i] = TSlot{hash, name};
+  slots_[i] = want;
   // Kept at most half full, so probes stay short.
   if (size() * 2 > slots_.size()) Grow();
-  return name;
+  return want.name;
 }
 
 }  // namespace tarnwick

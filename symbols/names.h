@@ -51,21 +51,23 @@ class TNameTable {
   bool Equal(TName name, std::string_view text) const;
   void Grow();
 
+  // A slot holds what a probe compares: the hash, whose low five bits are
+  // the name's length (17 for any longer than 16 bytes), and for a name of
+  // up to 16 bytes its upper-case first and last eight bytes (see
+  // names.cpp), which with the length tell it whole; a longer name's
+  // spelling is compared. One read per probe, the spelling not touched.
   struct TSlot {
     uint32_t hash = 0;
     TName name = kNoName;  // kNoName: empty
-  };
-  // A name of up to 16 bytes as its upper-case first and last eight bytes
-  // (see names.cpp), so that a probe compares it without reaching for its
-  // spelling; a longer name's words are 0 and its spelling is compared.
-  struct TKey {
     uint64_t first = 0;
     uint64_t last = 0;
-    uint32_t length = 0;
   };
+  // The slot holding `text`, or the empty one where it would go; `*want`
+  // filled as its slot would be, but for the name.
+  size_t Locate(std::string_view text, TSlot* want) const;
+  size_t Home(uint32_t hash) const { return (hash >> 5) & (slots_.size() - 1); }
   std::string chars_;             // every spelling, back to back
   std::vector<uint32_t> starts_;  // name -> start in chars_; one past the end
-  std::vector<TKey> keys_;        // name -> its key
   std::vector<TSlot> slots_;      // open addressing
 };
 
