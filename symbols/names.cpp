@@ -136,7 +136,9 @@ void TNameTable::Grow() {
   }
 }
 
-size_t TNameTable::Locate(std::string_view text, TSlot* want) const {
+// Inline in Intern, where `want` stays in registers.
+[[gnu::always_inline]] inline size_t TNameTable::Locate(std::string_view text,
+                                                        TSlot* want) const {
   const size_t n = text.size();
   const size_t mask = slots_.size() - 1;
   size_t i;
