@@ -81,12 +81,16 @@ void TTokenStream::Fill() {
     t.place = last_place_;
     return;
   }
-  t.place.file = FileIndex();
-  t.place.line = static_cast<uint32_t>(token.line);
-  t.place.offset = static_cast<uint32_t>(token.begin);
-  t.place.col = Column(token, t.place.file);
+  // Made in a local and stored twice: copying the token's place back out
+  // of the ring would read what was just written piecewise, and stall.
+  TPlace place;
+  place.file = FileIndex();
+  place.line = static_cast<uint32_t>(token.line);
+  place.offset = static_cast<uint32_t>(token.begin);
+  place.col = Column(token, place.file);
+  t.place = place;
+  last_place_ = place;
   t.length = static_cast<uint32_t>(token.end - token.begin);
-  last_place_ = t.place;
   switch (token.kind) {
     case TTokenKind::kIdent:
       t.kind = TTokKind::kIdent;
