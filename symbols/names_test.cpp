@@ -22,6 +22,11 @@ TEST(NameTableTest, OneNumberPerNameWhateverItsCase) {
       {"digits and underscores", "Test_12", "TEST_12", true},
       {"one letter apart", "Count", "Coumt", false},
       {"a prefix", "Create", "CreateNew", false},
+      // Words read from both ends overlap: the same words, another length.
+      {"one letter, 4 and 5 times", "AAAA", "aaaaa", false},
+      {"one letter, 9 and 10 times", "AAAAAAAAA", "aaaaaaaaaa", false},
+      {"one letter, 16 and 17 times", "AAAAAAAAAAAAAAAA", "aaaaaaaaaaaaaaaaa",
+       false},
       {"underscore is no letter", "A_B_C_D_E_F",
        "A\x7f"
        "B_C_D_E_F",
