@@ -176,16 +176,18 @@ bool TDeclParser::Deeper() {
 
 uint32_t TDeclParser::AddDecl(TDeclKind kind, const TTok& name,
                               uint32_t scope) {
-  TDecl d;
+  // Made in place: one made aside and copied in is read back before its
+  // piecewise stores have landed, which stalls.
+  const uint32_t index = static_cast<uint32_t>(u_.decls.size());
+  TDecl& d = u_.decls.emplace_back();
   d.name = name.name;
   d.kind = kind;
   d.visibility = visibility_;
   d.scope = scope;
   d.place = name.place;
   d.seq = name.seq;
-  d.canonical = static_cast<uint32_t>(u_.decls.size());
-  u_.decls.push_back(d);
-  return d.canonical;
+  d.canonical = index;
+  return index;
 }
 
 uint32_t TDeclParser::AddScope(TScopeKind kind, uint32_t parent, uint32_t owner,
@@ -213,12 +215,11 @@ void TDeclParser::NoteSymbol(const TTok& t) {
 
 uint32_t TDeclParser::AddType(TTypeKind kind, uint32_t a, uint32_t b,
                               uint32_t c) {
-  TTypeNode n;
+  TTypeNode& n = u_.types.emplace_back();
   n.kind = kind;
   n.a = a;
   n.b = b;
   n.c = c;
-  u_.types.push_back(n);
   return static_cast<uint32_t>(u_.types.size() - 1);
 }
 

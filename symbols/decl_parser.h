@@ -178,6 +178,8 @@ class TDeclParser {
   uint16_t ParseGenericArguments(uint32_t scope, uint32_t* args);
   bool LooksLikeGenericArguments();
   void PushName(const TTok& name);
+  void PushStep(TStepKind kind, const TPlace& place, uint16_t count,
+                uint32_t args, TName name = kNoName);
   uint32_t FinishChain(size_t mark, uint32_t scope, uint32_t seq,
                        TChainStart start = TChainStart::kLookup,
                        uint32_t base = kNone, uint8_t flags = 0);
