@@ -176,16 +176,18 @@ bool TDeclParser::Deeper() {
 
 uint32_t TDeclParser::AddDecl(TDeclKind kind, const TTok& name,
                               uint32_t scope) {
-  TDecl d;
+  // Made in place: one made aside and copied in is read back before its
+  // piecewise stores have landed, which stalls.
+  const uint32_t index = static_cast<uint32_t>(u_.decls.size());
+  TDecl& d = u_.decls.emplace_back();
   d.name = name.name;
   d.kind = kind;
   d.visibility = visibility_;
   d.scope = scope;
   d.place = name.place;
   d.seq = name.seq;
-  d.canonical = static_cast<uint32_t>(u_.decls.size());
-  u_.decls.push_back(d);
-  return d.canonical;
+  d.canonical = index;
+  return index;
 }
 
 uint32_t TDeclParser::AddScope(TScopeKind kind, uint32_t parent, uint32_t owner,
@@ -194,50 +196,30 @@ uint32_t TDeclParser::AddScope(TScopeKind kind, uint32_t parent, uint32_t owner,
   return static_cast<uint32_t>(u_.scopes.size() - 1);
 }
 
-void TDeclParser::NoteOperator(const TTok& t) {
-  if (t.kind == TTokKind::kSymbol) {
-    const char a = static_cast<char>(t.sym & 0xFF);
-    const char b = static_cast<char>(t.sym >> 8);
-    uint32_t bit = SymbolOperatorBit(a, b);
-    const TTok& prev = last_taken_;
-    if (b == '\0' && prev.kind == TTokKind::kSymbol && (prev.sym >> 8) == 0 &&
-        prev.place.file == t.place.file &&
-        prev.place.offset + 1 == t.place.offset) {
-      const char first = static_cast<char>(prev.sym & 0xFF);
-      if ((first == '*' && a == '*') || (first == '>' && a == '<'))
-        bit = SymbolOperatorBit(first, a);
-    }
-    u_.operators_used |= bit;
-  } else if (t.kind == TTokKind::kIdent && !t.escaped) {
-    switch (t.name) {
-      case kWDiv:
-      case kWMod:
-      case kWAnd:
-      case kWOr:
-      case kWXor:
-      case kWShl:
-      case kWShr:
-      case kWNot:
-      case kWIn:
-      case kWIs:
-      case kWAs:
-        u_.operators_used |= OperatorBit(names_.Text(t.name));
-        break;
-      default:
-        break;
-    }
+void TDeclParser::NoteSymbol(const TTok& t) {
+  const char a = static_cast<char>(t.sym & 0xFF);
+  const char b = static_cast<char>(t.sym >> 8);
+  uint32_t bit = SymbolOperatorBit(a, b);
+  if (b == '\0' && last_symbol_ != '\0' && last_symbol_file_ == t.place.file &&
+      last_symbol_offset_ + 1 == t.place.offset) {
+    const char first = last_symbol_;
+    if ((first == '*' && a == '*') || (first == '>' && a == '<'))
+      bit = SymbolOperatorBit(first, a);
   }
-  last_taken_ = t;
+  u_.operators_used |= bit;
+  // Only a one-byte symbol may start "**" or "><" with the next.
+  last_symbol_ = b == '\0' ? a : '\0';
+  last_symbol_file_ = t.place.file;
+  last_symbol_offset_ = t.place.offset;
 }
 
 uint32_t TDeclParser::AddType(TTypeKind kind, uint32_t a, uint32_t b,
                               uint32_t c) {
-  TTypeNode n;
+  TTypeNode& n = u_.types.emplace_back();
   n.kind = kind;
   n.a = a;
   n.b = b;
   n.c = c;
-  u_.types.push_back(n);
   return static_cast<uint32_t>(u_.types.size() - 1);
 }
 

@@ -17,6 +17,7 @@
 
 #include "pascal/preprocessor.h"
 #include "symbols/names.h"
+#include "symbols/operators.h"
 #include "symbols/token_stream.h"
 #include "symbols/unit_index.h"
 
@@ -50,7 +51,16 @@ class TDeclParser {
     return t;
   }
   // Keeps which operators' symbols the code holds (TUnitIndex).
-  void NoteOperator(const TTok& t);
+  void NoteOperator(const TTok& t) {
+    if (t.kind == TTokKind::kSymbol) {
+      NoteSymbol(t);
+      return;
+    }
+    if (t.kind == TTokKind::kIdent && !t.escaped)
+      u_.operators_used |= WordOperatorBit(t.name);
+    last_symbol_ = '\0';
+  }
+  void NoteSymbol(const TTok& t);
   TTok OperatorName();
   bool AtEnd() { return Cur().kind == TTokKind::kEnd; }
   bool IsWord(TName word, size_t ahead = 0) {
@@ -168,6 +178,8 @@ class TDeclParser {
   uint16_t ParseGenericArguments(uint32_t scope, uint32_t* args);
   bool LooksLikeGenericArguments();
   void PushName(const TTok& name);
+  void PushStep(TStepKind kind, const TPlace& place, uint16_t count,
+                uint32_t args, TName name = kNoName);
   uint32_t FinishChain(size_t mark, uint32_t scope, uint32_t seq,
                        TChainStart start = TChainStart::kLookup,
                        uint32_t base = kNone, uint8_t flags = 0);
@@ -194,7 +206,11 @@ class TDeclParser {
   std::vector<TStep> scratch_;    // steps of the chains being read
   std::vector<TTok> names_read_;  // "a, b, c" of a declaration
   uint32_t last_warning_seq_ = kNone;
-  TTok last_taken_;  // for "**" and "><", which come as two symbols
+  // The last token taken when it was a one-byte symbol ('\0' when not),
+  // for "**" and "><", which come as two symbols.
+  char last_symbol_ = '\0';
+  uint32_t last_symbol_file_ = 0;
+  uint32_t last_symbol_offset_ = 0;
 };
 
 }  // namespace tarnwick

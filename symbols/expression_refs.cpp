@@ -18,28 +18,37 @@ constexpr size_t kMaxArgs = 16;
 }  // namespace
 
 void TDeclParser::PushName(const TTok& name) {
-  TStep step;
-  step.kind = TStepKind::kName;
-  step.name = name.name;
-  step.place = name.place;
-  scratch_.push_back(step);
+  PushStep(TStepKind::kName, name.place, 0, kNone, name.name);
+}
+
+void TDeclParser::PushStep(TStepKind kind, const TPlace& place, uint16_t count,
+                           uint32_t args, TName name) {
+  // Made in place: a step made aside and copied in is read back before
+  // its piecewise stores have landed, which stalls.
+  TStep& step = scratch_.emplace_back();
+  step.kind = kind;
+  step.count = count;
+  step.name = name;
+  step.place = place;
+  step.args = args;
 }
 
 uint32_t TDeclParser::FinishChain(size_t mark, uint32_t scope, uint32_t seq,
                                   TChainStart start, uint32_t base,
                                   uint8_t flags) {
-  TChain c;
+  const uint32_t first = static_cast<uint32_t>(u_.steps.size());
+  u_.steps.insert(u_.steps.end(), scratch_.begin() + static_cast<long>(mark),
+                  scratch_.end());
+  scratch_.resize(mark);
+  // Made in place, as the steps are (PushName).
+  TChain& c = u_.chains.emplace_back();
   c.scope = scope;
-  c.first = static_cast<uint32_t>(u_.steps.size());
-  c.count = static_cast<uint32_t>(scratch_.size() - mark);
+  c.first = first;
+  c.count = static_cast<uint32_t>(u_.steps.size()) - first;
   c.seq = seq;
   c.start = start;
   c.flags = flags;
   c.base = base;
-  u_.steps.insert(u_.steps.end(), scratch_.begin() + static_cast<long>(mark),
-                  scratch_.end());
-  scratch_.resize(mark);
-  u_.chains.push_back(c);
   return static_cast<uint32_t>(u_.chains.size() - 1);
 }
 
@@ -247,25 +256,22 @@ void TDeclParser::ParsePostfix(uint32_t scope, bool generic_always) {
       Take();
       PushName(Take());
     } else if (IsSym(Sym('^'))) {
-      TStep step;
-      step.kind = TStepKind::kDeref;
-      step.place = Take().place;
-      scratch_.push_back(step);
+      const TPlace place = Take().place;
+      PushStep(TStepKind::kDeref, place, 0, kNone);
     } else if (IsSym(Sym('[')) || IsSym(Sym('('))) {
       const bool index = IsSym(Sym('['));
-      TStep step;
-      step.kind = index ? TStepKind::kIndex : TStepKind::kCall;
-      step.place = Take().place;
-      step.count =
-          ParseArguments(scope, index ? Sym(']') : Sym(')'), &step.args);
-      scratch_.push_back(step);
+      const TPlace place = Take().place;
+      uint32_t args = kNone;
+      const uint16_t count =
+          ParseArguments(scope, index ? Sym(']') : Sym(')'), &args);
+      PushStep(index ? TStepKind::kIndex : TStepKind::kCall, place, count,
+               args);
     } else if (IsSym(Sym('<')) && (generic_always || type_context_ ||
                                    (delphi_ && LooksLikeGenericArguments()))) {
-      TStep step;
-      step.kind = TStepKind::kGenericArgs;
-      step.place = Take().place;
-      step.count = ParseGenericArguments(scope, &step.args);
-      scratch_.push_back(step);
+      const TPlace place = Take().place;
+      uint32_t args = kNone;
+      const uint16_t count = ParseGenericArguments(scope, &args);
+      PushStep(TStepKind::kGenericArgs, place, count, args);
     } else {
       return;
     }
@@ -353,11 +359,10 @@ uint32_t TDeclParser::ParseNameChain(uint32_t scope, uint8_t flags) {
   PushName(first);
   for (;;) {
     if (IsSym(Sym('<'))) {
-      TStep step;
-      step.kind = TStepKind::kGenericArgs;
-      step.place = Take().place;
-      step.count = ParseGenericArguments(scope, &step.args);
-      scratch_.push_back(step);
+      const TPlace place = Take().place;
+      uint32_t args = kNone;
+      const uint16_t count = ParseGenericArguments(scope, &args);
+      PushStep(TStepKind::kGenericArgs, place, count, args);
     } else if (IsSym(Sym('.')) && IsName(1)) {
       Take();
       PushName(Take());

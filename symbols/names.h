@@ -51,10 +51,21 @@ class TNameTable {
   bool Equal(TName name, std::string_view text) const;
   void Grow();
 
+  // A slot holds what a probe compares: the hash, whose low five bits are
+  // the name's length (17 for any longer than 16 bytes), and for a name of
+  // up to 16 bytes its upper-case first and last eight bytes (see
+  // names.cpp), which with the length tell it whole; a longer name's
+  // spelling is compared. One read per probe, the spelling not touched.
   struct TSlot {
     uint32_t hash = 0;
     TName name = kNoName;  // kNoName: empty
+    uint64_t first = 0;
+    uint64_t last = 0;
   };
+  // The slot holding `text`, or the empty one where it would go; `*want`
+  // filled as its slot would be, but for the name.
+  size_t Locate(std::string_view text, TSlot* want) const;
+  size_t Home(uint32_t hash) const { return (hash >> 5) & (slots_.size() - 1); }
   std::string chars_;             // every spelling, back to back
   std::vector<uint32_t> starts_;  // name -> start in chars_; one past the end
   std::vector<TSlot> slots_;      // open addressing

@@ -71,44 +71,34 @@ uint32_t OperatorBit(std::string_view name) {
   return 0;
 }
 
-uint32_t SymbolOperatorBit(char a, char b) {
-  // The names of one or two characters of kOperators.
-  int bit = -1;
-  switch (a) {
-    case '+':
-      bit = b == '\0' ? 0 : -1;
-      break;
-    case '-':
-      bit = b == '\0' ? 1 : -1;
-      break;
-    case '*':
-      bit = b == '\0' ? 2 : b == '*' ? 4 : -1;
-      break;
-    case '/':
-      bit = b == '\0' ? 3 : -1;
-      break;
-    case '=':
-      bit = b == '\0' ? 6 : -1;
-      break;
-    case '<':
-      bit = b == '\0' ? 8 : b == '>' ? 7 : b == '=' ? 10 : -1;
-      break;
-    case '>':
-      bit = b == '\0' ? 9 : b == '<' ? 5 : b == '=' ? 11 : -1;
-      break;
-    case 'O':
-      bit = b == 'R' ? 15 : -1;
-      break;
-    case 'I':
-      bit = b == 'N' ? 20 : b == 'S' ? 21 : -1;
-      break;
-    case 'A':
-      bit = b == 'S' ? 22 : -1;
-      break;
+uint32_t WordOperatorBit(TName word) {
+  // The bits of kOperators' words.
+  switch (word) {
+    case kWDiv:
+      return 1u << 12;
+    case kWMod:
+      return 1u << 13;
+    case kWAnd:
+      return 1u << 14;
+    case kWOr:
+      return 1u << 15;
+    case kWXor:
+      return 1u << 16;
+    case kWShl:
+      return 1u << 17;
+    case kWShr:
+      return 1u << 18;
+    case kWNot:
+      return 1u << 19;
+    case kWIn:
+      return 1u << 20;
+    case kWIs:
+      return 1u << 21;
+    case kWAs:
+      return 1u << 22;
     default:
-      break;
+      return 0;
   }
-  return bit < 0 ? 0 : 1u << bit;
 }
 
 }  // namespace tarnwick

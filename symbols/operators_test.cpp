@@ -52,5 +52,26 @@ TEST(OperatorBitTest, SymbolsWordsAndNamesHaveTheirBits) {
   }
 }
 
+TEST(OperatorBitTest, OperatorWordsAsTokensHaveTheirSpellingsBits) {
+  const TNameTable names;
+  const struct {
+    TName word;
+    bool is_operator;
+  } cases[] = {
+      {kWDiv, true},       {kWMod, true},    {kWAnd, true}, {kWOr, true},
+      {kWXor, true},       {kWShl, true},    {kWShr, true}, {kWNot, true},
+      {kWIn, true},        {kWIs, true},     {kWAs, true},  {kWBegin, false},
+      {kWOperator, false}, {kNoName, false},
+  };
+  for (const auto& c : cases) {
+    const std::string text(names.Text(c.word));
+    EXPECT_EQ(WordOperatorBit(c.word), c.is_operator ? OperatorBit(text) : 0)
+        << text;
+    if (c.is_operator) {
+      EXPECT_NE(WordOperatorBit(c.word), 0u) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -14,9 +14,7 @@ TTokenStream::TTokenStream(TPreprocessor& source, TNameTable& names,
   serial_ = 0;
 }
 
-uint32_t TTokenStream::FileIndex() {
-  const int serial = source_.CurrentFile();
-  if (serial == serial_) return file_;
+uint32_t TTokenStream::SwitchFile(int serial) {
   serial_ = serial;
   const size_t s = static_cast<size_t>(serial);
   if (s < file_of_serial_.size() && file_of_serial_[s] != kNone) {
@@ -39,49 +37,60 @@ uint32_t TTokenStream::FileIndex() {
   return index;
 }
 
-uint32_t TTokenStream::Column(const TToken& token, uint32_t file) {
-  if (file != line_file_ || token.line != line_) {
-    // The text before the token, in its own file: back to the line's
-    // start. (A macro's token stands where the macro's name was.)
-    const char* base = source_.CurrentFileText().data();
-    const void* nl =
-        token.begin == 0 ? nullptr : memrchr(base, '\n', token.begin);
-    line_start_ = nl == nullptr ? 0 : static_cast<const char*>(nl) - base + 1;
-    line_file_ = file;
-    line_ = token.line;
+void TTokenStream::NewLine(const TToken& token, uint32_t file) {
+  // The text before the token, in its own file: back to the line's
+  // start. (A macro's token stands where the macro's name was.)
+  const char* base = source_.CurrentFileText().data();
+  const void* nl =
+      token.begin == 0 ? nullptr : memrchr(base, '\n', token.begin);
+  line_start_ = nl == nullptr ? 0 : static_cast<const char*>(nl) - base + 1;
+  line_file_ = file;
+  line_ = token.line;
+}
+
+bool TTokenStream::HintOn(const TDialect& d) {
+  auto hint = d.messages.find(5023);
+  return hint == d.messages.end() || hint->second;
+}
+
+void TTokenStream::MessagesChanged(uint32_t seq, bool hint_on, bool hints_on) {
+  if (hint_on != hint_on_) {
+    message_changes_.push_back({seq, false, hint_on});
+    hint_on_ = hint_on;
   }
-  return static_cast<uint32_t>(token.begin - line_start_ + 1);
+  if (hints_on != hints_on_) {
+    message_changes_.push_back({seq, true, hints_on});
+    hints_on_ = hints_on;
+  }
 }
 
 void TTokenStream::Fill() {
   TTok& t = ring_[(head_ + count_) % kLookahead];
   ++count_;
-  t = TTok();
   const TToken token = source_.Next();
   t.seq = seq_++;
+  t.escaped = false;
+  t.sym = 0;
+  t.name = kNoName;
   // The directives read on the way to this token.
-  const TDialect& d = source_.dialect();
-  auto hint = d.messages.find(5023);
-  const bool hint_on = hint == d.messages.end() || hint->second;
-  if (hint_on != hint_on_) {
-    message_changes_.push_back({t.seq, false, hint_on});
-    hint_on_ = hint_on;
-  }
-  if (d.hints != hints_on_) {
-    message_changes_.push_back({t.seq, true, d.hints});
-    hints_on_ = d.hints;
-  }
+  NoteMessages(t.seq);
   if (token.kind == TTokenKind::kEnd) {
     // Faults at the end are shown at the last token.
+    t.kind = TTokKind::kEnd;
+    t.length = 0;
     t.place = last_place_;
     return;
   }
-  t.place.file = FileIndex();
-  t.place.line = static_cast<uint32_t>(token.line);
-  t.place.offset = static_cast<uint32_t>(token.begin);
-  t.place.col = Column(token, t.place.file);
+  // Made in a local and stored twice: copying the token's place back out
+  // of the ring would read what was just written piecewise, and stall.
+  TPlace place;
+  place.file = FileIndex();
+  place.line = static_cast<uint32_t>(token.line);
+  place.offset = static_cast<uint32_t>(token.begin);
+  place.col = Column(token, place.file);
+  t.place = place;
+  last_place_ = place;
   t.length = static_cast<uint32_t>(token.end - token.begin);
-  last_place_ = t.place;
   switch (token.kind) {
     case TTokenKind::kIdent:
       t.kind = TTokKind::kIdent;

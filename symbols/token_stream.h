@@ -30,11 +30,11 @@ constexpr uint16_t Sym(char a, char b = 0) {
 
 struct TTok {
   TTokKind kind = TTokKind::kEnd;
+  bool escaped = false;  // "&begin": a name even where a word is reserved
   uint16_t sym = 0;      // kSymbol
   TName name = kNoName;  // kIdent
   uint32_t length = 0;   // bytes
   uint32_t seq = 0;      // position in the unit's reading order
-  bool escaped = false;  // "&begin": a name even where a word is reserved
   TPlace place;
 };
 
@@ -68,8 +68,30 @@ class TTokenStream {
 
  private:
   void Fill();
-  uint32_t FileIndex();
-  uint32_t Column(const TToken& token, uint32_t file);
+  // The list index of the file the last token came from; most tokens come
+  // from the file of the one before.
+  uint32_t FileIndex() {
+    // The unit's own file is reading 0, told without a call.
+    const int serial = source_.InUnitFile() ? 0 : source_.CurrentFile();
+    return serial == serial_ ? file_ : SwitchFile(serial);
+  }
+  uint32_t SwitchFile(int serial);
+  // The token's byte column; most tokens share the line of the one before.
+  uint32_t Column(const TToken& token, uint32_t file) {
+    if (file != line_file_ || token.line != line_) NewLine(token, file);
+    return static_cast<uint32_t>(token.begin - line_start_ + 1);
+  }
+  void NewLine(const TToken& token, uint32_t file);
+  // Notes the changes of hint 5023 and {$HINTS} before token `seq`.
+  void NoteMessages(uint32_t seq) {
+    const TDialect& d = source_.dialect();
+    // Mostly no {$WARN} was read: no search then.
+    const bool hint_on = d.messages.empty() || HintOn(d);
+    if (hint_on != hint_on_ || d.hints != hints_on_)
+      MessagesChanged(seq, hint_on, d.hints);
+  }
+  static bool HintOn(const TDialect& d);
+  void MessagesChanged(uint32_t seq, bool hint_on, bool hints_on);
 
   TPreprocessor& source_;
   TNameTable& names_;
