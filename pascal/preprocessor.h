@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -33,6 +34,7 @@
 #include "pascal/defines.h"
 #include "pascal/dialect.h"
 #include "pascal/lexer.h"
+#include "platform/read_buffer.h"
 #include "platform/warning_sink.h"
 
 namespace tarnwick {
@@ -49,6 +51,11 @@ struct TIncludeDirective {
   bool operator==(const TIncludeDirective&) const = default;
 };
 
+// A text lent to a TPreprocessor, which reads it in place.
+struct TBorrowedText {
+  std::string_view text;
+};
+
 // Where included files come from.
 class TIncludeSource {
  public:
@@ -59,6 +66,12 @@ class TIncludeSource {
                                   std::string_view name) = 0;
   // Reads the file; false when it cannot be read.
   virtual bool ReadFile(const std::string& path, std::string* contents) = 0;
+  // Reads the file as ReadFile does, with no copy where it can: into
+  // `*storage`, or, for a text the source keeps anyway for longer than the
+  // preprocessor lives, not at all: `*kept` is then that text. By default
+  // ReadFile's string, handed to `*storage`.
+  virtual bool ReadText(const std::string& path, TReadBuffer* storage,
+                        std::optional<std::string_view>* kept);
   // The path to show the user for `path`.
   virtual std::string HostPath(const std::string& path) = 0;
 
@@ -110,6 +123,11 @@ class TPreprocessor {
   TPreprocessor(std::string path, std::string contents, const TDefines& global,
                 const TDialect& dialect, TIncludeSource* includes,
                 TWarningSink warn);
+  // The same for a text the caller keeps, unchanged, for as long as the
+  // preprocessor lives: it is read where it is, with no copy.
+  TPreprocessor(std::string path, TBorrowedText contents,
+                const TDefines& global, const TDialect& dialect,
+                TIncludeSource* includes, TWarningSink warn);
   // Virtual: a reader may keep what it reads through beside it.
   virtual ~TPreprocessor();
   TPreprocessor(const TPreprocessor&) = delete;
@@ -227,7 +245,9 @@ class TPreprocessor {
     return conditions_.empty() || conditions_.back().active;
   }
   // `line`: the including directive's, for a warning.
-  void PushFile(std::string path, std::string contents, int line);
+  // The file's text is `storage`'s, or, with `borrow`, `borrowed`.
+  void PushFile(std::string path, TReadBuffer storage, bool borrow,
+                std::string_view borrowed, int line);
   void PushMacro(const TToken& use, std::string body);
   void PopFrame();
   void Directive(const TToken& token);

@@ -59,12 +59,14 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
                    std::string(name));
     return;
   }
-  std::string contents;
-  if (!includes_->ReadFile(path, &contents)) {
+  TReadBuffer storage;
+  std::optional<std::string_view> kept;
+  if (!includes_->ReadText(path, &storage, &kept)) {
     Warn(line, "include file cannot be read: " + std::string(name));
     return;
   }
-  PushFile(std::move(path), std::move(contents), line);
+  PushFile(std::move(path), std::move(storage), kept.has_value(),
+           kept.value_or(std::string_view()), line);
   frames_.back()->directive_end = token.end;
 }
 
