@@ -429,7 +429,7 @@ bool TUnitFinder::ReadIncludeText(const std::string& path, TReadBuffer* storage,
   constexpr size_t kKeptIncludeSize = 64 * 1024;
   kept->reset();
   if (auto it = include_texts_.find(path); it != include_texts_.end()) {
-    *kept = it->second.text;
+    *kept = it->second.text.text();
     *stamp = it->second.stamp;
     return true;
   }
@@ -440,11 +440,12 @@ bool TUnitFinder::ReadIncludeText(const std::string& path, TReadBuffer* storage,
   stamps_[path] = *stamp;
   read_stamps_[path] = *stamp;
   if (storage->size() <= kKeptIncludeSize) {
+    // The buffer itself is kept: its bytes stay where they are.
     auto it =
-        include_texts_
-            .emplace(path, TKeptText{std::string(storage->text()), *stamp})
+        include_texts_.emplace(path, TKeptText{std::move(*storage), *stamp})
             .first;
-    *kept = it->second.text;
+    storage->Clear();
+    *kept = it->second.text.text();
   }
   return true;
 }

@@ -240,7 +240,7 @@ class TUnitFinder : public TIncludeSource {
   std::vector<std::string> local_include_path_;
   std::unordered_map<std::string, std::string> host_folders_;
   struct TKeptText {
-    std::string text;
+    TReadBuffer text;
     TFileSystem::TStamp stamp;
   };
   // Node-based, so a text lent stays where it is as the map grows.

@@ -43,17 +43,21 @@ class TDefines {
   void Freeze();
 
  private:
+  // Upper-case names, found by a view of one (std::less<>): a lookup
+  // upper-cases into a buffer on the stack, with no allocation.
   struct TTable {
-    std::map<std::string, std::string> symbols;
-    std::set<std::string> empty_bodies;  // macros whose body is ""
+    std::map<std::string, std::string, std::less<>> symbols;
+    std::set<std::string, std::less<>> empty_bodies;  // macros whose body is ""
   };
   // The entry of the upper-cased `key`, or nullptr; `*empty_body` tells
   // whether its value is a macro's empty body.
-  const std::string* Find(const std::string& key, bool* empty_body) const;
+  const std::string* Find(std::string_view key, bool* empty_body) const;
+  // The same for `name` in any letter case.
+  const std::string* FindName(std::string_view name, bool* empty_body) const;
 
-  std::shared_ptr<const TTable> shared_;  // frozen; null when none
-  TTable own_;                            // this value's changes over it
-  std::set<std::string> removed_;         // shared names undefined here
+  std::shared_ptr<const TTable> shared_;        // frozen; null when none
+  TTable own_;                                  // this value's changes over it
+  std::set<std::string, std::less<>> removed_;  // shared names undefined here
 };
 
 }  // namespace tarnwick

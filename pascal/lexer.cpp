@@ -48,12 +48,51 @@ inline int CountBits16(unsigned x) {
   return static_cast<int>((x + (x >> 8)) & 0x1Fu);
 }
 
+#ifdef TARNWICK_AVX2_SKIM
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+// The LFs of [*p, stop), thirty-two bytes at a time, on processors that have
+// AVX2: each LF adds one to its lane's byte counter, and the counters are
+// summed before any can overflow. Leaves `*p` where fewer than 32 bytes are
+// left.
+__attribute__((target("avx2"))) int CountLinesWide(const char** p,
+                                                   const char* stop) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const char* at = *p;
+  int lines = 0;
+  while (stop - at >= 32) {
+    const size_t blocks =
+        std::min<size_t>(255, static_cast<size_t>(stop - at) / 32);
+    __m256i counts = _mm256_setzero_si256();
+    for (size_t i = 0; i < blocks; ++i, at += 32) {
+      const __m256i chunk =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(chunk, lf));
+    }
+    const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
+    const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums),
+                                         _mm256_extracti128_si256(sums, 1));
+    lines +=
+        static_cast<int>(_mm_cvtsi128_si64(halves) +
+                         _mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+  }
+  *p = at;
+  return lines;
+}
+#endif
+
 }  // namespace
 
 int TLexer::LineAt(size_t pos) {
   const char* p = text_.data() + counted_;
   const char* stop = text_.data() + pos;
   int lines = 0;
+#ifdef TARNWICK_AVX2_SKIM
+  if (stop - p >= 64 && HaveAvx2()) lines += CountLinesWide(&p, stop);
+#endif
 #ifdef __SSE2__
   // Sixteen bytes at a time: each LF adds one to its lane's byte counter
   // (a match is all ones, minus one), and the counters are summed before
@@ -163,11 +202,6 @@ bool TLexer::CaretCharAt(size_t caret) const {
 
 #ifdef TARNWICK_AVX2_SKIM
 namespace {
-
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
 
 // The skimming test of SkipToSpecial, thirty-two bytes at a time on
 // processors that have AVX2 (chosen when the program runs): the first

@@ -61,10 +61,10 @@ void TPreprocessor::PushFile(std::string path, TReadBuffer storage, bool borrow,
          "include file starts with a UTF-8 byte order mark but the unit is "
          "not UTF-8: fpc 3.2.2 stops here");
   }
-  std::string host = includes_->HostPath(path);
+  hosts_.push_back(includes_->HostPath(path));
   open_files_.insert(UpperAscii(path));
   // fpc reads a file only up to a Ctrl-Z, an end-of-file mark of old.
-  frames_.push_back(std::make_unique<TFrame>(std::move(path), std::move(host),
+  frames_.push_back(std::make_unique<TFrame>(std::move(path), &hosts_.back(),
                                              std::move(storage), borrow,
                                              borrowed, dialect_.free_pascal));
   ++file_depth_;
@@ -80,7 +80,7 @@ void TPreprocessor::PushMacro(const TToken& use, std::string body) {
   const TFrame& below = *frames_.back();
   TReadBuffer storage;
   storage.Adopt(std::move(body));
-  frames_.push_back(std::make_unique<TFrame>(below.path, below.host_path,
+  frames_.push_back(std::make_unique<TFrame>(below.path, &below.host_path,
                                              std::move(storage), false,
                                              std::string_view(), false));
   TFrame& frame = *frames_.back();
@@ -248,7 +248,7 @@ TToken TPreprocessor::Next() {
         // Past a Ctrl-Z the text is not read.
         AddNonCode(token.end, frames_.front()->contents.size());
         for (const TBranch& c : conditions_) {
-          if (warn_) warn_(c.host_path, c.line, "$IF without $ENDIF");
+          if (warn_) warn_(*c.host_path, c.line, "$IF without $ENDIF");
         }
         conditions_.clear();
         done_ = true;

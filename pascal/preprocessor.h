@@ -20,6 +20,7 @@
 #ifndef TARNWICK_PASCAL_PREPROCESSOR_H_
 #define TARNWICK_PASCAL_PREPROCESSOR_H_
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -237,7 +238,7 @@ class TPreprocessor {
     bool taken;
     bool active;
     int line;
-    std::string host_path;
+    const std::string* host_path;  // in hosts_
     TBranchKind kind;
   };
 
@@ -273,6 +274,9 @@ class TPreprocessor {
   TDialect dialect_;
   TIncludeSource* includes_;
   TWarningSink warn_;
+  // The host path of each file read, for its frames and its conditionals'
+  // warnings: one copy a reading. A deque keeps each where it is.
+  std::deque<std::string> hosts_;
   std::vector<std::unique_ptr<TFrame>> frames_;
   int file_depth_ = 0;    // frames that are files, not macro bodies
   int files_opened_ = 0;  // readings of files so far

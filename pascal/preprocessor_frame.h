@@ -16,16 +16,17 @@ namespace tarnwick {
 struct TPreprocessor::TFrame {
   // The text is `storage`'s, or, with `borrow`, `borrowed`: a text that
   // whoever gave it keeps for longer than the frame.
-  TFrame(std::string p, std::string h, TReadBuffer s, bool borrow,
+  TFrame(std::string p, const std::string* h, TReadBuffer s, bool borrow,
          std::string_view borrowed, bool ctrl_z_ends)
       : path(std::move(p)),
-        host_path(std::move(h)),
+        host_path(*h),
         storage(std::move(s)),
         contents(borrow ? borrowed : storage.text()),
         lexer(contents.substr(
             0, ctrl_z_ends ? contents.find('\x1a') : std::string_view::npos)) {}
   std::string path;
-  std::string host_path;
+  // The preprocessor's copy, kept while it lives.
+  const std::string& host_path;
   TReadBuffer storage;
   std::string_view contents;  // the whole text, past a Ctrl-Z too
   TLexer lexer;               // reads `contents`, so a frame never moves

@@ -14,11 +14,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tarnwick {
 
 class TReadBuffer {
  public:
+  TReadBuffer() = default;
+  // A buffer moved from is empty, with no room.
+  TReadBuffer(TReadBuffer&& other) noexcept { *this = std::move(other); }
+  TReadBuffer& operator=(TReadBuffer&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    size_ = std::exchange(other.size_, 0);
+    string_ = std::move(other.string_);
+    other.string_.clear();
+    adopted_ = std::exchange(other.adopted_, false);
+    return *this;
+  }
+
   std::string_view text() const {
     return adopted_ ? std::string_view(string_)
                     : std::string_view(bytes_.get(), size_);

@@ -109,5 +109,26 @@ TEST(ReadBuffer, GrowingKeepsWhatWasAskedToBeKept) {
   }
 }
 
+TEST(ReadBuffer, AMovedFromBufferReadsAfreshIntoRoomOfItsOwn) {
+  for (const bool adopted : {false, true}) {
+    const std::string label = adopted ? "adopted" : "read";
+    TReadBuffer first;
+    if (adopted) {
+      first.Adopt(std::string(100, 'a'));
+    } else {
+      std::memcpy(first.Reserve(100), std::string(100, 'a').data(), 100);
+      first.SetSize(100);
+    }
+    TReadBuffer second(std::move(first));
+    EXPECT_EQ(second.text(), std::string(100, 'a')) << label;
+    EXPECT_EQ(first.size(), 0u) << label;
+    // Its old room went with the text.
+    std::memcpy(first.Reserve(10), "0123456789", 10);
+    first.SetSize(10);
+    EXPECT_EQ(first.text(), "0123456789") << label;
+    EXPECT_EQ(second.text(), std::string(100, 'a')) << label;
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick
