@@ -82,6 +82,26 @@ __attribute__((target("avx2"))) int CountLinesWide(const char** p,
   *p = at;
   return lines;
 }
+
+// The first position from `from` on that holds `a` or `b`, thirty-two
+// bytes at a time, on processors that have AVX2; or the position where
+// fewer than 32 bytes are left.
+__attribute__((target("avx2"))) size_t FindEitherWide(const char* data,
+                                                      size_t from, size_t size,
+                                                      char a, char b) {
+  const __m256i first = _mm256_set1_epi8(a);
+  const __m256i second = _mm256_set1_epi8(b);
+  while (size - from >= 32) {
+    const __m256i chunk =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + from));
+    const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(chunk, first),
+                        _mm256_cmpeq_epi8(chunk, second))));
+    if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask));
+    from += 32;
+  }
+  return from;
+}
 #endif
 
 }  // namespace
@@ -143,6 +163,12 @@ int TLexer::LineAt(size_t pos) {
 size_t TLexer::FindEither(char a, char b, size_t from) const {
   const size_t size = text_.size();
   const char* data = text_.data();
+#ifdef TARNWICK_AVX2_SKIM
+  if (from < size && size - from >= 64 && HaveAvx2()) {
+    from = FindEitherWide(data, from, size, a, b);
+    if (size - from >= 32) return from;
+  }
+#endif
 #ifdef __SSE2__
   while (size - from >= 16 && from < size) {
     const __m128i chunk =
@@ -271,10 +297,14 @@ void TLexer::SkipToSpecial() {
   const bool wide = size - pos_ >= 64 && HaveAvx2();
 #endif
   while (pos_ < size) {
+    // Where the wide scan stopped short of the end, it stopped at a byte
+    // to look at: the narrow one would only stop there again.
+    bool at_candidate = false;
 #ifdef TARNWICK_AVX2_SKIM
     if (wide) {
       pos_ =
           SkipPlainWide(data, pos_, size, word_lower, word_second, word_size);
+      at_candidate = size - pos_ >= 33;
     }
 #endif
 #ifdef __SSE2__
@@ -282,7 +312,7 @@ void TLexer::SkipToSpecial() {
     // that matter here. A "(" or "/" only matters before "*" or "/", and
     // the word only where its first two letters stand: code is full of
     // calls, divisions and those letters.
-    if (size - pos_ >= 17) {
+    if (!at_candidate && size - pos_ >= 17) {
       const __m128i chunk =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos_));
       const __m128i after =

@@ -233,7 +233,7 @@ TToken TPreprocessor::Next() {
       context_.EndGlobalPart();
     }
     TToken token = frame.lexer.Next();
-    DrainIssues();
+    if (!frame.lexer.Issues().empty()) DrainIssues();
     const bool in_unit = frames_.size() == 1;
     if (token.kind == TTokenKind::kEnd) {
       if (!Active() && skipped_frame_ == frames_.size()) {
