@@ -49,10 +49,10 @@ inline int CountBits16(unsigned x) {
 }
 
 #ifdef TARNWICK_AVX2_SKIM
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
+// Asked once, before main: the hot loops then read a plain flag.
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+inline bool HaveAvx2() { return kHaveAvx2; }
 
 // The LFs of [*p, stop), thirty-two bytes at a time, on processors that have
 // AVX2: each LF adds one to its lane's byte counter, and the counters are
@@ -83,25 +83,6 @@ __attribute__((target("avx2"))) int CountLinesWide(const char** p,
   return lines;
 }
 
-// The first position from `from` on that holds `a` or `b`, thirty-two
-// bytes at a time, on processors that have AVX2; or the position where
-// fewer than 32 bytes are left.
-__attribute__((target("avx2"))) size_t FindEitherWide(const char* data,
-                                                      size_t from, size_t size,
-                                                      char a, char b) {
-  const __m256i first = _mm256_set1_epi8(a);
-  const __m256i second = _mm256_set1_epi8(b);
-  while (size - from >= 32) {
-    const __m256i chunk =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + from));
-    const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(chunk, first),
-                        _mm256_cmpeq_epi8(chunk, second))));
-    if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask));
-    from += 32;
-  }
-  return from;
-}
 #endif
 
 }  // namespace
@@ -163,12 +144,6 @@ int TLexer::LineAt(size_t pos) {
 size_t TLexer::FindEither(char a, char b, size_t from) const {
   const size_t size = text_.size();
   const char* data = text_.data();
-#ifdef TARNWICK_AVX2_SKIM
-  if (from < size && size - from >= 64 && HaveAvx2()) {
-    from = FindEitherWide(data, from, size, a, b);
-    if (size - from >= 32) return from;
-  }
-#endif
 #ifdef __SSE2__
   while (size - from >= 16 && from < size) {
     const __m128i chunk =
