@@ -19,8 +19,25 @@ namespace tarnwick {
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  char* p = out.data();
+  char* const end = p + out.size();
+  // Eight bytes at a time (paths are long): a byte of 'a'..'z' below 0x80
+  // gets its 0x20 bit cleared.
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  for (; end - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t low = word & kLow7;
+    const uint64_t from_a = low + kOnes * (0x80 - 'a');
+    const uint64_t past_z = low + kOnes * (0x80 - 'z' - 1);
+    const uint64_t lower = from_a & ~past_z & ~word & kHigh;
+    word ^= lower >> 2;
+    std::memcpy(p, &word, 8);
+  }
+  for (; p < end; ++p) {
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   }
   return out;
 }
