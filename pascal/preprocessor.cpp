@@ -226,7 +226,8 @@ TToken TPreprocessor::Next() {
     frame.lexer.SetSkimWord(active && skim_code ? skim_word_
                                                 : std::string_view());
     frame.lexer.SetCaretStrings(active, dialect_.modeswitches);
-    frame.lexer.SetCaretChar(context_.CaretIsChar());
+    // A skimming lexer never starts a token at a caret: no need to ask.
+    frame.lexer.SetCaretChar(!skim && context_.CaretIsChar());
     if (skim && active) {
       // Skimmed code is not followed token by token.
       last_string_known_ = false;
