@@ -196,6 +196,8 @@ TEST(ScanUnit, ReadsUnitAfterUnitWithOneFinderAsEachAlone) {
       {"G.pas",
        "unit G; interface uses {$I big.inc} {$DEFINE SECOND}{$I big.inc} A;"},
       {"E.pas", ""},
+      {"other.inc", "Other,"},
+      {"K3.pas", "unit K3; interface uses {$I other.inc} {$I other.inc} A;"},
   };
   struct Case {
     const char* label;
@@ -210,6 +212,8 @@ TEST(ScanUnit, ReadsUnitAfterUnitWithOneFinderAsEachAlone) {
       {"the same include without it", "K2.pas", "A", ""},
       {"a large include read twice", "G.pas", "FIRST SECOND A", ""},
       {"an empty unit", "E.pas", "", ""},
+      {"a small include read, then lent within the same unit", "K3.pas",
+       "OTHER OTHER A", ""},
       {"the long one again", "L.pas", "A", "B"},
   };
 
