@@ -160,8 +160,8 @@ class TUnitFinder : public TIncludeSource {
   bool ReadIncludeText(const std::string& path, TReadBuffer* storage,
                        std::optional<std::string_view>* kept,
                        TFileSystem::TStamp* stamp);
-  bool ReadText(const std::string& path, TReadBuffer* storage,
-                std::optional<std::string_view>* kept) override {
+  bool ReadFileText(const std::string& path, TReadBuffer* storage,
+                    std::optional<std::string_view>* kept) override {
     TFileSystem::TStamp stamp;
     return ReadIncludeText(path, storage, kept, &stamp);
   }

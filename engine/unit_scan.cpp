@@ -31,8 +31,8 @@ class TRecordingSource : public TIncludeSource {
     scan_->files.emplace_back(path, stamp);
     return true;
   }
-  bool ReadText(const std::string& path, TReadBuffer* storage,
-                std::optional<std::string_view>* kept) override {
+  bool ReadFileText(const std::string& path, TReadBuffer* storage,
+                    std::optional<std::string_view>* kept) override {
     TFileSystem::TStamp stamp;
     if (!finder_.ReadIncludeText(path, storage, kept, &stamp)) return false;
     scan_->files.emplace_back(path, stamp);

@@ -41,8 +41,8 @@ TPreprocessor::TPreprocessor(std::string path, TBorrowedText contents,
   PushFile(std::move(path), TReadBuffer(), true, contents.text, 0);
 }
 
-bool TIncludeSource::ReadText(const std::string& path, TReadBuffer* storage,
-                              std::optional<std::string_view>* kept) {
+bool TIncludeSource::ReadFileText(const std::string& path, TReadBuffer* storage,
+                                  std::optional<std::string_view>* kept) {
   kept->reset();
   std::string contents;
   if (!ReadFile(path, &contents)) return false;

@@ -71,8 +71,8 @@ class TIncludeSource {
   // `*storage`, or, for a text the source keeps anyway for longer than the
   // preprocessor lives, not at all: `*kept` is then that text. By default
   // ReadFile's string, handed to `*storage`.
-  virtual bool ReadText(const std::string& path, TReadBuffer* storage,
-                        std::optional<std::string_view>* kept);
+  virtual bool ReadFileText(const std::string& path, TReadBuffer* storage,
+                            std::optional<std::string_view>* kept);
   // The path to show the user for `path`.
   virtual std::string HostPath(const std::string& path) = 0;
 

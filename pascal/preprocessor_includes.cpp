@@ -62,7 +62,7 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
   }
   TReadBuffer storage;
   std::optional<std::string_view> kept;
-  if (!includes_->ReadText(path, &storage, &kept)) {
+  if (!includes_->ReadFileText(path, &storage, &kept)) {
     Warn(line, "include file cannot be read: " + std::string(name));
     return;
   }
