@@ -412,24 +412,41 @@ std::string TUnitFinder::LookUpInclude(const std::string& includer,
 
 bool TUnitFinder::ReadInclude(const std::string& path, std::string* contents,
                               TFileSystem::TStamp* stamp) {
+  TReadBuffer storage;
+  std::optional<std::string_view> kept;
+  if (!ReadIncludeText(path, &storage, &kept, stamp)) return false;
+  contents->assign(kept ? *kept : storage.text());
+  return true;
+}
+
+bool TUnitFinder::ReadIncludeText(const std::string& path, TReadBuffer* storage,
+                                  std::optional<std::string_view>* kept,
+                                  TFileSystem::TStamp* stamp) {
   // Small include files are read for unit after unit (a project's settings
-  // in every one of them): each is read from the file system once a walk.
-  // A large one is mostly included once, and a copy would cost as much as
-  // reading it again.
+  // in every one of them): each is read from the file system once a walk,
+  // and lent from here after. A large one is mostly included once, and a
+  // copy would cost as much as reading it again.
   constexpr size_t kKeptIncludeSize = 64 * 1024;
+  kept->reset();
   if (auto it = include_texts_.find(path); it != include_texts_.end()) {
-    *contents = it->second.text;
+    *kept = it->second.text.text();
     *stamp = it->second.stamp;
     return true;
   }
   *stamp = TFileSystem::TStamp();
-  if (fs_.ReadFileUpTo(path, kMaxSourceSize, stamp, contents) !=
+  if (fs_.ReadFileInto(path, kMaxSourceSize, stamp, storage) !=
       TFileSystem::TReadResult::kRead)
     return false;
   stamps_[path] = *stamp;
   read_stamps_[path] = *stamp;
-  if (contents->size() <= kKeptIncludeSize)
-    include_texts_.emplace(path, TKeptText{*contents, *stamp});
+  if (storage->size() <= kKeptIncludeSize) {
+    // The buffer itself is kept: its bytes stay where they are.
+    auto it =
+        include_texts_.emplace(path, TKeptText{std::move(*storage), *stamp})
+            .first;
+    storage->Clear();
+    *kept = it->second.text.text();
+  }
   return true;
 }
 

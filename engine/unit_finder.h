@@ -36,6 +36,7 @@
 #ifndef TARNWICK_ENGINE_UNIT_FINDER_H_
 #define TARNWICK_ENGINE_UNIT_FINDER_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +45,7 @@
 #include "engine/folder_index.h"
 #include "pascal/preprocessor.h"
 #include "platform/file_system.h"
+#include "platform/read_buffer.h"
 #include "project/project_config.h"
 
 namespace tarnwick {
@@ -153,6 +155,25 @@ class TUnitFinder : public TIncludeSource {
     TFileSystem::TStamp stamp;
     return ReadInclude(path, contents, &stamp);
   }
+  // ReadInclude with no copy: a text kept for the walk is lent in `*kept`,
+  // valid while the finder lives; any other is read into `*storage`.
+  bool ReadIncludeText(const std::string& path, TReadBuffer* storage,
+                       std::optional<std::string_view>* kept,
+                       TFileSystem::TStamp* stamp);
+  bool ReadFileText(const std::string& path, TReadBuffer* storage,
+                    std::optional<std::string_view>* kept) override {
+    TFileSystem::TStamp stamp;
+    return ReadIncludeText(path, storage, kept, &stamp);
+  }
+  // The buffer unit files are read into, one after the other, kept for the
+  // walk; nullptr while it is lent (a unit read while another one is).
+  // Whoever takes it gives it back with ReturnUnitBuffer.
+  TReadBuffer* TakeUnitBuffer() {
+    if (unit_buffer_lent_) return nullptr;
+    unit_buffer_lent_ = true;
+    return &unit_buffer_;
+  }
+  void ReturnUnitBuffer() { unit_buffer_lent_ = false; }
   // The stamp the file had when ReadInclude first read it; false when it
   // has not read it.
   bool ReadStamp(const std::string& path, TFileSystem::TStamp* stamp) const;
@@ -219,10 +240,13 @@ class TUnitFinder : public TIncludeSource {
   std::vector<std::string> local_include_path_;
   std::unordered_map<std::string, std::string> host_folders_;
   struct TKeptText {
-    std::string text;
+    TReadBuffer text;
     TFileSystem::TStamp stamp;
   };
+  // Node-based, so a text lent stays where it is as the map grows.
   std::unordered_map<std::string, TKeptText> include_texts_;
+  TReadBuffer unit_buffer_;
+  bool unit_buffer_lent_ = false;
   TLookupMemo memo_;
   // By path: the stamp, or a size of -1 for no such file.
   std::unordered_map<std::string, TFileSystem::TStamp> stamps_;

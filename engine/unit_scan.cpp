@@ -4,6 +4,8 @@
 #include <cerrno>
 
 #include "engine/source_limits.h"
+#include "platform/read_buffer.h"
+#include "platform/scope_exit.h"
 
 namespace tarnwick {
 
@@ -26,6 +28,13 @@ class TRecordingSource : public TIncludeSource {
   bool ReadFile(const std::string& path, std::string* contents) override {
     TFileSystem::TStamp stamp;
     if (!finder_.ReadInclude(path, contents, &stamp)) return false;
+    scan_->files.emplace_back(path, stamp);
+    return true;
+  }
+  bool ReadFileText(const std::string& path, TReadBuffer* storage,
+                    std::optional<std::string_view>* kept) override {
+    TFileSystem::TStamp stamp;
+    if (!finder_.ReadIncludeText(path, storage, kept, &stamp)) return false;
     scan_->files.emplace_back(path, stamp);
     return true;
   }
@@ -59,55 +68,79 @@ class TRecordingSource : public TIncludeSource {
   size_t local_include_paths_ = 0;
 };
 
+// Reads the unit through `reader` (made for its text, reading through
+// `source`) into `*scan`.
+void ReadUnit(TPreprocessor& reader, const TFileSystem::TStamp& stamp,
+              const TScanTextHook* hook, TUnitScan* scan) {
+  const bool non_code = hook != nullptr && hook->non_code;
+  reader.AllowSkimming(!non_code);
+  scan->clauses = ReadUsesClauses(reader);
+  // The rest is read for its faults and its skipped code.
+  reader.ReadToEnd();
+  scan->outside_text = reader.ComparedOutsideText();
+  if (non_code) {
+    scan->has_non_code = true;
+    scan->non_code = reader.NonCodeRanges();
+  }
+  if (hook != nullptr && hook->on_text) {
+    hook->on_text(reader.UnitText(), stamp,
+                  non_code ? &scan->non_code : nullptr);
+  }
+}
+
+// The scan's start, and the sink its warnings go to.
+TUnitScan StartScan(const std::string& path, const TFileSystem::TStamp& stamp) {
+  TUnitScan scan;
+  scan.path = path;
+  scan.read = true;
+  scan.files.emplace_back(path, stamp);
+  return scan;
+}
+
+TWarningSink ScanWarnings(TUnitScan* scan) {
+  return [scan](const std::string& host, int line, const std::string& text) {
+    scan->warnings.push_back({host, line, text});
+  };
+}
+
 }  // namespace
 
 TUnitScan ScanUnit(TUnitFinder& finder, const std::string& path,
                    const TDefines& global, const TDialect& dialect,
                    const TScanTextHook* hook) {
-  // The unit file itself is read directly: the finder keeps only include
-  // files, which many units read.
-  std::string contents;
+  // The unit file itself is read directly, into the walk's buffer for unit
+  // files: the finder keeps only include files, which many units read.
+  TReadBuffer* buffer = finder.TakeUnitBuffer();
+  TReadBuffer own;
+  TScopeExit give_back([&finder, buffer] {
+    if (buffer != nullptr) finder.ReturnUnitBuffer();
+  });
+  if (buffer == nullptr) buffer = &own;
   TFileSystem::TStamp stamp;
-  if (finder.file_system().ReadFileUpTo(path, kMaxSourceSize, &stamp,
-                                        &contents) !=
+  if (finder.file_system().ReadFileInto(path, kMaxSourceSize, &stamp, buffer) !=
       TFileSystem::TReadResult::kRead) {
     TUnitScan scan;
     scan.path = path;
     scan.read_error = errno;
     return scan;
   }
-  return ScanUnitText(finder, path, std::move(contents), stamp, global, dialect,
-                      hook);
+  TUnitScan scan = StartScan(path, stamp);
+  TRecordingSource source(finder, &scan);
+  TPreprocessor reader(path, TBorrowedText{buffer->text()}, global, dialect,
+                       &source, ScanWarnings(&scan));
+  ReadUnit(reader, stamp, hook, &scan);
+  return scan;
 }
 
 TUnitScan ScanUnitText(TUnitFinder& finder, const std::string& path,
                        std::string contents, const TFileSystem::TStamp& stamp,
                        const TDefines& global, const TDialect& dialect,
                        const TScanTextHook* hook) {
-  TUnitScan scan;
-  scan.path = path;
-  scan.read = true;
-  scan.files.emplace_back(path, stamp);
+  TUnitScan scan = StartScan(path, stamp);
   TRecordingSource source(finder, &scan);
-  TPreprocessor reader(
-      path, std::move(contents), global, dialect, &source,
-      [&scan](const std::string& host, int line, const std::string& text) {
-        scan.warnings.push_back({host, line, text});
-      });
-  const bool non_code = hook != nullptr && hook->non_code;
-  reader.AllowSkimming(!non_code);
-  scan.clauses = ReadUsesClauses(reader);
-  // The rest is read for its faults and its skipped code.
-  reader.ReadToEnd();
-  scan.outside_text = reader.ComparedOutsideText();
-  if (non_code) {
-    scan.has_non_code = true;
-    scan.non_code = reader.NonCodeRanges();
-  }
-  if (hook != nullptr && hook->on_text) {
-    hook->on_text(reader.UnitText(), stamp,
-                  non_code ? &scan.non_code : nullptr);
-  }
+  TPreprocessor reader(path, std::move(contents), global, dialect, &source,
+                       ScanWarnings(&scan));
+  ReadUnit(reader, stamp, hook, &scan);
   return scan;
 }
 

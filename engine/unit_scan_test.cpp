@@ -1,9 +1,15 @@
 #include "engine/unit_scan.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/exact_project.h"
 #include "engine/unit_walk.h"
+#include "platform/disk_file_system.h"
 #include "platform/mem_file_system.h"
 
 namespace tarnwick {
@@ -155,6 +161,91 @@ TEST(ScanUnit, IsNotKeptWhenTheClockOrTheEnvironmentDecidedACondition) {
     EXPECT_EQ(scan.outside_text, c.outside) << c.label;
     EXPECT_EQ(ScanStillHolds(finder, scan), !c.outside) << c.label;
   }
+}
+
+// Names of a clause, for comparing.
+std::string Names(const std::vector<TUsesEntry>& entries) {
+  std::string names;
+  for (const TUsesEntry& e : entries)
+    names += (names.empty() ? "" : " ") + e.name;
+  return names;
+}
+
+TEST(ScanUnit, ReadsUnitAfterUnitWithOneFinderAsEachAlone) {
+  // One finder reads every unit of a walk into the same buffer, and lends
+  // the small includes it keeps: no unit may see another's text, and a
+  // kept include is read again under each unit's own symbols.
+  const std::string padding = "{" + std::string(100000, 'x') + "}\n";
+  const std::string big_include =
+      "{$IFDEF SECOND}Second,{$ELSE}First,{$ENDIF}\n" + padding;
+  const std::string long_unit =
+      "unit L; interface uses A; implementation uses B; end.\n" + padding;
+  struct TFile {
+    std::string name;
+    std::string text;
+  };
+  const TFile files[] = {
+      {"L.pas", long_unit},
+      // The long unit cut before its implementation: a stale tail would
+      // add B.
+      {"S.pas", "unit S; interface uses A;"},
+      {"settings.inc", "{$IFDEF LOCAL}Local,{$ENDIF}"},
+      {"K1.pas", "unit K1; interface uses {$DEFINE LOCAL}{$I settings.inc} A;"},
+      {"K2.pas", "unit K2; interface uses {$I settings.inc} A;"},
+      {"big.inc", big_include},
+      {"G.pas",
+       "unit G; interface uses {$I big.inc} {$DEFINE SECOND}{$I big.inc} A;"},
+      {"E.pas", ""},
+      {"other.inc", "Other,"},
+      {"K3.pas", "unit K3; interface uses {$I other.inc} {$I other.inc} A;"},
+  };
+  struct Case {
+    const char* label;
+    const char* unit;
+    const char* interface_uses;
+    const char* implementation_uses;
+  };
+  const Case cases[] = {
+      {"a long unit", "L.pas", "A", "B"},
+      {"a shorter one after it", "S.pas", "A", ""},
+      {"a kept include with the unit's define", "K1.pas", "LOCAL A", ""},
+      {"the same include without it", "K2.pas", "A", ""},
+      {"a large include read twice", "G.pas", "FIRST SECOND A", ""},
+      {"an empty unit", "E.pas", "", ""},
+      {"a small include read, then lent within the same unit", "K3.pas",
+       "OTHER OTHER A", ""},
+      {"the long one again", "L.pas", "A", "B"},
+  };
+
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "tarnwick-scan-XXXXXX")
+          .string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path root = pattern;
+  std::filesystem::create_directory(root / "p");
+  TMemFileSystem mem;
+  for (const TFile& f : files) {
+    std::ofstream(root / "p" / f.name, std::ios::binary) << f.text;
+    mem.AddFile("D:\\p\\" + f.name, f.text);
+  }
+  TDiskFileSystem disk(TPathMapper({{'Z', "/"}, {'D', root.string()}}), "");
+  for (TFileSystem* fs :
+       {static_cast<TFileSystem*>(&disk), static_cast<TFileSystem*>(&mem)}) {
+    const std::string where = fs == &disk ? "disk, " : "memory, ";
+    TProjectConfig config;
+    TUnitFinder finder(*fs, config, "D:\\p", TLookupRules::kFreePascal);
+    TDefines none;
+    for (const Case& c : cases) {
+      const TUnitScan scan =
+          ScanUnit(finder, std::string("D:\\p\\") + c.unit, none, TDialect{});
+      ASSERT_TRUE(scan.read) << where << c.label;
+      EXPECT_EQ(Names(scan.clauses.interface_uses), c.interface_uses)
+          << where << c.label;
+      EXPECT_EQ(Names(scan.clauses.implementation_uses), c.implementation_uses)
+          << where << c.label;
+    }
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST(WalkProject, TakesScansFromTheCallerAndTellsProgress) {

@@ -30,7 +30,7 @@ void TDefines::Undefine(std::string_view name) {
     removed_.insert(std::move(key));
 }
 
-const std::string* TDefines::Find(const std::string& key,
+const std::string* TDefines::Find(std::string_view key,
                                   bool* empty_body) const {
   auto it = own_.symbols.find(key);
   if (it != own_.symbols.end()) {
@@ -45,25 +45,38 @@ const std::string* TDefines::Find(const std::string& key,
   return &it->second;
 }
 
+const std::string* TDefines::FindName(std::string_view name,
+                                      bool* empty_body) const {
+  // Names are short: upper-cased on the stack, a long one on the heap.
+  char buffer[64];
+  if (name.size() > sizeof buffer) return Find(UpperAscii(name), empty_body);
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return Find(std::string_view(buffer, name.size()), empty_body);
+}
+
 bool TDefines::IsDefined(std::string_view name) const {
   return Value(name) != nullptr;
 }
 
 const std::string* TDefines::Value(std::string_view name) const {
   bool empty_body = false;
-  return Find(UpperAscii(name), &empty_body);
+  return FindName(name, &empty_body);
 }
 
 const std::string* TDefines::Body(std::string_view name) const {
   bool empty_body = false;
-  const std::string* value = Find(UpperAscii(name), &empty_body);
+  const std::string* value = FindName(name, &empty_body);
   if (value == nullptr || (value->empty() && !empty_body)) return nullptr;
   return value;
 }
 
 std::map<std::string, std::string> TDefines::All() const {
-  if (!shared_) return own_.symbols;
-  std::map<std::string, std::string> all = shared_->symbols;
+  if (!shared_) return {own_.symbols.begin(), own_.symbols.end()};
+  std::map<std::string, std::string> all(shared_->symbols.begin(),
+                                         shared_->symbols.end());
   for (const std::string& name : removed_) all.erase(name);
   for (const auto& [name, value] : own_.symbols) all[name] = value;
   return all;
@@ -72,7 +85,8 @@ std::map<std::string, std::string> TDefines::All() const {
 void TDefines::Freeze() {
   if (own_.symbols.empty() && removed_.empty()) return;
   auto table = std::make_shared<TTable>();
-  table->symbols = All();
+  const std::map<std::string, std::string> all = All();
+  table->symbols.insert(all.begin(), all.end());
   for (const auto& [name, value] : table->symbols) {
     bool empty_body = false;
     Find(name, &empty_body);

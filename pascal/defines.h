@@ -14,11 +14,13 @@
 #ifndef TARNWICK_PASCAL_DEFINES_H_
 #define TARNWICK_PASCAL_DEFINES_H_
 
+#include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tarnwick {
 
@@ -43,17 +45,32 @@ class TDefines {
   void Freeze();
 
  private:
+  // Hashes a name by a view of it, so that a lookup (upper-cased into a
+  // buffer on the stack) needs no allocation.
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>()(name);
+    }
+  };
+  template <typename TValue>
+  using TNameMap =
+      std::unordered_map<std::string, TValue, THash, std::equal_to<>>;
+  using TNameSet = std::unordered_set<std::string, THash, std::equal_to<>>;
+  // Upper-case names.
   struct TTable {
-    std::map<std::string, std::string> symbols;
-    std::set<std::string> empty_bodies;  // macros whose body is ""
+    TNameMap<std::string> symbols;
+    TNameSet empty_bodies;  // macros whose body is ""
   };
   // The entry of the upper-cased `key`, or nullptr; `*empty_body` tells
   // whether its value is a macro's empty body.
-  const std::string* Find(const std::string& key, bool* empty_body) const;
+  const std::string* Find(std::string_view key, bool* empty_body) const;
+  // The same for `name` in any letter case.
+  const std::string* FindName(std::string_view name, bool* empty_body) const;
 
   std::shared_ptr<const TTable> shared_;  // frozen; null when none
   TTable own_;                            // this value's changes over it
-  std::set<std::string> removed_;         // shared names undefined here
+  TNameSet removed_;                      // shared names undefined here
 };
 
 }  // namespace tarnwick

@@ -19,8 +19,25 @@ namespace tarnwick {
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  char* p = out.data();
+  char* const end = p + out.size();
+  // Eight bytes at a time (paths are long): a byte of 'a'..'z' below 0x80
+  // gets its 0x20 bit cleared.
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  for (; end - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t low = word & kLow7;
+    const uint64_t from_a = low + kOnes * (0x80 - 'a');
+    const uint64_t past_z = low + kOnes * (0x80 - 'z' - 1);
+    const uint64_t lower = from_a & ~past_z & ~word & kHigh;
+    word ^= lower >> 2;
+    std::memcpy(p, &word, 8);
+  }
+  for (; p < end; ++p) {
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   }
   return out;
 }
@@ -48,12 +65,52 @@ inline int CountBits16(unsigned x) {
   return static_cast<int>((x + (x >> 8)) & 0x1Fu);
 }
 
+#ifdef TARNWICK_AVX2_SKIM
+// Asked once, before main: the hot loops then read a plain flag.
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+inline bool HaveAvx2() { return kHaveAvx2; }
+
+// The LFs of [*p, stop), thirty-two bytes at a time, on processors that have
+// AVX2: each LF adds one to its lane's byte counter, and the counters are
+// summed before any can overflow. Leaves `*p` where fewer than 32 bytes are
+// left.
+__attribute__((target("avx2"))) int CountLinesWide(const char** p,
+                                                   const char* stop) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const char* at = *p;
+  int lines = 0;
+  while (stop - at >= 32) {
+    const size_t blocks =
+        std::min<size_t>(255, static_cast<size_t>(stop - at) / 32);
+    __m256i counts = _mm256_setzero_si256();
+    for (size_t i = 0; i < blocks; ++i, at += 32) {
+      const __m256i chunk =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(chunk, lf));
+    }
+    const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
+    const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums),
+                                         _mm256_extracti128_si256(sums, 1));
+    lines +=
+        static_cast<int>(_mm_cvtsi128_si64(halves) +
+                         _mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+  }
+  *p = at;
+  return lines;
+}
+
+#endif
+
 }  // namespace
 
 int TLexer::LineAt(size_t pos) {
   const char* p = text_.data() + counted_;
   const char* stop = text_.data() + pos;
   int lines = 0;
+#ifdef TARNWICK_AVX2_SKIM
+  if (stop - p >= 64 && HaveAvx2()) lines += CountLinesWide(&p, stop);
+#endif
 #ifdef __SSE2__
   // Sixteen bytes at a time: each LF adds one to its lane's byte counter
   // (a match is all ones, minus one), and the counters are summed before
@@ -164,11 +221,6 @@ bool TLexer::CaretCharAt(size_t caret) const {
 #ifdef TARNWICK_AVX2_SKIM
 namespace {
 
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
-
 // The skimming test of SkipToSpecial, thirty-two bytes at a time on
 // processors that have AVX2 (chosen when the program runs): the first
 // position from `pos` on where a block holds a byte that may matter, or
@@ -237,10 +289,14 @@ void TLexer::SkipToSpecial() {
   const bool wide = size - pos_ >= 64 && HaveAvx2();
 #endif
   while (pos_ < size) {
+    // Where the wide scan stopped short of the end, it stopped at a byte
+    // to look at: the narrow one would only stop there again.
+    bool at_candidate = false;
 #ifdef TARNWICK_AVX2_SKIM
     if (wide) {
       pos_ =
           SkipPlainWide(data, pos_, size, word_lower, word_second, word_size);
+      at_candidate = size - pos_ >= 33;
     }
 #endif
 #ifdef __SSE2__
@@ -248,7 +304,7 @@ void TLexer::SkipToSpecial() {
     // that matter here. A "(" or "/" only matters before "*" or "/", and
     // the word only where its first two letters stand: code is full of
     // calls, divisions and those letters.
-    if (size - pos_ >= 17) {
+    if (!at_candidate && size - pos_ >= 17) {
       const __m128i chunk =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos_));
       const __m128i after =

@@ -284,5 +284,39 @@ TEST(KeywordTest, WordsAreKeywordsInTheirModes) {
     EXPECT_EQ(IsKeyword(c.word, c.modes), c.keyword) << c.label;
 }
 
+// UpperAscii takes eight bytes at a time: every byte next to the letters'
+// edges, at every place in and after the blocks, changes as one alone.
+TEST(LexerTest, UpperAsciiChangesOnlyAsciiLetters) {
+  struct Case {
+    const char* label;
+    char byte;
+    char want;
+  };
+  const Case cases[] = {
+      {"before a", '`', '`'},
+      {"a", 'a', 'A'},
+      {"z", 'z', 'Z'},
+      {"after z", '{', '{'},
+      {"capital", 'Q', 'Q'},
+      {"before A", '@', '@'},
+      {"8-bit a", '\xE1', '\xE1'},
+      {"8-bit z", '\xFA', '\xFA'},
+      {"top byte", '\xFF', '\xFF'},
+      {"NUL", '\0', '\0'},
+  };
+  for (const Case& c : cases) {
+    for (size_t size = 1; size <= 20; ++size) {
+      for (size_t at = 0; at < size; ++at) {
+        std::string text(size, 'k');
+        text[at] = c.byte;
+        std::string want(size, 'K');
+        want[at] = c.want;
+        EXPECT_EQ(UpperAscii(text), want)
+            << c.label << " at " << at << " of " << size;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -26,24 +26,47 @@ TPreprocessor::TPreprocessor(std::string path, std::string contents,
       dialect_(dialect),
       includes_(includes),
       warn_(std::move(warn)) {
-  PushFile(std::move(path), std::move(contents), 0);
+  TReadBuffer storage;
+  storage.Adopt(std::move(contents));
+  PushFile(std::move(path), std::move(storage), false, {}, 0);
+}
+
+TPreprocessor::TPreprocessor(std::string path, TBorrowedText contents,
+                             const TDefines& global, const TDialect& dialect,
+                             TIncludeSource* includes, TWarningSink warn)
+    : defines_(global),
+      dialect_(dialect),
+      includes_(includes),
+      warn_(std::move(warn)) {
+  PushFile(std::move(path), TReadBuffer(), true, contents.text, 0);
+}
+
+bool TIncludeSource::ReadFileText(const std::string& path, TReadBuffer* storage,
+                                  std::optional<std::string_view>* kept) {
+  kept->reset();
+  std::string contents;
+  if (!ReadFile(path, &contents)) return false;
+  storage->Adopt(std::move(contents));
+  return true;
 }
 
 TPreprocessor::~TPreprocessor() = default;
 
-void TPreprocessor::PushFile(std::string path, std::string contents, int line) {
+void TPreprocessor::PushFile(std::string path, TReadBuffer storage, bool borrow,
+                             std::string_view borrowed, int line) {
+  const std::string_view contents = borrow ? borrowed : storage.text();
   if (file_depth_ > 0 && dialect_.free_pascal && !utf8_ &&
-      !context_.InGlobalPart() && contents.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+      !context_.InGlobalPart() && contents.substr(0, 3) == "\xEF\xBB\xBF") {
     Warn(line,
          "include file starts with a UTF-8 byte order mark but the unit is "
          "not UTF-8: fpc 3.2.2 stops here");
   }
-  std::string host = includes_->HostPath(path);
+  hosts_.push_back(includes_->HostPath(path));
   open_files_.insert(UpperAscii(path));
   // fpc reads a file only up to a Ctrl-Z, an end-of-file mark of old.
-  frames_.push_back(std::make_unique<TFrame>(std::move(path), std::move(host),
-                                             std::move(contents),
-                                             dialect_.free_pascal));
+  frames_.push_back(std::make_unique<TFrame>(std::move(path), &hosts_.back(),
+                                             std::move(storage), borrow,
+                                             borrowed, dialect_.free_pascal));
   ++file_depth_;
   frames_.back()->serial = files_opened_++;
   TLexer& lexer = frames_.back()->lexer;
@@ -55,8 +78,11 @@ void TPreprocessor::PushFile(std::string path, std::string contents, int line) {
 
 void TPreprocessor::PushMacro(const TToken& use, std::string body) {
   const TFrame& below = *frames_.back();
-  frames_.push_back(std::make_unique<TFrame>(below.path, below.host_path,
-                                             std::move(body), false));
+  TReadBuffer storage;
+  storage.Adopt(std::move(body));
+  frames_.push_back(std::make_unique<TFrame>(below.path, &below.host_path,
+                                             std::move(storage), false,
+                                             std::string_view(), false));
   TFrame& frame = *frames_.back();
   frame.macro = true;
   frame.use_begin = use.begin;
@@ -200,14 +226,15 @@ TToken TPreprocessor::Next() {
     frame.lexer.SetSkimWord(active && skim_code ? skim_word_
                                                 : std::string_view());
     frame.lexer.SetCaretStrings(active, dialect_.modeswitches);
-    frame.lexer.SetCaretChar(context_.CaretIsChar());
+    // A skimming lexer never starts a token at a caret: no need to ask.
+    frame.lexer.SetCaretChar(!skim && context_.CaretIsChar());
     if (skim && active) {
       // Skimmed code is not followed token by token.
       last_string_known_ = false;
       context_.EndGlobalPart();
     }
     TToken token = frame.lexer.Next();
-    DrainIssues();
+    if (!frame.lexer.Issues().empty()) DrainIssues();
     const bool in_unit = frames_.size() == 1;
     if (token.kind == TTokenKind::kEnd) {
       if (!Active() && skipped_frame_ == frames_.size()) {
@@ -222,7 +249,7 @@ TToken TPreprocessor::Next() {
         // Past a Ctrl-Z the text is not read.
         AddNonCode(token.end, frames_.front()->contents.size());
         for (const TBranch& c : conditions_) {
-          if (warn_) warn_(c.host_path, c.line, "$IF without $ENDIF");
+          if (warn_) warn_(*c.host_path, c.line, "$IF without $ENDIF");
         }
         conditions_.clear();
         done_ = true;

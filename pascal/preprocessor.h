@@ -20,9 +20,11 @@
 #ifndef TARNWICK_PASCAL_PREPROCESSOR_H_
 #define TARNWICK_PASCAL_PREPROCESSOR_H_
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -33,6 +35,7 @@
 #include "pascal/defines.h"
 #include "pascal/dialect.h"
 #include "pascal/lexer.h"
+#include "platform/read_buffer.h"
 #include "platform/warning_sink.h"
 
 namespace tarnwick {
@@ -49,6 +52,11 @@ struct TIncludeDirective {
   bool operator==(const TIncludeDirective&) const = default;
 };
 
+// A text lent to a TPreprocessor, which reads it in place.
+struct TBorrowedText {
+  std::string_view text;
+};
+
 // Where included files come from.
 class TIncludeSource {
  public:
@@ -59,6 +67,12 @@ class TIncludeSource {
                                   std::string_view name) = 0;
   // Reads the file; false when it cannot be read.
   virtual bool ReadFile(const std::string& path, std::string* contents) = 0;
+  // Reads the file as ReadFile does, with no copy where it can: into
+  // `*storage`, or, for a text the source keeps anyway for longer than the
+  // preprocessor lives, not at all: `*kept` is then that text. By default
+  // ReadFile's string, handed to `*storage`.
+  virtual bool ReadFileText(const std::string& path, TReadBuffer* storage,
+                            std::optional<std::string_view>* kept);
   // The path to show the user for `path`.
   virtual std::string HostPath(const std::string& path) = 0;
 
@@ -110,6 +124,11 @@ class TPreprocessor {
   TPreprocessor(std::string path, std::string contents, const TDefines& global,
                 const TDialect& dialect, TIncludeSource* includes,
                 TWarningSink warn);
+  // The same for a text the caller keeps, unchanged, for as long as the
+  // preprocessor lives: it is read where it is, with no copy.
+  TPreprocessor(std::string path, TBorrowedText contents,
+                const TDefines& global, const TDialect& dialect,
+                TIncludeSource* includes, TWarningSink warn);
   // Virtual: a reader may keep what it reads through beside it.
   virtual ~TPreprocessor();
   TPreprocessor(const TPreprocessor&) = delete;
@@ -219,7 +238,7 @@ class TPreprocessor {
     bool taken;
     bool active;
     int line;
-    std::string host_path;
+    const std::string* host_path;  // in hosts_
     TBranchKind kind;
   };
 
@@ -227,7 +246,9 @@ class TPreprocessor {
     return conditions_.empty() || conditions_.back().active;
   }
   // `line`: the including directive's, for a warning.
-  void PushFile(std::string path, std::string contents, int line);
+  // The file's text is `storage`'s, or, with `borrow`, `borrowed`.
+  void PushFile(std::string path, TReadBuffer storage, bool borrow,
+                std::string_view borrowed, int line);
   void PushMacro(const TToken& use, std::string body);
   void PopFrame();
   void Directive(const TToken& token);
@@ -253,6 +274,9 @@ class TPreprocessor {
   TDialect dialect_;
   TIncludeSource* includes_;
   TWarningSink warn_;
+  // The host path of each file read, for its frames and its conditionals'
+  // warnings: one copy a reading. A deque keeps each where it is.
+  std::deque<std::string> hosts_;
   std::vector<std::unique_ptr<TFrame>> frames_;
   int file_depth_ = 0;    // frames that are files, not macro bodies
   int files_opened_ = 0;  // readings of files so far

@@ -50,7 +50,7 @@ bool TPreprocessor::Conditional(TDirective id, std::string_view written,
               true,
               false,
               line,
-              frames_.back()->host_path,
+              &frames_.back()->host_path,
               id == TDir::kIf ? TBranchKind::kIf : TBranchKind::kIfdef};
     if (was_active) {
       bool value = false;
@@ -120,22 +120,25 @@ bool TPreprocessor::Conditional(TDirective id, std::string_view written,
 bool TPreprocessor::Evaluate(const std::string& directive,
                              std::string_view argument, const TToken& token) {
   const int line = LineOf(token);
-  const std::string shown(argument);
   if (!dialect_.free_pascal) {
     const TCondition v = EvaluateCondition(argument, defines_);
     if (v == TCondition::kUnknown) {
       Warn(line, directive +
                      " expression cannot be evaluated, taken as "
                      "false: " +
-                     shown);
+                     std::string(argument));
     }
     return v == TCondition::kTrue;
   }
-  std::string text(argument);
   // fpc reads on to the closing brace: in a (*$IF*) comment it meets the
   // "*)" as part of the expression.
+  std::string with_close;
+  std::string_view text = argument;
   const std::string_view file = frames_.back()->lexer.text();
-  if (token.begin < file.size() && file[token.begin] == '(') text += "*)";
+  if (token.begin < file.size() && file[token.begin] == '(') {
+    with_close = std::string(argument) + "*)";
+    text = with_close;
+  }
   TFpcConditionContext context;
   context.defines = &defines_;
   context.dialect = &dialect_;
@@ -146,12 +149,12 @@ bool TPreprocessor::Evaluate(const std::string& directive,
     Warn(line, directive + " expression: fpc 3.2.2 reports \"" + r.error +
                    "\" and takes it as " +
                    (r.value == TCondition::kTrue ? "true" : "false") + ": " +
-                   shown);
+                   std::string(argument));
   } else if (r.value == TCondition::kUnknown) {
     Warn(line, directive +
                    " expression cannot be evaluated, taken as "
                    "false: " +
-                   shown);
+                   std::string(argument));
   }
   if (r.compared_strings) {
     if (last_string_outside_) compared_outside_text_ = true;
@@ -159,7 +162,7 @@ bool TPreprocessor::Evaluate(const std::string& directive,
                    " compares strings as fpc 3.2.2 does: a quoted string "
                    "there stands for the last string constant before the "
                    "directive, and a macro's value is upper-cased: " +
-                   shown);
+                   std::string(argument));
   }
   return r.value == TCondition::kTrue;
 }

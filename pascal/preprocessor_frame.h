@@ -9,22 +9,29 @@
 
 #include "pascal/lexer.h"
 #include "pascal/preprocessor.h"
+#include "platform/read_buffer.h"
 
 namespace tarnwick {
 
 struct TPreprocessor::TFrame {
-  TFrame(std::string p, std::string h, std::string c, bool ctrl_z_ends)
+  // The text is `storage`'s, or, with `borrow`, `borrowed`: a text that
+  // whoever gave it keeps for longer than the frame.
+  TFrame(std::string p, const std::string* h, TReadBuffer s, bool borrow,
+         std::string_view borrowed, bool ctrl_z_ends)
       : path(std::move(p)),
-        host_path(std::move(h)),
-        contents(std::move(c)),
-        lexer(std::string_view(contents).substr(
+        host_path(*h),
+        storage(std::move(s)),
+        contents(borrow ? borrowed : storage.text()),
+        lexer(contents.substr(
             0, ctrl_z_ends ? contents.find('\x1a') : std::string_view::npos)) {}
   std::string path;
-  std::string host_path;
-  std::string contents;
-  TLexer lexer;              // reads `contents`, so a frame never moves
-  size_t directive_end = 0;  // of the directive that included the file
-  int serial = 0;            // a file's: which reading of a file this is
+  // The preprocessor's copy, kept while it lives.
+  const std::string& host_path;
+  TReadBuffer storage;
+  std::string_view contents;  // the whole text, past a Ctrl-Z too
+  TLexer lexer;               // reads `contents`, so a frame never moves
+  size_t directive_end = 0;   // of the directive that included the file
+  int serial = 0;             // a file's: which reading of a file this is
   // A macro's body: where the macro's name stood in the file below.
   bool macro = false;
   size_t use_begin = 0;

@@ -43,7 +43,8 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
     Warn(line, "include file not found: " + std::string(name));
     return;
   }
-  if (open_files_.count(UpperAscii(path)) != 0) {
+  std::string upper = UpperAscii(path);
+  if (open_files_.count(upper) != 0) {
     Warn(line, "include file includes itself: " + std::string(name));
     return;
   }
@@ -51,7 +52,7 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
   // level. Each file is read once for free, as the tree on disk is that
   // large anyway; past this many repeated reads the unit's other includes
   // are skipped, once said, so no tree costs more than its files and this.
-  if (!read_files_.insert(UpperAscii(path)).second &&
+  if (!read_files_.insert(std::move(upper)).second &&
       ++repeated_includes_ > kMaxRepeatedIncludes) {
     Warn(line, "include files read again more than " +
                    std::to_string(kMaxRepeatedIncludes) +
@@ -59,12 +60,14 @@ void TPreprocessor::Include(const TToken& token, std::string_view argument) {
                    std::string(name));
     return;
   }
-  std::string contents;
-  if (!includes_->ReadFile(path, &contents)) {
+  TReadBuffer storage;
+  std::optional<std::string_view> kept;
+  if (!includes_->ReadFileText(path, &storage, &kept)) {
     Warn(line, "include file cannot be read: " + std::string(name));
     return;
   }
-  PushFile(std::move(path), std::move(contents), line);
+  PushFile(std::move(path), std::move(storage), kept.has_value(),
+           kept.value_or(std::string_view()), line);
   frames_.back()->directive_end = token.end;
 }
 

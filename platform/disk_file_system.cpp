@@ -20,6 +20,7 @@
 #include "platform/dir_cache.h"
 #include "platform/errors.h"
 #include "platform/progress.h"
+#include "platform/read_buffer.h"
 
 namespace tarnwick {
 
@@ -275,27 +276,33 @@ TWriteResult ReplaceFile(const std::string& target, std::string_view contents,
 
 // The whole of an open regular file; false on a read error.
 // Reads at most `max_size` bytes: a file longer than that (one that grew
-// since fstat gave `size`) fails with EFBIG.
-bool ReadAll(int fd, off_t size, int64_t max_size, std::string* contents) {
+// since fstat gave `size`) fails with EFBIG. `to` is where the bytes go:
+// to.Room(n, keep) gives room for n bytes with the first `keep` read kept,
+// and to.SetSize(n) ends with the n bytes read.
+template <typename TTarget>
+bool ReadAll(int fd, off_t size, int64_t max_size, TTarget& to) {
   const size_t most = static_cast<size_t>(max_size) + 1;
   // One byte more than expected, so that the usual read ends short at the
   // end of the file and needs no second call to see it.
-  contents->resize(std::min(static_cast<size_t>(size) + 1, most));
+  size_t room = std::min(static_cast<size_t>(size) + 1, most);
+  char* data = to.Room(room, 0);
   size_t got = 0;
   for (;;) {
     if (got == most) {
       errno = EFBIG;
       return false;
     }
-    if (got == contents->size())
-      contents->resize(std::min(contents->size() * 2, most));
-    ssize_t n = read(fd, contents->data() + got, contents->size() - got);
+    if (got == room) {
+      room = std::min(room * 2, most);
+      data = to.Room(room, got);
+    }
+    ssize_t n = read(fd, data + got, room - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     got += static_cast<size_t>(n);
-    bool short_read = got < contents->size();
+    bool short_read = got < room;
     // Files of /proc report size 0 and deliver short reads: only trust a
     // short read at the size fstat gave.
     if (n == 0 ||
@@ -303,9 +310,28 @@ bool ReadAll(int fd, off_t size, int64_t max_size, std::string* contents) {
       break;
     }
   }
-  contents->resize(got);
+  to.SetSize(got);
   return true;
 }
+
+// A string as ReadAll's target: what ReadFileIfChanged's callers get.
+struct TStringTarget {
+  std::string* contents;
+  char* Room(size_t n, size_t /*keep*/) {
+    contents->resize(n);
+    return contents->data();
+  }
+  void SetSize(size_t n) { contents->resize(n); }
+  void Clear() { contents->clear(); }
+};
+
+// A reused buffer as ReadAll's target: nothing zero-filled.
+struct TBufferTarget {
+  TReadBuffer* buffer;
+  char* Room(size_t n, size_t keep) { return buffer->Reserve(n, keep); }
+  void SetSize(size_t n) { buffer->SetSize(n); }
+  void Clear() { buffer->Clear(); }
+};
 
 }  // namespace
 
@@ -486,13 +512,22 @@ class TDiskFileSystem::Impl {
                                              TFileSystem::TStamp* stamp,
                                              std::string* contents,
                                              int64_t max_size = INT64_MAX - 1) {
+    TStringTarget target{contents};
+    return ReadInto(windows_path, stamp, max_size, target);
+  }
+
+  // ReadFileIfChanged into any of ReadAll's targets.
+  template <typename TTarget>
+  TFileSystem::TReadResult ReadInto(std::string_view windows_path,
+                                    TFileSystem::TStamp* stamp,
+                                    int64_t max_size, TTarget& contents) {
     using TReadResult = TFileSystem::TReadResult;
     // A failure leaves errno telling why, for the messages of the tool.
     errno = 0;
     int fd = OpenForReading(windows_path);
     if (fd < 0) {
       if (errno == 0) errno = ENOENT;
-      contents->clear();
+      contents.Clear();
       return TReadResult::kFailed;
     }
     struct stat st;
@@ -517,7 +552,7 @@ class TDiskFileSystem::Impl {
     }
     close(fd);
     if (result == TReadResult::kFailed) {
-      contents->clear();
+      contents.Clear();
       errno = error != 0 ? error : EIO;
     }
     return result;
@@ -804,6 +839,14 @@ TFileSystem::TReadResult TDiskFileSystem::ReadFileUpTo(
     std::string* contents) {
   return impl_->ReadFileIfChanged(windows_path, stamp, contents,
                                   std::max<int64_t>(max_size, 0));
+}
+
+TFileSystem::TReadResult TDiskFileSystem::ReadFileInto(
+    std::string_view windows_path, int64_t max_size, TStamp* stamp,
+    TReadBuffer* buffer) {
+  TBufferTarget target{buffer};
+  return impl_->ReadInto(windows_path, stamp, std::max<int64_t>(max_size, 0),
+                         target);
 }
 
 std::string TDiskFileSystem::RealPath(std::string_view windows_path) {

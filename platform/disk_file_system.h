@@ -38,6 +38,8 @@ class TDiskFileSystem : public TFileSystem {
                                 std::string* contents) override;
   TReadResult ReadFileUpTo(std::string_view windows_path, int64_t max_size,
                            TStamp* stamp, std::string* contents) override;
+  TReadResult ReadFileInto(std::string_view windows_path, int64_t max_size,
+                           TStamp* stamp, TReadBuffer* buffer) override;
   bool StampOf(std::string_view windows_path, TStamp* stamp) override;
   bool FolderStampOf(std::string_view windows_path, TStamp* stamp) override;
   void WillRead(std::string_view windows_path) override;

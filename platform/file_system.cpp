@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/disk_file_system.h"
+#include "platform/read_buffer.h"
 
 namespace tarnwick {
 
@@ -35,6 +36,20 @@ TFileSystem::TReadResult TFileSystem::ReadFileUpTo(
     contents->clear();
     errno = EFBIG;
     return TReadResult::kFailed;
+  }
+  return result;
+}
+
+TFileSystem::TReadResult TFileSystem::ReadFileInto(
+    std::string_view windows_path, int64_t max_size, TStamp* stamp,
+    TReadBuffer* buffer) {
+  std::string contents;
+  const TReadResult result =
+      ReadFileUpTo(windows_path, max_size, stamp, &contents);
+  if (result == TReadResult::kRead) {
+    buffer->Adopt(std::move(contents));
+  } else if (result == TReadResult::kFailed) {
+    buffer->Clear();
   }
   return result;
 }

@@ -20,6 +20,8 @@
 
 namespace tarnwick {
 
+class TReadBuffer;
+
 // One consistent look at the file system for a burst of existence tests,
 // such as trying every candidate of one unit name. Changes made on disk are
 // noticed from the next probe on. Owned by the caller; must not outlive the
@@ -100,6 +102,15 @@ class TFileSystem {
   virtual TReadResult ReadFileUpTo(std::string_view windows_path,
                                    int64_t max_size, TStamp* stamp,
                                    std::string* contents);
+
+  // ReadFileUpTo into `*buffer`, which a file system that reads from disk
+  // fills without clearing it first: one buffer kept for file after file
+  // costs no zero-filling and no fresh pages. After kFailed the buffer
+  // holds no text. This default reads with ReadFileUpTo and hands the
+  // string over.
+  virtual TReadResult ReadFileInto(std::string_view windows_path,
+                                   int64_t max_size, TStamp* stamp,
+                                   TReadBuffer* buffer);
 
   // The stamp a read of the file would give now, into `*stamp`, found
   // without opening or reading the file: what a cache checks before it

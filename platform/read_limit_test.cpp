@@ -1,9 +1,11 @@
-// ReadFileUpTo: a file above the limit is refused with EFBIG before it is
-// read, on disk and in memory alike; one at the limit is read whole.
+// ReadFileUpTo and ReadFileInto: a file above the limit is refused with
+// EFBIG before it is read, on disk and in memory alike; one at the limit
+// is read whole.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "platform/disk_file_system.h"
 #include "platform/mem_file_system.h"
+#include "platform/read_buffer.h"
 
 namespace tarnwick {
 namespace {
@@ -53,6 +56,20 @@ TEST(ReadLimit, AFileAboveTheLimitIsRefusedUnread) {
       EXPECT_EQ(got, c.want) << where << c.label;
       EXPECT_EQ(contents, c.contents) << where << c.label;
       EXPECT_EQ(c.error != 0 ? error : 0, c.error) << where << c.label;
+
+      // The same into a buffer that held a longer text before.
+      TReadBuffer buffer;
+      std::memcpy(buffer.Reserve(64), std::string(64, 'x').data(), 64);
+      buffer.SetSize(64);
+      stamp = TFileSystem::TStamp();
+      errno = 0;
+      const TReadResult into =
+          system->ReadFileInto("D:\\ten.txt", c.limit, &stamp, &buffer);
+      const int into_error = errno;
+      EXPECT_EQ(into, c.want) << where << "into, " << c.label;
+      EXPECT_EQ(buffer.text(), c.contents) << where << "into, " << c.label;
+      EXPECT_EQ(c.error != 0 ? into_error : 0, c.error)
+          << where << "into, " << c.label;
     }
   }
   fs::remove_all(root);
