@@ -6,7 +6,8 @@
 // It may also hold a std::string handed to it (Adopt), so that a reader
 // that has its text as a string already needs no copy. Owns its bytes;
 // text() is valid until the next Reserve, Adopt or Clear, or its end.
-// Moving it moves the bytes, which stay where they were.
+// Moving it moves the bytes; the bytes of a read stay where they were,
+// while an adopted string's may not (a short one lives inside the string).
 #ifndef TARNWICK_PLATFORM_READ_BUFFER_H_
 #define TARNWICK_PLATFORM_READ_BUFFER_H_
 
