@@ -29,14 +29,7 @@ uint64_t HashOf(uint32_t run) {
 
 // The first byte beyond ASCII at or after `from`, or the text's size.
 size_t NextHighByte(std::string_view text, size_t from) {
-  size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (word & 0x8080808080808080ull) break;
-  }
-  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-  return i;
+  return from + AsciiPrefixLength(text.substr(from));
 }
 
 // Bit `hash` of a set of `bits` bits (a power of two).
@@ -126,13 +119,12 @@ TGramProbe::TGramProbe(std::string_view find) {
   uint32_t run = 0;
   size_t length = 0;
   for (char ch : find) {
-    auto c = static_cast<unsigned char>(ch);
+    const auto c = static_cast<unsigned char>(ch);
     if (c >= 0x80 || c == '\n' || c == '\r') {
       length = 0;
       continue;
     }
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-    run = ((run << 8) | c) & 0xFFFFFF;
+    run = ((run << 8) | kUpper[c]) & 0xFFFFFF;
     if (++length >= 3) hashes_.push_back(HashOf(run));
   }
 }

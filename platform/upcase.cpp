@@ -204,6 +204,11 @@ void UpperCaseInPlace(char* data, size_t n) {
   }
 }
 
+size_t AsciiPrefixLength(std::string_view text) {
+  return SkipAscii(reinterpret_cast<const unsigned char*>(text.data()),
+                   text.size());
+}
+
 int CompareText(std::string_view a, std::string_view b) {
   size_t common = std::min(a.size(), b.size());
   size_t i = 0;

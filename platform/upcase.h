@@ -16,6 +16,9 @@ namespace tarnwick {
 
 bool IsValidUtf8(std::string_view text);
 
+// How many bytes `text` starts with that are ASCII (below 0x80).
+size_t AsciiPrefixLength(std::string_view text);
+
 // Upper-cases `text` in place; its length never changes.
 void UpperCaseInPlace(char* data, size_t size);
 inline void UpperCaseInPlace(std::string& text) {
