@@ -152,27 +152,32 @@ TUnitScan TScanCache::KeepFresh(TUnitScan scan) {
 
 TUnitScan TScanCache::Fresh(const TScanRequest& request) {
   ++scanned_;
-  if (!WantsGrams(request.hook)) {
-    return KeepFresh(ScanUnit(request.finder, request.path, request.global,
-                              request.dialect, &request.hook));
-  }
+  return KeepFresh(ScanWithGrams(request.hook, [&](const TScanTextHook* hook) {
+    return ScanUnit(request.finder, request.path, request.global,
+                    request.dialect, hook);
+  }));
+}
+
+TUnitScan TScanCache::ScanWithGrams(
+    const TScanTextHook& hook,
+    const std::function<TUnitScan(const TScanTextHook*)>& scan) {
+  if (!WantsGrams(hook)) return scan(&hook);
   // The text is summed up on its way to the search.
   std::string grams;
   TFileSystem::TStamp grams_stamp;
-  TScanTextHook hook = request.hook;
-  hook.on_text = [&](std::string_view text, const TFileSystem::TStamp& stamp,
-                     const std::vector<std::pair<size_t, size_t>>* non_code) {
+  TScanTextHook summing = hook;
+  summing.on_text = [&](std::string_view text, const TFileSystem::TStamp& stamp,
+                        const std::vector<std::pair<size_t, size_t>>* ranges) {
     grams = TextGramsOf(text);
     grams_stamp = stamp;
-    if (request.hook.on_text) request.hook.on_text(text, stamp, non_code);
+    if (hook.on_text) hook.on_text(text, stamp, ranges);
   };
-  TUnitScan scan = ScanUnit(request.finder, request.path, request.global,
-                            request.dialect, &hook);
-  if (!grams.empty() && !scan.files.empty() &&
-      scan.files[0].second == grams_stamp) {
-    scan.grams = std::move(grams);
+  TUnitScan made = scan(&summing);
+  if (!grams.empty() && !made.files.empty() &&
+      made.files[0].second == grams_stamp) {
+    made.grams = std::move(grams);
   }
-  return KeepFresh(std::move(scan));
+  return made;
 }
 
 bool TScanCache::WantsGrams(const TScanTextHook& hook) const {
@@ -226,13 +231,10 @@ TUnitScan TScanCache::Scan(const TScanRequest& request) {
       ++scanned_;
       changed_ = true;
       request.finder.StartUnit(request.path);
-      std::string grams = WantsGrams(hook) ? TextGramsOf(text) : "";
-      TUnitScan scan =
-          ScanUnitText(request.finder, request.path, std::move(text), stamp,
-                       request.global, request.dialect, &hook);
-      if (!scan.files.empty() && scan.files[0].second == stamp)
-        scan.grams = std::move(grams);
-      return KeepFresh(std::move(scan));
+      return KeepFresh(ScanWithGrams(hook, [&](const TScanTextHook* with) {
+        return ScanUnitText(request.finder, request.path, std::move(text),
+                            stamp, request.global, request.dialect, with);
+      }));
     }
   }
   changed_ = true;

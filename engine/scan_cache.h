@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -86,6 +87,11 @@ class TScanCache {
   // Whether scans made for `hook` keep their text's grams: for a search,
   // when there is a file to keep them in.
   bool WantsGrams(const TScanTextHook& hook) const;
+  // The scan `scan` makes with `hook` (or one that also sums up the text
+  // it reads), with the text's grams when WantsGrams.
+  TUnitScan ScanWithGrams(
+      const TScanTextHook& hook,
+      const std::function<TUnitScan(const TScanTextHook*)>& scan);
 
   TFileSystem& fs_;
   std::string folder_;
