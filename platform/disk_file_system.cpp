@@ -448,15 +448,11 @@ class TDiskFileSystem::Impl {
       // The name as written, when a file is so spelled, is the one meant
       // (an exact match wins at every level): no folder on the way needs
       // listing for it. System folders hold thousands of names.
-      std::string host = *root;
-      for (size_t start = 3; start <= text.size();) {
-        const size_t end = std::min(text.find('\\', start), text.size());
-        host = JoinHostPath(host,
-                            std::string_view(text).substr(start, end - start));
-        start = end + 1;
-      }
       struct stat st;
-      if (stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+      if (TidyLexicalHostPath(text, &lexical_) &&
+          stat(lexical_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        return true;
+      }
       // A walk not cached yet: only now are the components needed.
       std::vector<std::string> parts;
       for (size_t start = 3; start <= key_.size();) {

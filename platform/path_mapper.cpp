@@ -107,6 +107,11 @@ void TidyWinPathInto(std::string_view path, const TWinPath& current_dir,
   if (text->size() == 2) text->push_back('\\');
 }
 
+bool IsTidyPart(std::string_view part) {
+  return !part.empty() && part != "." && part != ".." &&
+         TrimComponent(part) == part;
+}
+
 bool IsTidyWinPath(std::string_view path) {
   if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' ||
       path[2] != '\\') {
@@ -119,11 +124,7 @@ bool IsTidyWinPath(std::string_view path) {
       if (path[i] == '/' || path[i] == '\0') return false;
       continue;
     }
-    const std::string_view part = path.substr(start, i - start);
-    if (part.empty() || TrimComponent(part) != part || part == "." ||
-        part == "..") {
-      return false;
-    }
+    if (!IsTidyPart(path.substr(start, i - start))) return false;
     start = i + 1;
   }
   return true;

@@ -46,6 +46,9 @@ void TidyWinPathInto(std::string_view path, const TWinPath& current_dir,
 // for it is the same text ("C:\\Work\\App", "C:\\"), so callers on a hot
 // path may skip the tidying.
 bool IsTidyWinPath(std::string_view path);
+// Whether tidying keeps `part`, one component of a path, as it is: not
+// empty, "." or "..", and not ending in a dot or a blank.
+bool IsTidyPart(std::string_view part);
 
 class TPathMapper {
  public:

@@ -17,12 +17,6 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// A part that tidying leaves as it is.
-bool IsPlainPart(std::string_view part) {
-  return !part.empty() && part != "." && part != ".." && part.back() != '.' &&
-         part.back() != ' ' && part.find('\0') == std::string_view::npos;
-}
-
 // A relative path of plain parts ("src/unit1.pas"), with no drive.
 bool IsPlainRelative(std::string_view path) {
   if (path.empty() || IsSeparator(path[0]) ||
@@ -31,7 +25,9 @@ bool IsPlainRelative(std::string_view path) {
   size_t start = 0;
   for (size_t i = 0; i <= path.size(); ++i) {
     if (i < path.size() && !IsSeparator(path[i])) continue;
-    if (!IsPlainPart(path.substr(start, i - start))) return false;
+    const std::string_view part = path.substr(start, i - start);
+    if (!IsTidyPart(part) || part.find('\0') != std::string_view::npos)
+      return false;
     start = i + 1;
   }
   return true;
