@@ -90,19 +90,18 @@ bool TLazPackageLinks::ReadGlobal(TFileSystem& fs,
   return true;
 }
 
-bool TLazPackageLinks::ReadLinkFile(TLazPackageLink* link) {
+void TLazPackageLinks::ReadLinkFile(TLazPackageLink* link) {
   const std::string lpl = std::move(link->lpl);
   link->lpl.clear();
   std::string text;
-  if (!fs_->ReadFile(lpl, &text)) return false;
+  if (!fs_->ReadFile(lpl, &text)) return;
   std::string first = text.substr(0, text.find_first_of("\r\n"));
   while (!first.empty() && (first.back() == ' ' || first.back() == '\t'))
     first.pop_back();
-  if (first.empty()) return false;
+  if (first.empty()) return;
   const std::string expanded =
       macros_->Expand(first, {fs_->ToHostPath(lpl), 1}, warn_);
   link->file = LazAbsolutePath(*fs_, expanded, lazarus_dir_);
-  return true;
 }
 
 void TLazPackageLinks::ReadUser(TFileSystem& fs, const std::string& file,
@@ -145,8 +144,8 @@ std::vector<TLazPackageLink> TLazPackageLinks::Candidates(
   std::vector<TLazPackageLink> user, global;
   for (TLazPackageLink& link : links_) {
     if (!SameText(link.name, dep.name) || !dep.Fits(link.version)) continue;
-    if (!link.lpl.empty() && !ReadLinkFile(&link)) continue;
-    if (link.file.empty()) continue;  // read before, and naming nothing
+    if (!link.lpl.empty()) ReadLinkFile(&link);
+    if (link.file.empty()) continue;  // its file names nothing
     TLazPackageLink copy = link;
     if (!copy.user) {
       const std::string key =

@@ -54,8 +54,9 @@ class TLazPackageLinks {
   std::vector<TLazPackageLink> Candidates(const TLazDependency& dep);
 
  private:
-  // Reads the .lpl file of a global link; false when it names nothing.
-  bool ReadLinkFile(TLazPackageLink* link);
+  // Reads the .lpl file of a global link into its `file`, left empty when
+  // the file cannot be read or names nothing.
+  void ReadLinkFile(TLazPackageLink* link);
 
   std::vector<TLazPackageLink> links_;
   TFileSystem* fs_ = nullptr;
