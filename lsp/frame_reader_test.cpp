@@ -146,6 +146,8 @@ TEST(ParseMessage, RefusesWhatIsNotAMessage) {
       {"trailing bytes", "{} x", kParseError, "column 4", "null"},
       {"bad UTF-8 in a string", "{\"a\":\"\xff\"}", kParseError,
        "invalid string", "null"},
+      {"a number beyond a double", "{\"id\":22e0022222}", kParseError,
+       "number overflow", "null"},
       {"too deep", deep, kParseError, "nested deeper than 200", "null"},
       {"an array", "[]", kInvalidRequest, "JSON object", "null"},
       {"no version", R"({"id":3,"method":"m"})", kInvalidRequest, "\"jsonrpc\"",

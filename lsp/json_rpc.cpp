@@ -31,11 +31,12 @@ TIncoming ParseMessage(std::string_view body) {
                           if (depth > kMaxJsonDepth) throw TTooDeep();
                           return true;
                         });
-  } catch (const json::parse_error& e) {
-    return Invalid(kParseError, e.what());
   } catch (const TTooDeep&) {
     return Invalid(kParseError,
                    "JSON nested deeper than " + std::to_string(kMaxJsonDepth));
+  } catch (const json::exception& e) {
+    // Not only syntax: a number too large for a double is out_of_range.
+    return Invalid(kParseError, e.what());
   }
   if (!value.is_object()) {
     return Invalid(kInvalidRequest, "a message must be a JSON object");
