@@ -92,7 +92,8 @@ const TLazPackage* TLazPackageGraph::Open(const TLazDependency& dep,
     if (!fs_.FileExists(file)) continue;
     auto package = std::make_unique<TLazPackage>();
     std::string error;
-    if (ReadLazPackage(fs_, file, package.get(), &error) !=
+    if (ReadLazPackage(fs_, file, package.get(), &error,
+                       TLazPackageFiles::kSkip) !=
         TXmlDocument::TStatus::kRead) {
       if (warn_) warn_(by.host_file, dep.line, "package not read: " + error);
       continue;

@@ -70,7 +70,8 @@ std::vector<TLazDependency> ReadLazDependencies(pugi::xml_node list,
 }
 
 TXmlDocument::TStatus ReadLazPackage(TFileSystem& fs, const std::string& file,
-                                     TLazPackage* package, std::string* error) {
+                                     TLazPackage* package, std::string* error,
+                                     TLazPackageFiles files) {
   TXmlDocument doc;
   TXmlDocument::TStatus status = doc.Load(fs, file);
   package->file = file;
@@ -99,6 +100,7 @@ TXmlDocument::TStatus ReadLazPackage(TFileSystem& fs, const std::string& file,
   package->usage = ReadLazUsageOptions(pkg.child("UsageOptions"), doc);
   package->required =
       ReadLazDependencies(pkg.child("RequiredPkgs"), doc, fs, package->dir);
+  if (files == TLazPackageFiles::kSkip) return TXmlDocument::TStatus::kRead;
   for (pugi::xml_node item :
        LazListItems(pkg.child("Files"), "Item", 1, file_version <= 4)) {
     std::string name = LazValue(item, "Filename/Value");

@@ -76,10 +76,17 @@ struct TLazPackage {
   std::vector<TLazPackageFile> files;
 };
 
+// Whether to read a package's file list. Only a package built itself needs
+// it; one that is required adds its options alone, and its list can hold
+// a thousand paths.
+enum class TLazPackageFiles { kRead, kSkip };
+
 // Reads the .lpk `file` (absolute). On kMalformed, `*error` names the file
-// and line; on kUnreadable it is the host path.
-TXmlDocument::TStatus ReadLazPackage(TFileSystem& fs, const std::string& file,
-                                     TLazPackage* package, std::string* error);
+// and line; on kUnreadable it is the host path. With kSkip, `files` stays
+// empty.
+TXmlDocument::TStatus ReadLazPackage(
+    TFileSystem& fs, const std::string& file, TLazPackage* package,
+    std::string* error, TLazPackageFiles files = TLazPackageFiles::kRead);
 
 // A path from a Lazarus file made absolute: host paths ("/usr/lib") map
 // through `fs`, relative ones are taken from `base` (absolute, Windows
