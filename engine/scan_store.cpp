@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/byte_codec.h"
 #include "engine/text_grams.h"
 
 namespace tarnwick {
@@ -14,40 +15,9 @@ namespace {
 // "TARNWICK-SCANS" and a line break and NUL: no text file starts so.
 constexpr char kMagic[16] = {'T', 'A', 'R', 'N', 'W', 'I', 'C',  'K',
                              '-', 'S', 'C', 'A', 'N', 'S', '\n', '\0'};
-constexpr size_t kHeaderSize = sizeof kMagic + 4 + 8 + 8;
 
-void PutFixed(std::string* out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i)
-    out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-uint64_t GetFixed(const char* at, int bytes) {
-  uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i)
-    value |= uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
-  return value;
-}
-
-class TWriter {
+class TWriter : public TByteWriter {
  public:
-  void Number(uint64_t value) {
-    while (value >= 0x80) {
-      body_.push_back(static_cast<char>((value & 0x7F) | 0x80));
-      value >>= 7;
-    }
-    body_.push_back(static_cast<char>(value));
-  }
-  void Signed(int64_t value) {
-    // Zigzag: small negative numbers stay short.
-    Number((static_cast<uint64_t>(value) << 1) ^
-           static_cast<uint64_t>(value >> 63));
-  }
-  void Flag(bool value) { Number(value ? 1 : 0); }
-  // Bytes of their own, not shared through the table.
-  void Raw(std::string_view bytes) {
-    Number(bytes.size());
-    body_ += bytes;
-  }
   void Text(const std::string& text) {
     auto [it, inserted] = index_.try_emplace(text, table_.size());
     if (inserted) table_.push_back(&it->first);
@@ -122,7 +92,7 @@ class TWriter {
         last = end;
       }
     }
-    Raw(scan.grams);
+    Bytes(scan.grams);
   }
 
   void Stamp(const TFileSystem::TStamp& stamp) {
@@ -161,91 +131,40 @@ class TWriter {
 
   // The payload: the key, the string table, then the scans.
   std::string Payload(std::string_view key, size_t scans) {
-    std::string body = std::move(body_);
-    body_.clear();
-    Number(key.size());
-    body_.append(key);
+    std::string body = std::move(this->body());
+    this->body().clear();
+    Bytes(key);
     Number(table_.size());
-    for (const std::string* text : table_) {
-      Number(text->size());
-      body_.append(*text);
-    }
+    for (const std::string* text : table_) Bytes(*text);
     Number(scans);
-    body_.append(body);
-    return std::move(body_);
+    this->body().append(body);
+    return std::move(this->body());
   }
 
  private:
-  std::string body_;
   std::unordered_map<std::string, size_t> index_;
   std::vector<const std::string*> table_;
 };
 
-class TReader {
+class TReader : public TByteReader {
  public:
-  explicit TReader(std::string_view bytes)
-      : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+  using TByteReader::TByteReader;
 
-  bool ok() const { return ok_; }
-  bool AtEnd() const { return at_ == end_; }
-
-  uint64_t Number() {
-    uint64_t value = 0;
-    for (int shift = 0; ok_; shift += 7) {
-      if (at_ == end_ || shift > 63) return Fail();
-      const unsigned char byte = static_cast<unsigned char>(*at_++);
-      const uint64_t part = byte & 0x7F;
-      if (shift == 63 && part > 1) return Fail();
-      value |= part << shift;
-      if ((byte & 0x80) == 0) return value;
-    }
-    return 0;
-  }
-  int64_t Signed() {
-    const uint64_t zigzag = Number();
-    return static_cast<int64_t>(zigzag >> 1) ^
-           -static_cast<int64_t>(zigzag & 1);
-  }
-  bool Flag() {
-    const uint64_t value = Number();
-    if (value > 1) Fail();
-    return value == 1;
-  }
-  int Line() {
-    const int64_t value = Signed();
-    if (value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max())
-      return static_cast<int>(Fail());
-    return static_cast<int>(value);
-  }
+  int Line() { return Int(); }
   size_t Offset() {
     const uint64_t value = Number();
     if (value > std::numeric_limits<size_t>::max()) return Fail();
     return static_cast<size_t>(value);
   }
-  // A count of things that take at least `least` bytes each: never more
-  // than what is left could hold, so no count makes a huge allocation.
-  size_t Count(size_t least) {
-    const uint64_t value = Number();
-    if (value > static_cast<uint64_t>(end_ - at_) / least) return Fail();
-    return static_cast<size_t>(value);
-  }
-  std::string_view Bytes() {
-    const size_t size = Count(1);
-    if (!ok_) return {};
-    std::string_view bytes(at_, size);
-    at_ += size;
-    return bytes;
-  }
   void ReadTable() {
     const size_t count = Count(1);
     table_.reserve(count);
-    for (size_t i = 0; i < count && ok_; ++i) table_.emplace_back(Bytes());
+    for (size_t i = 0; i < count && ok(); ++i) table_.emplace_back(Bytes());
   }
   const std::string& Text() {
     static const std::string kNone;
     const uint64_t index = Number();
-    if (!ok_ || index >= table_.size()) {
+    if (!ok() || index >= table_.size()) {
       Fail();
       return kNone;
     }
@@ -258,7 +177,7 @@ class TReader {
     const size_t count = Count(5);
     stamped->clear();
     stamped->reserve(count);
-    for (size_t i = 0; i < count && ok_; ++i) {
+    for (size_t i = 0; i < count && ok(); ++i) {
       std::string path = Text();
       TFileSystem::TStamp stamp;
       stamp.device = Number();
@@ -272,7 +191,7 @@ class TReader {
   void Lookups(TScanFile* file) {
     Stamped(&file->folders);
     const size_t units = Count(4);
-    for (size_t i = 0; i < units && ok_; ++i) {
+    for (size_t i = 0; i < units && ok(); ++i) {
       std::string asked = Text();
       TUnitLookup found;
       const uint64_t kind = Number();
@@ -283,12 +202,12 @@ class TReader {
       file->lookups.units.emplace(std::move(asked), std::move(found));
     }
     const size_t includes = Count(2);
-    for (size_t i = 0; i < includes && ok_; ++i) {
+    for (size_t i = 0; i < includes && ok(); ++i) {
       std::string asked = Text();
       file->lookups.includes.emplace(std::move(asked), Text());
     }
     const size_t hosts = Count(2);
-    for (size_t i = 0; i < hosts && ok_; ++i) {
+    for (size_t i = 0; i < hosts && ok(); ++i) {
       std::string path = Text();
       file->lookups.hosts.emplace(std::move(path), Text());
     }
@@ -376,48 +295,12 @@ class TReader {
   }
 
  private:
-  uint64_t Fail() {
-    ok_ = false;
-    at_ = end_;
-    return 0;
-  }
-
-  const char* at_;
-  const char* end_;
-  bool ok_ = true;
   std::vector<std::string> table_;
 };
 
 }  // namespace
 
-uint64_t ScanFileHash(std::string_view bytes) {
-  // Four independent lanes of multiply and shift over 32 bytes at a time,
-  // then folded together: fast enough to check a file on every run, and
-  // any damage changes it.
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-  uint64_t lanes[4] = {0x243F6A8885A308D3ULL, 0x13198A2E03707344ULL,
-                       0xA4093822299F31D0ULL, 0x082EFA98EC4E6C89ULL};
-  const char* data = bytes.data();
-  size_t i = 0;
-  for (; i + 32 <= bytes.size(); i += 32) {
-    for (int lane = 0; lane < 4; ++lane) {
-      uint64_t word;
-      std::memcpy(&word, data + i + 8 * lane, 8);
-      lanes[lane] = (lanes[lane] ^ word) * kMul;
-      lanes[lane] ^= lanes[lane] >> 29;
-    }
-  }
-  uint64_t hash = bytes.size() * kMul;
-  for (uint64_t lane : lanes) hash = ((hash ^ lane) * kMul) ^ (hash >> 31);
-  for (; i < bytes.size(); ++i) {
-    hash = (hash ^ static_cast<unsigned char>(data[i])) * kMul;
-    hash ^= hash >> 29;
-  }
-  hash ^= hash >> 32;
-  hash *= kMul;
-  hash ^= hash >> 29;
-  return hash;
-}
+uint64_t ScanFileHash(std::string_view bytes) { return CacheBytesHash(bytes); }
 
 std::string EncodeScanFile(
     std::string_view key, const std::vector<const TUnitScan*>& scans,
@@ -427,25 +310,15 @@ std::string EncodeScanFile(
   for (const TUnitScan* scan : scans) writer.Scan(*scan);
   writer.Lookups(lookups, folders);
   const std::string payload = writer.Payload(key, scans.size());
-  std::string file(kMagic, sizeof kMagic);
-  PutFixed(&file, kScanFileVersion, 4);
-  PutFixed(&file, payload.size(), 8);
-  PutFixed(&file, ScanFileHash(payload), 8);
-  file += payload;
-  return file;
+  return FrameCacheBytes(kMagic, kScanFileVersion, payload);
 }
 
 bool DecodeScanFile(std::string_view bytes, std::string_view key,
                     TScanFile* file) {
   *file = TScanFile();
-  if (bytes.size() < kHeaderSize ||
-      std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
-      GetFixed(bytes.data() + 16, 4) != kScanFileVersion ||
-      GetFixed(bytes.data() + 20, 8) != bytes.size() - kHeaderSize) {
+  std::string_view payload;
+  if (!UnframeCacheBytes(bytes, kMagic, kScanFileVersion, &payload))
     return false;
-  }
-  const std::string_view payload = bytes.substr(kHeaderSize);
-  if (GetFixed(bytes.data() + 28, 8) != ScanFileHash(payload)) return false;
   TReader reader(payload);
   if (reader.Bytes() != key || !reader.ok()) return false;
   reader.ReadTable();
