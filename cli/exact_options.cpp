@@ -8,6 +8,7 @@
 #include "cli/project_units.h"
 #include "cli/usage.h"
 #include "engine/scan_cache.h"
+#include "engine/settings_cache.h"
 #include "platform/cache_folder.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
@@ -197,6 +198,9 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
   auto cache = std::make_shared<TScanCache>(fs, cache_folder, request.project,
                                             ProgramStamp());
   cache->Attach(&walk);
+  // So are the project's settings, while nothing they came from changed.
+  TSettingsCache settings(fs, cache_folder, ProgramStamp());
+  request.settings_cache = &settings;
   if (OpenExactProject(fs, request, warnings->Sink(), &project, &failure,
                        walk)) {
     // A cache that cannot be written only costs the next run its scans.

@@ -110,6 +110,18 @@ class TByteReader {
   bool ok_ = true;
 };
 
+// Appends one field of a cache file's key, its length first, so that no
+// value (a macro's body may hold anything) can pass for another field.
+inline void AddKeyField(std::string* key, std::string_view name,
+                        std::string_view value) {
+  *key += name;
+  *key += ' ';
+  *key += std::to_string(value.size());
+  *key += ':';
+  *key += value;
+  *key += '\n';
+}
+
 // A 64-bit hash of `bytes`: a cache file's checksum, and its name's.
 uint64_t CacheBytesHash(std::string_view bytes);
 

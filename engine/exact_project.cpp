@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/settings_cache.h"
 #include "pascal/lexer.h"
 #include "pascal/modes.h"
 #include "platform/progress.h"
@@ -131,12 +132,16 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
     choices.compiler = CompilerInfoOf(fs, project->target);
     project->config = TProjectConfig{};
     std::string detail;
-    const TProjectReadStatus status = ReadProjectSettings(
-        fs, request.project, choices, &project->config,
-        [&](const std::string& path, int line, const std::string& text) {
-          warnings.emplace_back(path, line, text);
-        },
-        &detail);
+    const TWarningSink note = [&](const std::string& path, int line,
+                                  const std::string& text) {
+      warnings.emplace_back(path, line, text);
+    };
+    const TProjectReadStatus status =
+        request.settings_cache != nullptr
+            ? request.settings_cache->Read(request.project, choices,
+                                           &project->config, note, &detail)
+            : ReadProjectSettings(fs, request.project, choices,
+                                  &project->config, note, &detail);
     if (status != TProjectReadStatus::kRead) {
       for (const auto& [path, line, text] : warnings) {
         if (warn) warn(path, line, text);

@@ -24,6 +24,8 @@
 
 namespace tarnwick {
 
+class TSettingsCache;
+
 // What to open, and how.
 struct TExactRequest {
   std::string project;  // absolute Windows path of PROJECT (or a folder)
@@ -35,6 +37,9 @@ struct TExactRequest {
   // has only compiled (absolute); "" for $FPCDIR, else
   // /usr/share/fpcsrc/VERSION (Debian's fpc-source), when they hold one.
   std::string fpc_source;
+  // Where the settings of earlier runs are kept; null to read them always.
+  // Must outlive the opening.
+  TSettingsCache* settings_cache = nullptr;
 };
 
 // Why a project could not be opened.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/byte_codec.h"
 #include "engine/scan_store.h"
 #include "engine/source_limits.h"
 #include "engine/text_grams.h"
@@ -17,47 +18,37 @@ namespace {
 // A cache file larger than this is not ours to read.
 constexpr int64_t kMaxCacheFileSize = int64_t{1} << 30;
 
-// One field of the key, its length first, so that no value (a macro's
-// body may hold anything) can pass for another field.
-void AddField(std::string* key, std::string_view name, std::string_view value) {
-  *key += name;
-  *key += ' ';
-  *key += std::to_string(value.size());
-  *key += ':';
-  *key += value;
-  *key += '\n';
-}
-
 // Everything besides the files themselves that a scan depends on.
 std::string KeyOf(const std::string& project, const std::string& program,
                   const TScanRequest& request) {
   std::string key;
-  AddField(&key, "version", std::to_string(kScanFileVersion));
-  AddField(&key, "program", program);
-  AddField(&key, "project", project);
+  AddKeyField(&key, "version", std::to_string(kScanFileVersion));
+  AddKeyField(&key, "program", program);
+  AddKeyField(&key, "project", project);
   TUnitFinder& finder = request.finder;
   // The host paths of warnings depend on where the drives lie.
-  AddField(&key, "host", finder.file_system().ToHostPath(finder.project_dir()));
-  AddField(&key, "rules",
-           finder.rules() == TLookupRules::kFreePascal ? "fpc" : "delphi");
-  AddField(&key, "current", finder.project_dir());
+  AddKeyField(&key, "host",
+              finder.file_system().ToHostPath(finder.project_dir()));
+  AddKeyField(&key, "rules",
+              finder.rules() == TLookupRules::kFreePascal ? "fpc" : "delphi");
+  AddKeyField(&key, "current", finder.project_dir());
   for (const std::string& folder : finder.folders())
-    AddField(&key, "folder", folder);
+    AddKeyField(&key, "folder", folder);
   // The kept lookups hold only for the same search.
-  AddField(&key, "finder", finder.SettingsKey());
+  AddKeyField(&key, "finder", finder.SettingsKey());
   const TDialect& dialect = request.dialect;
-  AddField(&key, "nested", dialect.nested_comments ? "1" : "0");
-  AddField(&key, "fpc", dialect.free_pascal ? "1" : "0");
+  AddKeyField(&key, "nested", dialect.nested_comments ? "1" : "0");
+  AddKeyField(&key, "fpc", dialect.free_pascal ? "1" : "0");
   for (const auto& [letter, on] : dialect.switches)
-    AddField(&key, "switch", std::string{letter, on ? '+' : '-'});
-  AddField(&key, "mode", dialect.mode);
-  AddField(&key, "modeswitches", std::to_string(dialect.modeswitches));
-  AddField(&key, "macros", dialect.macros ? "1" : "0");
+    AddKeyField(&key, "switch", std::string{letter, on ? '+' : '-'});
+  AddKeyField(&key, "mode", dialect.mode);
+  AddKeyField(&key, "modeswitches", std::to_string(dialect.modeswitches));
+  AddKeyField(&key, "macros", dialect.macros ? "1" : "0");
   for (const auto& [name, value] : request.global.All()) {
     // An empty value is either none or a macro's empty body.
     const bool body = request.global.Body(name) != nullptr;
-    AddField(&key, body ? "macro" : "define", name);
-    AddField(&key, "value", value);
+    AddKeyField(&key, body ? "macro" : "define", name);
+    AddKeyField(&key, "value", value);
   }
   return key;
 }

@@ -1,20 +1,23 @@
-// Feeds arbitrary bytes to the scan cache's reader: as a whole cache file
-// (first byte even), or as the part after the header, signed as the writer
-// signs it (first byte odd), so that the reader's own checks meet every
-// kind of damage the checksum would otherwise turn away. Nothing may crash
-// or hang, and whatever it accepts must come out of the writer again the
-// same.
+// Feeds arbitrary bytes to the readers of the engine's cache files, the
+// scan cache's (first byte's bit 1 clear) and the settings cache's (set):
+// as a whole cache file (bit 0 clear), or as the part after the header,
+// signed as the writer signs it (bit 0 set), so that the reader's own
+// checks meet every kind of damage the checksum would otherwise turn away.
+// Nothing may crash or hang, and whatever it accepts must come out of the
+// writer again the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/scan_store.h"
+#include "engine/settings_store.h"
 
 namespace {
 
-std::string Signed(const std::string& payload) {
-  std::string file = tarnwick::EncodeScanFile("", {}).substr(0, 20);
+// `payload` after the magic and version that `empty_file` starts with.
+std::string Signed(const std::string& empty_file, const std::string& payload) {
+  std::string file = empty_file.substr(0, 20);
   for (uint64_t value :
        {uint64_t{payload.size()}, tarnwick::ScanFileHash(payload)}) {
     for (int i = 0; i < 8; ++i)
@@ -28,7 +31,25 @@ std::string Signed(const std::string& payload) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const std::string file = data[0] % 2 == 0 ? rest : Signed(rest);
+  if (data[0] & 2) {
+    const std::string file =
+        data[0] & 1 ? Signed(tarnwick::EncodeSettingsFile("", {}), rest) : rest;
+    for (const char* key : {"k", "key"}) {
+      tarnwick::TSettingsRecord decoded, again;
+      if (!tarnwick::DecodeSettingsFile(file, key, &decoded)) {
+        if (!(decoded == tarnwick::TSettingsRecord())) __builtin_trap();
+        continue;
+      }
+      if (!tarnwick::DecodeSettingsFile(
+              tarnwick::EncodeSettingsFile(key, decoded), key, &again) ||
+          !(again == decoded)) {
+        __builtin_trap();
+      }
+    }
+    return 0;
+  }
+  const std::string file =
+      data[0] & 1 ? Signed(tarnwick::EncodeScanFile("", {}), rest) : rest;
   for (const char* key : {"k", "key"}) {
     tarnwick::TScanFile decoded;
     if (!tarnwick::DecodeScanFile(file, key, &decoded)) {

@@ -1,0 +1,336 @@
+#include "engine/settings_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/settings_questions.h"
+#include "engine/settings_store.h"
+#include "platform/mem_file_system.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr const char* kCache = "Z:\\cache";
+
+// A project whose settings come from its .lpi, a package it names, an
+// environment variable and the user's package links (which are missing at
+// first), with a package nowhere to be found for a warning.
+void AddProject(TMemFileSystem& fs) {
+  fs.AddFile("Z:\\p\\app.lpi", R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <ProjectOptions>
+    <Version Value="12"/>
+    <RequiredPackages>
+      <Item>
+        <PackageName Value="B"/>
+        <DefaultFilename Value="../pk/b.lpk"/>
+      </Item>
+      <Item>
+        <PackageName Value="Nowhere"/>
+      </Item>
+    </RequiredPackages>
+    <Units>
+      <Unit>
+        <Filename Value="app.lpr"/>
+      </Unit>
+    </Units>
+  </ProjectOptions>
+  <CompilerOptions>
+    <SearchPaths>
+      <OtherUnitFiles Value="$Env(EXTRA)"/>
+    </SearchPaths>
+  </CompilerOptions>
+</CONFIG>
+)xml");
+  fs.AddFile("Z:\\p\\app.lpr", "program app; begin end.");
+  fs.AddFile("Z:\\pk\\b.lpk", R"xml(<?xml version="1.0"?>
+<CONFIG>
+  <Package Version="5">
+    <Name Value="B"/>
+    <UsageOptions>
+      <UnitPath Value="$(PkgDir)src"/>
+      <CustomOptions Value="-dUSES_B"/>
+    </UsageOptions>
+  </Package>
+</CONFIG>
+)xml");
+  fs.AddDir("Z:\\pk\\src");
+  for (const char* dir : {"Z:\\p\\extra", "Z:\\p\\more", "Z:\\elsewhere"})
+    fs.AddDir(dir);
+  fs.AddDir("Z:\\home\\u");
+  fs.AddDir(kCache);
+}
+
+struct TReading {
+  TProjectReadStatus status = TProjectReadStatus::kRead;
+  TProjectConfig config;
+  std::vector<std::string> warnings;
+  std::string detail;
+  bool operator==(const TReading&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TReading& r) {
+  out << "status " << static_cast<int>(r.status) << " " << r.detail << "\n";
+  for (const std::string& p : r.config.unit_path) out << "-Fu" << p << " ";
+  for (const TSymbolChange& s : r.config.symbols) out << "-d" << s.name << " ";
+  for (const std::string& w : r.warnings) out << "\n" << w;
+  return out;
+}
+
+TProjectChoices Choices(const TMapEnvironment& env) {
+  TProjectChoices choices;
+  choices.environment = &env;
+  choices.compiler.fpc = true;
+  choices.compiler.os = "linux";
+  choices.compiler.cpu = "x86_64";
+  return choices;
+}
+
+// Reads Z:\p\app.lpi through a cache in `folder` ("" for none).
+TReading Read(TMemFileSystem& fs, const TMapEnvironment& env,
+              const std::string& folder, int* reused = nullptr) {
+  TSettingsCache cache(fs, folder, "test build");
+  TReading r;
+  r.status = cache.Read(
+      "Z:\\p\\app.lpi", Choices(env), &r.config,
+      [&](const std::string& path, int line, const std::string& text) {
+        r.warnings.push_back(path + ":" + std::to_string(line) + ": " + text);
+      },
+      &r.detail);
+  if (reused != nullptr) *reused = cache.reused();
+  return r;
+}
+
+std::vector<std::string> CacheFiles(TMemFileSystem& fs) {
+  std::vector<TFolderEntry> entries;
+  fs.ListFolder(kCache, &entries);
+  std::vector<std::string> names;
+  for (const TFolderEntry& e : entries) names.push_back(e.name);
+  return names;
+}
+
+TEST(SettingsCache, KeptSettingsHoldUntilAnythingTheyCameFromChanges) {
+  struct Case {
+    const char* label;
+    std::function<void(TMemFileSystem&, TMapEnvironment&)> change;
+    bool reused;
+    bool differs = true;  // the settings read now differ
+  };
+  const Case cases[] = {
+      {"nothing changed", [](TMemFileSystem&, TMapEnvironment&) {}, true,
+       false},
+      {"the project file edited",
+       [](TMemFileSystem& fs, TMapEnvironment&) {
+         std::string text;
+         fs.ReadFile("Z:\\p\\app.lpi", &text);
+         text.replace(text.find("$Env(EXTRA)"), 11, "$Env(EXTRA);more");
+         fs.AddFile("Z:\\p\\app.lpi", text);
+       },
+       false},
+      {"the required package edited",
+       [](TMemFileSystem& fs, TMapEnvironment&) {
+         std::string text;
+         fs.ReadFile("Z:\\pk\\b.lpk", &text);
+         text.replace(text.find("-dUSES_B"), 8, "-dUSES_B2");
+         fs.AddFile("Z:\\pk\\b.lpk", text);
+       },
+       false},
+      {"a variable the options name changed",
+       [](TMemFileSystem&, TMapEnvironment& env) {
+         env.variables["EXTRA"] = "/elsewhere";
+       },
+       false},
+      {"a variable that was not set is set",
+       [](TMemFileSystem&, TMapEnvironment& env) {
+         env.variables["LAZARUSDIR"] = "/laz";
+       },
+       false},
+      {"the user's package links appear",
+       [](TMemFileSystem& fs, TMapEnvironment&) {
+         fs.AddFile("Z:\\home\\u\\.lazarus\\packagefiles.xml",
+                    R"xml(<?xml version="1.0"?>
+<CONFIG><UserPkgLinks Version="3" Count="1"><Item1>
+  <Name Value="Nowhere"/><Filename Value="/pk/b.lpk"/>
+</Item1></UserPkgLinks></CONFIG>
+)xml");
+       },
+       false},
+      {"the cache file damaged",
+       [](TMemFileSystem& fs, TMapEnvironment&) {
+         for (const std::string& name : CacheFiles(fs)) {
+           const std::string path = std::string(kCache) + "\\" + name;
+           std::string bytes;
+           fs.ReadFile(path, &bytes);
+           bytes[bytes.size() / 2] ^= 0x20;
+           fs.AddFile(path, bytes);
+         }
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs;
+    AddProject(fs);
+    TMapEnvironment env;
+    env.variables["HOME"] = "/home/u";
+    env.variables["EXTRA"] = "/p/extra";
+    int reused = -1;
+    const TReading first = Read(fs, env, kCache, &reused);
+    ASSERT_EQ(first.status, TProjectReadStatus::kRead) << c.label;
+    ASSERT_EQ(reused, 0) << c.label;
+    ASSERT_FALSE(first.warnings.empty()) << c.label;
+    ASSERT_EQ(first, Read(fs, env, "")) << c.label;
+    c.change(fs, env);
+    const TReading second = Read(fs, env, kCache, &reused);
+    EXPECT_EQ(reused, c.reused ? 1 : 0) << c.label;
+    // Kept or read again, the settings and warnings a reading gives now.
+    EXPECT_EQ(second, Read(fs, env, "")) << c.label;
+    if (c.differs) {
+      EXPECT_NE(second, first) << c.label;
+    }
+    if (!c.reused) {
+      // Kept anew: a third reading takes them from the cache.
+      Read(fs, env, kCache, &reused);
+      EXPECT_EQ(reused, 1) << c.label;
+    }
+  }
+}
+
+TEST(SettingsCache, OnlyASuccessfulReadingIsKeptAndChoicesKeepTheirOwn) {
+  TMemFileSystem fs;
+  AddProject(fs);
+  TMapEnvironment env;
+  fs.AddFile("Z:\\p\\app.lpi", "<CONFIG><ProjectOptions>");
+  int reused = -1;
+  EXPECT_EQ(Read(fs, env, kCache, &reused).status,
+            TProjectReadStatus::kMalformed);
+  EXPECT_TRUE(CacheFiles(fs).empty());
+
+  AddProject(fs);
+  Read(fs, env, kCache);
+  TSettingsCache cache(fs, kCache, "test build");
+  TProjectChoices choices = Choices(env);
+  choices.compiler_options = {"-dMORE"};
+  TProjectConfig config;
+  std::string detail;
+  cache.Read("Z:\\p\\app.lpi", choices, &config, nullptr, &detail);
+  EXPECT_EQ(cache.reused(), 0);
+  EXPECT_EQ(CacheFiles(fs).size(), 2u);
+  // Another build of the program reads again too.
+  TSettingsCache other(fs, kCache, "another build");
+  other.Read("Z:\\p\\app.lpi", Choices(env), &config, nullptr, &detail);
+  EXPECT_EQ(other.reused(), 0);
+}
+
+TEST(SettingsQuestions, WhatCannotBeAskedAgainSurelySpoilsTheRecord) {
+  using TKind = TSettingsQuestion::TKind;
+  const int64_t started = 100'000'000'000;
+  const int64_t recent = 3'000'000'000;
+  auto stamped = [](TKind kind, int64_t mtime) {
+    TSettingsQuestion q;
+    q.kind = kind;
+    q.subject = "Z:\\p\\x";
+    q.yes = true;
+    q.stamp.size = 1;
+    q.stamp.mtime_ns = mtime;
+    return q;
+  };
+  TSettingsQuestion unknowable;
+  unknowable.kind = TKind::kFolderStamp;
+  unknowable.subject = "Z:\\p";
+  unknowable.text = "?";
+  TSettingsQuestion other_answer = stamped(TKind::kFileStamp, 5);
+  other_answer.stamp.size = 2;
+  struct Case {
+    const char* label;
+    std::vector<TSettingsQuestion> questions;
+    bool keepable;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"an old stamp", {stamped(TKind::kFileStamp, 5)}, true, 1},
+      {"asked twice, answered alike",
+       {stamped(TKind::kFileStamp, 5), stamped(TKind::kFileStamp, 5)},
+       true,
+       1},
+      {"the same subject, another question",
+       {stamped(TKind::kFileStamp, 5), stamped(TKind::kFolderStamp, 5)},
+       true,
+       2},
+      {"changed within the clock's tick",
+       {stamped(TKind::kFileStamp, started - recent + 1)},
+       false,
+       1},
+      {"a folder stamp that cannot be told", {unknowable}, false, 1},
+      {"answered two ways",
+       {stamped(TKind::kFileStamp, 5), other_answer},
+       false,
+       1},
+  };
+  for (const Case& c : cases) {
+    TSettingsQuestions questions(started, recent);
+    for (const TSettingsQuestion& q : c.questions) questions.Note(q);
+    EXPECT_EQ(questions.keepable(), c.keepable) << c.label;
+    EXPECT_EQ(questions.all().size(), c.kept) << c.label;
+  }
+}
+
+TEST(SettingsStore, DecodesWhatItEncodedAndNothingElse) {
+  TSettingsRecord record;
+  TProjectConfig& c = record.config;
+  c.main_source = "Z:\\p\\app.lpr";
+  c.roots = {"Z:\\p\\a.pas"};
+  c.unit_path = {"Z:\\p", "Z:\\lib"};
+  c.include_path = {"Z:\\inc"};
+  c.symbols = {{true, "DEBUG", ""}, {false, "X", ""}, {true, "M", "1+2"}};
+  c.mode = "objfpc";
+  c.mode_switches = {"ADVANCEDRECORDS"};
+  c.macros = true;
+  c.switches = {{'H', true}, {'R', false}};
+  c.link_type_chosen = true;
+  c.target_os = "win64";
+  c.target_cpu = "x86_64";
+  c.unit_scopes = {"System"};
+  c.unit_output_dir = "Z:\\p\\lib";
+  c.read_from = {"/p/app.lpi"};
+  TPackageBuild package;
+  package.name = "B";
+  package.dir = "Z:\\pk";
+  package.config.unit_path = {"Z:\\pk\\src"};
+  package.config.symbols = {{true, "USES_B", ""}};
+  c.packages = {package};
+  record.warnings = {{"/p/app.lpi", 7, "a warning"}, {"", 0, "\n\xff"}};
+  TSettingsQuestion q;
+  q.kind = TSettingsQuestion::TKind::kVariable;
+  q.subject = "HOME";
+  q.yes = true;
+  q.text = "/home/u";
+  record.questions = {q};
+  q.kind = TSettingsQuestion::TKind::kFileStamp;
+  q.subject = "Z:\\p\\app.lpi";
+  q.text.clear();
+  q.stamp = {1, 2, 3, -4};
+  record.questions.push_back(q);
+
+  const std::string bytes = EncodeSettingsFile("key", record);
+  TSettingsRecord back;
+  ASSERT_TRUE(DecodeSettingsFile(bytes, "key", &back));
+  EXPECT_EQ(back, record);
+  EXPECT_FALSE(DecodeSettingsFile(bytes, "other key", &back));
+  for (size_t size = 0; size < bytes.size(); ++size) {
+    EXPECT_FALSE(DecodeSettingsFile(bytes.substr(0, size), "key", &back))
+        << "cut to " << size;
+    EXPECT_EQ(back, TSettingsRecord()) << "cut to " << size;
+  }
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    std::string damaged = bytes;
+    damaged[at] ^= 0x01;
+    EXPECT_FALSE(DecodeSettingsFile(damaged, "key", &back)) << "at " << at;
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick
