@@ -60,8 +60,10 @@ Commands:
       writes the .USC cache. What each unit file's reading found is kept
       in $XDG_CACHE_HOME/tarnwick (or ~/.cache/tarnwick), one file for
       each project and its settings; the next run takes it for every
-      file whose stamp (and whose includes' stamps) did not change. That
-      cache may be deleted at any time.
+      file whose stamp (and whose includes' stamps) did not change. The
+      project's settings are kept there too, with every file and
+      variable they came from, and read again when one of those changed.
+      That cache may be deleted at any time.
         --define NAME[=VALUE], --undefine NAME
                    the same as -dNAME[:=VALUE] and -uNAME
         --target T fpc (the installed compiler's symbols, asked and cached;
