@@ -75,6 +75,11 @@ class TDirCache {
   TDir* FindDir(const std::string& key, const std::string& root,
                 std::span<const std::string> parts);
 
+  // The folder at the host path `host`, followed as the system follows
+  // it; nullptr when there is none. Not a walk: nothing on the way is
+  // listed.
+  TDir* OpenHost(const std::string& host) { return Open(host); }
+
   // The entry of `dir` that `name` matches, if any.
   std::optional<TEntry> Lookup(TDir* dir, std::string_view name);
 

@@ -481,7 +481,17 @@ class TDiskFileSystem::Impl {
       key_ += '\\';
       key_ += part;
     }
-    TDirCache::TDir* dir = cache_.FindDir(key_, *root, path.parts);
+    TDirCache::TDir* dir = nullptr;
+    if (std::optional<TDirCache::TDir*> cached = cache_.CachedDir(key_)) {
+      dir = *cached;
+    } else {
+      // Spelled as written when it exists so: an exact match wins at every
+      // level, and no folder on the way needs listing (some hold
+      // thousands of names).
+      if (!path.parts.empty())
+        dir = cache_.OpenHost(mapper_.ToHostPathLexical(path));
+      if (!dir) dir = cache_.FindDir(key_, *root, path.parts);
+    }
     std::vector<TDirCache::TEntry> found;
     if (!dir || !cache_.List(dir, &found)) return false;
     entries->reserve(found.size());

@@ -252,7 +252,8 @@ std::vector<std::string> Listed(TFileSystem& fs, std::string_view folder,
 TEST_F(DiskFileSystemTest, ListsFoldersAsSpelledOnDisk) {
   MakeTree({"d/Lib/Unit1.pas", "d/Lib/UNIT1.PAS", "d/Lib/Sub/deep.inc",
             "d/Lib/ToFile->Unit1.pas", "d/Lib/ToDir->Sub",
-            "d/Lib/Dangling->nosuch", "d/Lib/Fifo|", "d/Empty/"});
+            "d/Lib/Dangling->nosuch", "d/Lib/Fifo|", "d/Empty/", "d/Two/x",
+            "d/Two/X/in.pas"});
   struct Case {
     const char* label;
     const char* folder;
@@ -266,8 +267,22 @@ TEST_F(DiskFileSystemTest, ListsFoldersAsSpelledOnDisk) {
        {"Dangling other", "Fifo other", "Sub folder", "ToDir folder",
         "ToFile file", "UNIT1.PAS file", "Unit1.pas file"}},
       {"a folder below, any case", "d:/lib/SUB", true, {"deep.inc file"}},
+      {"spelled exactly", "D:\\Lib\\Sub", true, {"deep.inc file"}},
+      {"through a link, spelled exactly",
+       "D:\\Lib\\ToDir",
+       true,
+       {"deep.inc file"}},
+      {"a link to a file, spelled exactly", "D:\\Lib\\ToFile", false, {}},
+      {"an exact file wins over a folder in another case",
+       "D:\\Two\\x",
+       false,
+       {}},
+      {"that folder in its own case", "D:\\Two\\X", true, {"in.pas file"}},
       {"an empty folder", "D:\\Empty", true, {}},
-      {"a drive root", "D:\\", true, {"Empty folder", "Lib folder"}},
+      {"a drive root",
+       "D:\\",
+       true,
+       {"Empty folder", "Lib folder", "Two folder"}},
       {"no such folder", "D:\\NoSuch", false, {}},
       {"a file is no folder", "D:\\Lib\\Unit1.pas", false, {}},
       {"an unknown drive", "Q:\\", false, {}},
