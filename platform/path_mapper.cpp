@@ -118,16 +118,20 @@ bool IsTidyWinPath(std::string_view path) {
     return false;
   }
   if (path.size() == 3) return true;
-  size_t start = 3;
-  for (size_t i = 3; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != '\\') {
-      if (path[i] == '/' || path[i] == '\0') return false;
-      continue;
+  // A part is tidy when it is not empty and does not end in a dot or a
+  // blank, which also rules out "." and "..": one look at the character
+  // before each backslash, for every path a stamp or a read is asked of.
+  char previous = '\\';
+  for (size_t i = 3; i < path.size(); ++i) {
+    const char c = path[i];
+    if (c == '\\') {
+      if (previous == '\\' || previous == '.' || previous == ' ') return false;
+    } else if (c == '/' || c == '\0') {
+      return false;
     }
-    if (!IsTidyPart(path.substr(start, i - start))) return false;
-    start = i + 1;
+    previous = c;
   }
-  return true;
+  return previous != '\\' && previous != '.' && previous != ' ';
 }
 
 TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir) {

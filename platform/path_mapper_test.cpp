@@ -195,6 +195,9 @@ TEST(IsTidyWinPath, OnlyWhatTidyingLeavesAsItIs) {
       {"a dot-dot part", "C:\\Work\\..\\App", false},
       {"a trailing dot", "C:\\Work\\App.", false},
       {"a trailing blank", "C:\\Work\\App ", false},
+      {"a blank ending a part inside", "C:\\Work \\App", false},
+      {"a part of dots", "C:\\...\\App", false},
+      {"dots and blanks inside parts", "C:\\a.b\\ c\\d e.pas", true},
       {"relative", "Work\\App", false},
       {"empty", "", false},
   };
