@@ -161,12 +161,12 @@ class TReader : public TByteReader {
     table_.reserve(count);
     for (size_t i = 0; i < count && ok(); ++i) table_.emplace_back(Bytes());
   }
-  const std::string& Text() {
-    static const std::string kNone;
+  // A view into the bytes read: each field makes its own string once.
+  std::string_view Text() {
     const uint64_t index = Number();
     if (!ok() || index >= table_.size()) {
       Fail();
-      return kNone;
+      return {};
     }
     return table_[static_cast<size_t>(index)];
   }
@@ -178,7 +178,7 @@ class TReader : public TByteReader {
     stamped->clear();
     stamped->reserve(count);
     for (size_t i = 0; i < count && ok(); ++i) {
-      std::string path = Text();
+      std::string path(Text());
       TFileSystem::TStamp stamp;
       stamp.device = Number();
       stamp.inode = Number();
@@ -192,7 +192,7 @@ class TReader : public TByteReader {
     Stamped(&file->folders);
     const size_t units = Count(4);
     for (size_t i = 0; i < units && ok(); ++i) {
-      std::string asked = Text();
+      std::string asked(Text());
       TUnitLookup found;
       const uint64_t kind = Number();
       if (kind > static_cast<uint64_t>(TUnitKind::kMissing)) Fail();
@@ -203,12 +203,12 @@ class TReader : public TByteReader {
     }
     const size_t includes = Count(2);
     for (size_t i = 0; i < includes && ok(); ++i) {
-      std::string asked = Text();
+      std::string asked(Text());
       file->lookups.includes.emplace(std::move(asked), Text());
     }
     const size_t hosts = Count(2);
     for (size_t i = 0; i < hosts && ok(); ++i) {
-      std::string path = Text();
+      std::string path(Text());
       file->lookups.hosts.emplace(std::move(path), Text());
     }
   }
@@ -295,7 +295,7 @@ class TReader : public TByteReader {
   }
 
  private:
-  std::vector<std::string> table_;
+  std::vector<std::string_view> table_;
 };
 
 }  // namespace
