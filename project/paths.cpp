@@ -7,8 +7,12 @@
 namespace tarnwick {
 
 std::string FolderOf(std::string_view path) {
-  size_t cut = path.find_last_of("\\/");
-  if (cut == std::string_view::npos) return std::string();
+  // From the end by hand: asked for every include of every unit, and a
+  // search for either of two characters costs several times more.
+  size_t cut = path.size();
+  while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != '/') --cut;
+  if (cut == 0) return std::string();
+  --cut;
   return std::string(
       path.substr(0, cut == 2 && path[1] == ':' ? cut + 1 : cut));
 }

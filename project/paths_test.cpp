@@ -64,5 +64,24 @@ TEST(AbsolutePath, AgreesWithTheTidiedParts) {
   }
 }
 
+TEST(FolderOf, CutsAtTheLastSeparatorOfEitherKind) {
+  struct Case {
+    const char* label;
+    const char* path;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"a file in a folder", "C:\\Work\\App.dpr", "C:\\Work"},
+      {"a file at a drive's root", "C:\\App.dpr", "C:\\"},
+      {"forward slashes", "src/sub/x.pas", "src/sub"},
+      {"both kinds, the last wins", "a\\b/c\\d.inc", "a\\b/c"},
+      {"a trailing separator", "src\\", "src"},
+      {"a separator first", "\\x.pas", ""},
+      {"no separator", "x.pas", ""},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.label;
+}
+
 }  // namespace
 }  // namespace tarnwick
