@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace tarnwick {
 
@@ -118,20 +119,24 @@ bool IsTidyWinPath(std::string_view path) {
     return false;
   }
   if (path.size() == 3) return true;
+  // Asked of every path a stamp or a read is asked of: the forbidden bytes
+  // by the library's wide search, then one look at the end of each part.
   // A part is tidy when it is not empty and does not end in a dot or a
-  // blank, which also rules out "." and "..": one look at the character
-  // before each backslash, for every path a stamp or a read is asked of.
-  char previous = '\\';
-  for (size_t i = 3; i < path.size(); ++i) {
-    const char c = path[i];
-    if (c == '\\') {
-      if (previous == '\\' || previous == '.' || previous == ' ') return false;
-    } else if (c == '/' || c == '\0') {
-      return false;
-    }
-    previous = c;
+  // blank, which also rules out "." and "..".
+  const char* text = path.data();
+  const size_t size = path.size();
+  if (std::memchr(text, '/', size) || std::memchr(text, '\0', size))
+    return false;
+  auto tidy_end = [](char c) { return c != '\\' && c != '.' && c != ' '; };
+  size_t at = 3;
+  while (const void* found = std::memchr(text + at, '\\', size - at)) {
+    const size_t slash =
+        static_cast<size_t>(static_cast<const char*>(found) - text);
+    if (!tidy_end(text[slash - 1])) return false;
+    at = slash + 1;
+    if (at == size) return false;
   }
-  return previous != '\\' && previous != '.' && previous != ' ';
+  return tidy_end(text[size - 1]);
 }
 
 TWinPath NormalizeWinPath(std::string_view path, const TWinPath& current_dir) {
