@@ -9,6 +9,7 @@
 
 #include "platform/byte_scan.h"
 #include "platform/cp1252.h"
+#include "platform/cpu_features.h"
 #include "platform/text_list.h"
 #include "platform/upcase.h"
 
@@ -129,10 +130,7 @@ __attribute__((target("avx2"))) size_t FindCandidateWide(
   return i;
 }
 
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
+bool HaveAvx2() { return CpuHasAvx2(); }
 #endif
 
 size_t FindCandidate(std::string_view text, size_t size, const TProbe& x,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pascal/modes.h"
+#include "platform/cpu_features.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -67,7 +68,7 @@ inline int CountBits16(unsigned x) {
 
 #ifdef TARNWICK_AVX2_SKIM
 // Asked once, before main: the hot loops then read a plain flag.
-const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kHaveAvx2 = CpuHasAvx2();
 
 inline bool HaveAvx2() { return kHaveAvx2; }
 
