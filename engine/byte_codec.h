@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace tarnwick {
 
 class TByteWriter {
@@ -37,6 +39,12 @@ class TByteWriter {
   void Bytes(std::string_view bytes) {
     Number(bytes.size());
     body_ += bytes;
+  }
+  void Stamp(const TFileSystem::TStamp& stamp) {
+    Number(stamp.device);
+    Number(stamp.inode);
+    Signed(stamp.size);
+    Signed(stamp.mtime_ns);
   }
 
   std::string& body() { return body_; }
@@ -102,6 +110,14 @@ class TByteReader {
     std::string_view bytes(at_, size);
     at_ += size;
     return bytes;
+  }
+  TFileSystem::TStamp Stamp() {
+    TFileSystem::TStamp stamp;
+    stamp.device = Number();
+    stamp.inode = Number();
+    stamp.size = Signed();
+    stamp.mtime_ns = Signed();
+    return stamp;
   }
 
  private:

@@ -95,13 +95,6 @@ class TWriter : public TByteWriter {
     Bytes(scan.grams);
   }
 
-  void Stamp(const TFileSystem::TStamp& stamp) {
-    Number(stamp.device);
-    Number(stamp.inode);
-    Signed(stamp.size);
-    Signed(stamp.mtime_ns);
-  }
-
   void Lookups(
       const TLookupMemo& memo,
       const std::vector<std::pair<std::string, TFileSystem::TStamp>>& folders) {
@@ -179,12 +172,7 @@ class TReader : public TByteReader {
     stamped->reserve(count);
     for (size_t i = 0; i < count && ok(); ++i) {
       std::string path(Text());
-      TFileSystem::TStamp stamp;
-      stamp.device = Number();
-      stamp.inode = Number();
-      stamp.size = Signed();
-      stamp.mtime_ns = Signed();
-      stamped->emplace_back(std::move(path), stamp);
+      stamped->emplace_back(std::move(path), Stamp());
     }
   }
 

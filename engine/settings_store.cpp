@@ -22,12 +22,6 @@ class TWriter : public TByteWriter {
     Number(texts.size());
     for (const std::string& text : texts) Bytes(text);
   }
-  void Stamp(const TFileSystem::TStamp& stamp) {
-    Number(stamp.device);
-    Number(stamp.inode);
-    Signed(stamp.size);
-    Signed(stamp.mtime_ns);
-  }
   void Config(const TProjectConfig& c) {
     Bytes(c.main_source);
     List(c.roots);
@@ -71,14 +65,6 @@ class TReader : public TByteReader {
     const size_t count = Count(1);
     texts->reserve(count);
     for (size_t i = 0; i < count && ok(); ++i) texts->push_back(Text());
-  }
-  TFileSystem::TStamp Stamp() {
-    TFileSystem::TStamp stamp;
-    stamp.device = Number();
-    stamp.inode = Number();
-    stamp.size = Signed();
-    stamp.mtime_ns = Signed();
-    return stamp;
   }
   void Config(TProjectConfig* c, int depth) {
     if (depth > kMaxDepth) {
