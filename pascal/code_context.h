@@ -45,7 +45,7 @@ class TCodeContext {
   enum TLast { kOther, kCaretBefore, kEquals, kColon, kSemicolon, kPacked };
 
   void Global(const TToken& token);
-  void Word(const TToken& token);
+  void Word(TKeyword w);
   void Symbol(const TToken& token);
 
   TGlobal global_ = kGlobalStart;

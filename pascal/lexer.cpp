@@ -185,10 +185,46 @@ void TLexer::Issue(int line, const char* text) {
 }
 
 void TLexer::SkipBlanks() {
+  // Lines are counted as the blanks are stepped over: the text a token
+  // covers is counted only when it may hold a line end.
+  if (counted_ != pos_) LineAt(pos_);
   const size_t size = text_.size();
   const char* data = text_.data();
+  int lines = 0;
+  // Mostly a token follows another at once, or after one space.
+  if (pos_<size&& static_cast<unsigned char>(data[pos_])> ' ') return;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: the blanks are the bytes no greater than a
+  // space, as unsigned bytes, and the line ends among them are counted.
+  const __m128i space = _mm_set1_epi8(' ');
+  while (size - pos_ >= 16) {
+    const __m128i chunk =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos_));
+    const unsigned blank = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, space), chunk)));
+    const unsigned lf = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+    if (blank == 0xFFFF) {
+      if (lf != 0) lines += CountBits16(lf);
+      pos_ += 16;
+      continue;
+    }
+    const unsigned run = static_cast<unsigned>(__builtin_ctz(~blank & 0xFFFFu));
+    const unsigned counted_lf = lf & ((1u << run) - 1);
+    if (counted_lf != 0) lines += CountBits16(counted_lf);
+    pos_ += run;
+    line_ += lines;
+    counted_ = pos_;
+    return;
+  }
+#endif
   // Control bytes count as blanks; fpc reads a NUL as one too.
-  while (pos_ < size && static_cast<unsigned char>(data[pos_]) <= ' ') ++pos_;
+  while (pos_ < size && static_cast<unsigned char>(data[pos_]) <= ' ') {
+    lines += data[pos_] == '\n';
+    ++pos_;
+  }
+  line_ += lines;
+  counted_ = pos_;
 }
 
 bool TLexer::SkipByteOrderMark() {
@@ -443,7 +479,7 @@ TToken TLexer::Next() {
   }
   TToken token;
   token.begin = pos_;
-  token.line = LineAt(pos_);
+  token.line = counted_ == pos_ ? line_ : LineAt(pos_);
   if (AtEnd()) {
     token.begin = token.end = text_.size();
     return token;
@@ -489,6 +525,7 @@ TToken TLexer::Next() {
     while (pos_ < size && IsIdentByte(static_cast<unsigned char>(data[pos_])))
       ++pos_;
     token.kind = TTokenKind::kIdent;
+    token.keyword = KeywordOf(text_.substr(token.begin, pos_ - token.begin));
   } else if ((c >= '0' && c <= '9') || c == '$' || c == '%' || c == '&') {
     ++pos_;
     const bool decimal = c >= '0' && c <= '9';
@@ -527,6 +564,10 @@ TToken TLexer::Next() {
     token.kind = TTokenKind::kSymbol;
   }
   token.end = pos_;
+  // These hold no line end: counted to their end already.
+  if (token.kind == TTokenKind::kIdent || token.kind == TTokenKind::kSymbol ||
+      token.kind == TTokenKind::kNumber)
+    counted_ = pos_;
   if (token.kind != TTokenKind::kDirective)
     token.text = text_.substr(token.begin, token.end - token.begin);
   return token;

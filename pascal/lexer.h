@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pascal/keywords.h"
+
 namespace tarnwick {
 
 enum class TTokenKind {
@@ -37,6 +39,9 @@ struct TToken {
   int line = 1;  // line of `begin`, 1-based
   // The token's bytes; for a directive, its body without "{$" and "}".
   std::string_view text;
+  // For an identifier, the keyword it spells in any mode (kKwNone for
+  // most): the reserved-word tests then cost no look-up.
+  TKeyword keyword = kKwNone;
   // Read from a macro's body: `begin`, `end` and `line` are those of the
   // macro's name where it was used, `text` is the body's.
   bool from_macro = false;
