@@ -139,33 +139,37 @@ void TCodeContext::Word(TKeyword w) {
 }
 
 void TCodeContext::Symbol(const TToken& token) {
-  const std::string_view s = token.text;
+  // Only one-character symbols matter here.
+  const char c = token.text.size() == 1 ? token.text[0] : '\0';
   last_ = kOther;
-  if (s == ")" || s == "]" || s == "^") last_ = kCaretBefore;
-  if (s == "(") ++parens_;
-  if (s == ")") {
-    if (parens_ > 0) --parens_;
-    if (pending_class_ == 2 && parens_ == pending_parens_) pending_class_ = 3;
+  switch (c) {
+    case '(':
+      ++parens_;
+      break;
+    case ')':
+      last_ = kCaretBefore;
+      if (parens_ > 0) --parens_;
+      if (pending_class_ == 2 && parens_ == pending_parens_) pending_class_ = 3;
+      break;
+    case ']':
+    case '^':
+      last_ = kCaretBefore;
+      break;
+    case ':':
+      last_ = kColon;
+      if (parens_ == 0 && section_ == kDeclarations) type_part_ = true;
+      break;
+    case '=':
+      last_ = kEquals;
+      if (parens_ == 0) type_part_ = false;
+      break;
+    case ';':
+      last_ = kSemicolon;
+      if (parens_ == 0) type_part_ = false;
+      break;
+    default:
+      break;
   }
-  if (s == ":") {
-    last_ = kColon;
-    if (parens_ == 0 && section_ == kDeclarations) type_part_ = true;
-  }
-  if (s == "=") {
-    last_ = kEquals;
-    if (parens_ == 0) type_part_ = false;
-  }
-  if (s == ";") {
-    last_ = kSemicolon;
-    if (parens_ == 0) type_part_ = false;
-  }
-}
-
-bool TCodeContext::CaretIsChar() const {
-  if (last_ == kCaretBefore || last_ == kColon) return false;
-  if (section_ == kTypes && parens_ == 0) return false;
-  if (section_ == kDeclarations && type_part_) return false;
-  return true;
 }
 
 }  // namespace tarnwick

@@ -27,7 +27,11 @@ class TCodeContext {
   void Take(const TToken& token, uint64_t modeswitches);
 
   // Whether a "^" that starts the next token is a character constant.
-  bool CaretIsChar() const;
+  bool CaretIsChar() const {
+    if (last_ == kCaretBefore || last_ == kColon) return false;
+    if (section_ == kTypes && parens_ == 0) return false;
+    return !(section_ == kDeclarations && type_part_);
+  }
 
   bool InGlobalPart() const { return global_ != kGlobalDone; }
   // Skimmed code is not followed: the global part is taken as over.

@@ -55,6 +55,16 @@ bool SameWord(std::string_view a, std::string_view b) {
 
 namespace {
 
+// IsIdentByte as a table: one load a byte in the identifier loop.
+struct TIdentBytes {
+  bool is[256] = {};
+  constexpr TIdentBytes() {
+    for (int c = 0; c < 256; ++c)
+      is[c] = IsIdentByte(static_cast<unsigned char>(c));
+  }
+};
+constexpr TIdentBytes kIdentBytes;
+
 // The set bits of a 16-bit mask, in plain operations: a build for any
 // x86-64 has no popcount instruction, and the library call it makes
 // instead costs more than the count, once per token.
@@ -474,7 +484,9 @@ bool TLexer::QuotedRun() {
 TToken TLexer::Next() {
   if (skim_) {
     SkipToSpecial();
-  } else {
+  } else if (counted_ != pos_ || pos_ >= text_.size() ||
+             static_cast<unsigned char>(text_[pos_]) <= ' ') {
+    // Mostly a token follows the one before at once: no call then.
     SkipBlanks();
   }
   TToken token;
@@ -522,10 +534,12 @@ TToken TLexer::Next() {
     const size_t size = text_.size();
     const char* data = text_.data();
     ++pos_;
-    while (pos_ < size && IsIdentByte(static_cast<unsigned char>(data[pos_])))
+    while (pos_ < size &&
+           kIdentBytes.is[static_cast<unsigned char>(data[pos_])])
       ++pos_;
     token.kind = TTokenKind::kIdent;
-    token.keyword = KeywordOf(text_.substr(token.begin, pos_ - token.begin));
+    token.keyword = KeywordOf(
+        std::string_view(text_.data() + token.begin, pos_ - token.begin));
   } else if ((c >= '0' && c <= '9') || c == '$' || c == '%' || c == '&') {
     ++pos_;
     const bool decimal = c >= '0' && c <= '9';
@@ -569,7 +583,8 @@ TToken TLexer::Next() {
       token.kind == TTokenKind::kNumber)
     counted_ = pos_;
   if (token.kind != TTokenKind::kDirective)
-    token.text = text_.substr(token.begin, token.end - token.begin);
+    token.text =
+        std::string_view(text_.data() + token.begin, pos_ - token.begin);
   return token;
 }
 

@@ -134,7 +134,7 @@ class TLexer {
 };
 
 // True for the bytes an identifier may hold after its first one.
-inline bool IsIdentByte(unsigned char c) {
+constexpr bool IsIdentByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
          (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
 }
