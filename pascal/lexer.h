@@ -22,7 +22,7 @@
 
 namespace tarnwick {
 
-enum class TTokenKind {
+enum class TTokenKind : uint8_t {
   kEnd,
   kIdent,      // letters, digits, "_", and bytes >= 0x80 (8-bit names)
   kNumber,     // 12, $1F, %101, &17, 1.5e3
@@ -34,17 +34,17 @@ enum class TTokenKind {
 
 struct TToken {
   TTokenKind kind = TTokenKind::kEnd;
-  size_t begin = 0;  // byte offsets in the text, [begin, end)
-  size_t end = 0;
-  int line = 1;  // line of `begin`, 1-based
-  // The token's bytes; for a directive, its body without "{$" and "}".
-  std::string_view text;
   // For an identifier, the keyword it spells in any mode (kKwNone for
   // most): the reserved-word tests then cost no look-up.
   TKeyword keyword = kKwNone;
   // Read from a macro's body: `begin`, `end` and `line` are those of the
   // macro's name where it was used, `text` is the body's.
   bool from_macro = false;
+  int line = 1;      // line of `begin`, 1-based
+  size_t begin = 0;  // byte offsets in the text, [begin, end)
+  size_t end = 0;
+  // The token's bytes; for a directive, its body without "{$" and "}".
+  std::string_view text;
 };
 
 class TLexer {
