@@ -65,6 +65,29 @@ struct TIdentBytes {
 };
 constexpr TIdentBytes kIdentBytes;
 
+#ifdef __SSE2__
+// A bit for each of the sixteen bytes at `p` that cannot be in a name:
+// those that are no letter, digit, "_" or byte >= 0x80.
+inline unsigned NonIdentBytes(const char* p) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // A byte in [lo, lo + n) as a signed compare after moving lo to -128.
+  const auto in_range = [&](__m128i bytes, char lo, int n) {
+    const __m128i shifted =
+        _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(-128 - lo)));
+    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + n)));
+  };
+  const __m128i letter =
+      in_range(_mm_or_si128(chunk, _mm_set1_epi8(0x20)), 'a', 26);
+  const __m128i digit = in_range(chunk, '0', 10);
+  const __m128i underscore = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('_'));
+  const __m128i name = _mm_or_si128(_mm_or_si128(letter, digit), underscore);
+  // Bytes >= 0x80 have their top bit set already.
+  const unsigned ok = static_cast<unsigned>(_mm_movemask_epi8(name)) |
+                      static_cast<unsigned>(_mm_movemask_epi8(chunk));
+  return ~ok & 0xFFFFu;
+}
+#endif
+
 // The set bits of a 16-bit mask, in plain operations: a build for any
 // x86-64 has no popcount instruction, and the library call it makes
 // instead costs more than the count, once per token.
@@ -534,9 +557,24 @@ TToken TLexer::Next() {
     const size_t size = text_.size();
     const char* data = text_.data();
     ++pos_;
+#ifdef __SSE2__
+    // Sixteen bytes at a time where the text goes on that far: most names
+    // end within the first block.
+    while (size - pos_ >= 16) {
+      const unsigned rest = NonIdentBytes(data + pos_);
+      if (rest != 0) {
+        pos_ += static_cast<size_t>(__builtin_ctz(rest));
+        goto ident_done;
+      }
+      pos_ += 16;
+    }
+#endif
     while (pos_ < size &&
            kIdentBytes.is[static_cast<unsigned char>(data[pos_])])
       ++pos_;
+#ifdef __SSE2__
+  ident_done:
+#endif
     token.kind = TTokenKind::kIdent;
     token.keyword = KeywordOf(
         std::string_view(text_.data() + token.begin, pos_ - token.begin));

@@ -293,6 +293,29 @@ TEST(LexerTest, EveryTokenHasTheLineOfItsFirstByte) {
   }
 }
 
+// Names are scanned sixteen bytes at a time where the text goes on that
+// far: every byte value, at every place of a block and in the tail, ends a
+// name exactly where IsIdentByte says.
+TEST(LexerTest, NamesEndAtTheFirstByteThatCannotBeInOne) {
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    for (size_t length = 1; length <= 35; ++length) {
+      for (const size_t tail : {size_t{0}, size_t{20}}) {
+        std::string text(length, 'n');
+        text[0] = 'N';
+        text += byte;
+        text += std::string(tail, ' ');
+        TLexer lexer(text);
+        const TToken t = lexer.Next();
+        const size_t want =
+            length + (IsIdentByte(static_cast<unsigned char>(b)) ? 1 : 0);
+        ASSERT_EQ(t.end, want) << "byte " << b << " after " << length
+                               << " letters, " << tail << " blanks after";
+      }
+    }
+  }
+}
+
 TEST(LexerTest, IdentifiersCarryTheKeywordTheySpell) {
   struct Case {
     const char* label;
