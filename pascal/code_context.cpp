@@ -2,7 +2,7 @@
 
 namespace tarnwick {
 
-void TCodeContext::Take(const TToken& token, uint64_t modeswitches) {
+void TCodeContext::TakeAny(const TToken& token, uint64_t modeswitches) {
   if (global_ != kGlobalDone) Global(token);
   if (pending_class_ == 1 || pending_class_ == 3) {
     // "class;", "class of T" and "class(TParent);" declare no body.

@@ -24,7 +24,15 @@ class TCodeContext {
  public:
   // Takes each active code token, in order; `modeswitches` names the
   // keywords.
-  void Take(const TToken& token, uint64_t modeswitches);
+  void Take(const TToken& token, uint64_t modeswitches) {
+    // Most tokens are plain names past the unit's heading: no call then.
+    if (token.kind == TTokenKind::kIdent && global_ == kGlobalDone &&
+        pending_class_ == 0 && !KeywordOn(token.keyword, modeswitches)) {
+      last_ = kCaretBefore;
+      return;
+    }
+    TakeAny(token, modeswitches);
+  }
 
   // Whether a "^" that starts the next token is a character constant.
   bool CaretIsChar() const {
@@ -48,6 +56,7 @@ class TCodeContext {
   enum TSection { kCode, kTypes, kDeclarations };
   enum TLast { kOther, kCaretBefore, kEquals, kColon, kSemicolon, kPacked };
 
+  void TakeAny(const TToken& token, uint64_t modeswitches);
   void Global(const TToken& token);
   void Word(TKeyword w);
   void Symbol(const TToken& token);
