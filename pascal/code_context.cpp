@@ -1,17 +1,15 @@
 #include "pascal/code_context.h"
 
-#include "pascal/modes.h"
-
 namespace tarnwick {
 
-void TCodeContext::Take(const TToken& token, uint64_t modeswitches) {
+void TCodeContext::TakeAny(const TToken& token, uint64_t modeswitches) {
   if (global_ != kGlobalDone) Global(token);
   if (pending_class_ == 1 || pending_class_ == 3) {
     // "class;", "class of T" and "class(TParent);" declare no body.
     const bool paren = token.kind == TTokenKind::kSymbol && token.text == "(";
     const bool no_body =
         (token.kind == TTokenKind::kSymbol && token.text == ";") ||
-        (token.kind == TTokenKind::kIdent && SameWord(token.text, "of"));
+        (token.kind == TTokenKind::kIdent && token.keyword == kKwOf);
     if (pending_class_ == 1 && paren) {
       pending_class_ = 2;
       pending_parens_ = parens_;
@@ -21,8 +19,8 @@ void TCodeContext::Take(const TToken& token, uint64_t modeswitches) {
     }
   }
   if (token.kind == TTokenKind::kIdent) {
-    if (IsKeyword(token.text, modeswitches)) {
-      Word(token);
+    if (KeywordOn(token.keyword, modeswitches)) {
+      Word(token.keyword);
     } else {
       last_ = kCaretBefore;
     }
@@ -59,91 +57,119 @@ void TCodeContext::Global(const TToken& token) {
   }
 }
 
-void TCodeContext::Word(const TToken& token) {
-  const std::string_view w = token.text;
+void TCodeContext::Word(TKeyword w) {
   const TLast last = last_;
   last_ = kOther;
-  if (SameWord(w, "nil") || SameWord(w, "operator")) last_ = kCaretBefore;
-  if (SameWord(w, "packed") || SameWord(w, "bitpacked")) last_ = kPacked;
-
-  if (SameWord(w, "record")) {
-    ++structures_;
-    return;
+  switch (w) {
+    case kKwNil:
+    case kKwOperator:
+      last_ = kCaretBefore;
+      break;
+    case kKwPacked:
+    case kKwBitpacked:
+      last_ = kPacked;
+      break;
+    case kKwRecord:
+      ++structures_;
+      return;
+    case kKwObject:
+      if (last == kEquals || last == kPacked) ++structures_;
+      return;
+    case kKwClass:
+    case kKwInterface:
+    case kKwDispinterface:
+    case kKwObjcclass:
+    case kKwCppclass:
+    case kKwObjcprotocol:
+    case kKwObjccategory:
+      if ((last == kEquals || last == kPacked) && section_ != kCode)
+        pending_class_ = 1;
+      if (w != kKwInterface || section_ != kCode) return;
+      break;
+    case kKwEnd:
+      if (structures_ > 0) --structures_;
+      return;
+    default:
+      break;
   }
-  if (SameWord(w, "object")) {
-    if (last == kEquals || last == kPacked) ++structures_;
-    return;
-  }
-  if (SameWord(w, "class") || SameWord(w, "interface") ||
-      SameWord(w, "dispinterface") || SameWord(w, "objcclass") ||
-      SameWord(w, "cppclass") || SameWord(w, "objcprotocol") ||
-      SameWord(w, "objccategory")) {
-    if ((last == kEquals || last == kPacked) && section_ != kCode)
-      pending_class_ = 1;
-    if (!SameWord(w, "interface") || section_ != kCode) return;
-  }
-  if (SameWord(w, "end")) {
-    if (structures_ > 0) --structures_;
-    return;
-  }
-  // Sections change only outside records and parameter lists.
-  const bool body_start =
-      SameWord(w, "begin") || SameWord(w, "asm") ||
-      SameWord(w, "implementation") || SameWord(w, "initialization") ||
-      SameWord(w, "finalization") || SameWord(w, "interface");
-  if (body_start) {
-    structures_ = 0;  // no declaration reaches past these
-    parens_ = 0;
-    type_part_ = false;
-    section_ = kCode;
-    return;
+  switch (w) {
+    case kKwBegin:
+    case kKwAsm:
+    case kKwImplementation:
+    case kKwInitialization:
+    case kKwFinalization:
+    case kKwInterface:
+      // Sections change only outside records and parameter lists; no
+      // declaration reaches past these.
+      structures_ = 0;
+      parens_ = 0;
+      type_part_ = false;
+      section_ = kCode;
+      return;
+    default:
+      break;
   }
   if (structures_ > 0 || parens_ > 0) return;
-  if (SameWord(w, "type")) {
-    section_ = kTypes;
-  } else if (SameWord(w, "var") || SameWord(w, "const") ||
-             SameWord(w, "threadvar") || SameWord(w, "resourcestring") ||
-             SameWord(w, "label")) {
-    section_ = kDeclarations;
-    type_part_ = false;
-  } else if (SameWord(w, "uses") || SameWord(w, "exports")) {
-    section_ = kCode;
-  } else if ((SameWord(w, "procedure") || SameWord(w, "function") ||
-              SameWord(w, "constructor") || SameWord(w, "destructor")) &&
-             last == kSemicolon) {
-    // A routine's heading; "= procedure" is a procedural type instead.
-    section_ = kCode;
+  switch (w) {
+    case kKwType:
+      section_ = kTypes;
+      break;
+    case kKwVar:
+    case kKwConst:
+    case kKwThreadvar:
+    case kKwResourcestring:
+    case kKwLabel:
+      section_ = kDeclarations;
+      type_part_ = false;
+      break;
+    case kKwUses:
+    case kKwExports:
+      section_ = kCode;
+      break;
+    case kKwProcedure:
+    case kKwFunction:
+    case kKwConstructor:
+    case kKwDestructor:
+      // A routine's heading; "= procedure" is a procedural type instead.
+      if (last == kSemicolon) section_ = kCode;
+      break;
+    default:
+      break;
   }
 }
 
 void TCodeContext::Symbol(const TToken& token) {
-  const std::string_view s = token.text;
+  // Only one-character symbols matter here.
+  const char c = token.text.size() == 1 ? token.text[0] : '\0';
   last_ = kOther;
-  if (s == ")" || s == "]" || s == "^") last_ = kCaretBefore;
-  if (s == "(") ++parens_;
-  if (s == ")") {
-    if (parens_ > 0) --parens_;
-    if (pending_class_ == 2 && parens_ == pending_parens_) pending_class_ = 3;
+  switch (c) {
+    case '(':
+      ++parens_;
+      break;
+    case ')':
+      last_ = kCaretBefore;
+      if (parens_ > 0) --parens_;
+      if (pending_class_ == 2 && parens_ == pending_parens_) pending_class_ = 3;
+      break;
+    case ']':
+    case '^':
+      last_ = kCaretBefore;
+      break;
+    case ':':
+      last_ = kColon;
+      if (parens_ == 0 && section_ == kDeclarations) type_part_ = true;
+      break;
+    case '=':
+      last_ = kEquals;
+      if (parens_ == 0) type_part_ = false;
+      break;
+    case ';':
+      last_ = kSemicolon;
+      if (parens_ == 0) type_part_ = false;
+      break;
+    default:
+      break;
   }
-  if (s == ":") {
-    last_ = kColon;
-    if (parens_ == 0 && section_ == kDeclarations) type_part_ = true;
-  }
-  if (s == "=") {
-    last_ = kEquals;
-    if (parens_ == 0) type_part_ = false;
-  }
-  if (s == ";") {
-    last_ = kSemicolon;
-    if (parens_ == 0) type_part_ = false;
-  }
-}
-
-bool TCodeContext::CaretIsChar() const {
-  if (last_ == kCaretBefore || last_ == kColon) return false;
-  if (section_ == kTypes && parens_ == 0) return false;
-  if (section_ == kDeclarations && type_part_) return false;
-  return true;
 }
 
 }  // namespace tarnwick

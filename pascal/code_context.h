@@ -24,10 +24,22 @@ class TCodeContext {
  public:
   // Takes each active code token, in order; `modeswitches` names the
   // keywords.
-  void Take(const TToken& token, uint64_t modeswitches);
+  void Take(const TToken& token, uint64_t modeswitches) {
+    // Most tokens are plain names past the unit's heading: no call then.
+    if (token.kind == TTokenKind::kIdent && global_ == kGlobalDone &&
+        pending_class_ == 0 && !KeywordOn(token.keyword, modeswitches)) {
+      last_ = kCaretBefore;
+      return;
+    }
+    TakeAny(token, modeswitches);
+  }
 
   // Whether a "^" that starts the next token is a character constant.
-  bool CaretIsChar() const;
+  bool CaretIsChar() const {
+    if (last_ == kCaretBefore || last_ == kColon) return false;
+    if (section_ == kTypes && parens_ == 0) return false;
+    return !(section_ == kDeclarations && type_part_);
+  }
 
   bool InGlobalPart() const { return global_ != kGlobalDone; }
   // Skimmed code is not followed: the global part is taken as over.
@@ -44,8 +56,9 @@ class TCodeContext {
   enum TSection { kCode, kTypes, kDeclarations };
   enum TLast { kOther, kCaretBefore, kEquals, kColon, kSemicolon, kPacked };
 
+  void TakeAny(const TToken& token, uint64_t modeswitches);
   void Global(const TToken& token);
-  void Word(const TToken& token);
+  void Word(TKeyword w);
   void Symbol(const TToken& token);
 
   TGlobal global_ = kGlobalStart;

@@ -56,6 +56,39 @@ bool SameWord(std::string_view a, std::string_view b) {
 
 namespace {
 
+// IsIdentByte as a table: one load a byte in the identifier loop.
+struct TIdentBytes {
+  bool is[256] = {};
+  constexpr TIdentBytes() {
+    for (int c = 0; c < 256; ++c)
+      is[c] = IsIdentByte(static_cast<unsigned char>(c));
+  }
+};
+constexpr TIdentBytes kIdentBytes;
+
+#ifdef __SSE2__
+// A bit for each of the sixteen bytes at `p` that cannot be in a name:
+// those that are no letter, digit, "_" or byte >= 0x80.
+inline unsigned NonIdentBytes(const char* p) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // A byte in [lo, lo + n) as a signed compare after moving lo to -128.
+  const auto in_range = [&](__m128i bytes, char lo, int n) {
+    const __m128i shifted =
+        _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(-128 - lo)));
+    return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + n)));
+  };
+  const __m128i letter =
+      in_range(_mm_or_si128(chunk, _mm_set1_epi8(0x20)), 'a', 26);
+  const __m128i digit = in_range(chunk, '0', 10);
+  const __m128i underscore = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('_'));
+  const __m128i name = _mm_or_si128(_mm_or_si128(letter, digit), underscore);
+  // Bytes >= 0x80 have their top bit set already.
+  const unsigned ok = static_cast<unsigned>(_mm_movemask_epi8(name)) |
+                      static_cast<unsigned>(_mm_movemask_epi8(chunk));
+  return ~ok & 0xFFFFu;
+}
+#endif
+
 // The set bits of a 16-bit mask, in plain operations: a build for any
 // x86-64 has no popcount instruction, and the library call it makes
 // instead costs more than the count, once per token.
@@ -186,10 +219,46 @@ void TLexer::Issue(int line, const char* text) {
 }
 
 void TLexer::SkipBlanks() {
+  // Lines are counted as the blanks are stepped over: the text a token
+  // covers is counted only when it may hold a line end.
+  if (counted_ != pos_) LineAt(pos_);
   const size_t size = text_.size();
   const char* data = text_.data();
+  int lines = 0;
+  // Mostly a token follows another at once, or after one space.
+  if (pos_<size&& static_cast<unsigned char>(data[pos_])> ' ') return;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: the blanks are the bytes no greater than a
+  // space, as unsigned bytes, and the line ends among them are counted.
+  const __m128i space = _mm_set1_epi8(' ');
+  while (size - pos_ >= 16) {
+    const __m128i chunk =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos_));
+    const unsigned blank = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, space), chunk)));
+    const unsigned lf = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+    if (blank == 0xFFFF) {
+      if (lf != 0) lines += CountBits16(lf);
+      pos_ += 16;
+      continue;
+    }
+    const unsigned run = static_cast<unsigned>(__builtin_ctz(~blank & 0xFFFFu));
+    const unsigned counted_lf = lf & ((1u << run) - 1);
+    if (counted_lf != 0) lines += CountBits16(counted_lf);
+    pos_ += run;
+    line_ += lines;
+    counted_ = pos_;
+    return;
+  }
+#endif
   // Control bytes count as blanks; fpc reads a NUL as one too.
-  while (pos_ < size && static_cast<unsigned char>(data[pos_]) <= ' ') ++pos_;
+  while (pos_ < size && static_cast<unsigned char>(data[pos_]) <= ' ') {
+    lines += data[pos_] == '\n';
+    ++pos_;
+  }
+  line_ += lines;
+  counted_ = pos_;
 }
 
 bool TLexer::SkipByteOrderMark() {
@@ -439,12 +508,14 @@ bool TLexer::QuotedRun() {
 TToken TLexer::Next() {
   if (skim_) {
     SkipToSpecial();
-  } else {
+  } else if (counted_ != pos_ || pos_ >= text_.size() ||
+             static_cast<unsigned char>(text_[pos_]) <= ' ') {
+    // Mostly a token follows the one before at once: no call then.
     SkipBlanks();
   }
   TToken token;
   token.begin = pos_;
-  token.line = LineAt(pos_);
+  token.line = counted_ == pos_ ? line_ : LineAt(pos_);
   if (AtEnd()) {
     token.begin = token.end = text_.size();
     return token;
@@ -487,9 +558,27 @@ TToken TLexer::Next() {
     const size_t size = text_.size();
     const char* data = text_.data();
     ++pos_;
-    while (pos_ < size && IsIdentByte(static_cast<unsigned char>(data[pos_])))
+#ifdef __SSE2__
+    // Sixteen bytes at a time where the text goes on that far: most names
+    // end within the first block.
+    while (size - pos_ >= 16) {
+      const unsigned rest = NonIdentBytes(data + pos_);
+      if (rest != 0) {
+        pos_ += static_cast<size_t>(__builtin_ctz(rest));
+        goto ident_done;
+      }
+      pos_ += 16;
+    }
+#endif
+    while (pos_ < size &&
+           kIdentBytes.is[static_cast<unsigned char>(data[pos_])])
       ++pos_;
+#ifdef __SSE2__
+  ident_done:
+#endif
     token.kind = TTokenKind::kIdent;
+    token.keyword = KeywordOf(
+        std::string_view(text_.data() + token.begin, pos_ - token.begin));
   } else if ((c >= '0' && c <= '9') || c == '$' || c == '%' || c == '&') {
     ++pos_;
     const bool decimal = c >= '0' && c <= '9';
@@ -528,8 +617,13 @@ TToken TLexer::Next() {
     token.kind = TTokenKind::kSymbol;
   }
   token.end = pos_;
+  // These hold no line end: counted to their end already.
+  if (token.kind == TTokenKind::kIdent || token.kind == TTokenKind::kSymbol ||
+      token.kind == TTokenKind::kNumber)
+    counted_ = pos_;
   if (token.kind != TTokenKind::kDirective)
-    token.text = text_.substr(token.begin, token.end - token.begin);
+    token.text =
+        std::string_view(text_.data() + token.begin, pos_ - token.begin);
   return token;
 }
 

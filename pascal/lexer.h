@@ -18,9 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "pascal/keywords.h"
+
 namespace tarnwick {
 
-enum class TTokenKind {
+enum class TTokenKind : uint8_t {
   kEnd,
   kIdent,      // letters, digits, "_", and bytes >= 0x80 (8-bit names)
   kNumber,     // 12, $1F, %101, &17, 1.5e3
@@ -32,14 +34,17 @@ enum class TTokenKind {
 
 struct TToken {
   TTokenKind kind = TTokenKind::kEnd;
-  size_t begin = 0;  // byte offsets in the text, [begin, end)
-  size_t end = 0;
-  int line = 1;  // line of `begin`, 1-based
-  // The token's bytes; for a directive, its body without "{$" and "}".
-  std::string_view text;
+  // For an identifier, the keyword it spells in any mode (kKwNone for
+  // most): the reserved-word tests then cost no look-up.
+  TKeyword keyword = kKwNone;
   // Read from a macro's body: `begin`, `end` and `line` are those of the
   // macro's name where it was used, `text` is the body's.
   bool from_macro = false;
+  int line = 1;      // line of `begin`, 1-based
+  size_t begin = 0;  // byte offsets in the text, [begin, end)
+  size_t end = 0;
+  // The token's bytes; for a directive, its body without "{$" and "}".
+  std::string_view text;
 };
 
 class TLexer {
@@ -129,7 +134,7 @@ class TLexer {
 };
 
 // True for the bytes an identifier may hold after its first one.
-inline bool IsIdentByte(unsigned char c) {
+constexpr bool IsIdentByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
          (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
 }

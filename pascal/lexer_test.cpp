@@ -247,11 +247,133 @@ TEST(LexerTest, LinesCountAcrossComments) {
   EXPECT_EQ(t.line, 5);
 }
 
+// Lines are counted as the blanks are stepped over, sixteen bytes at a
+// time, and lazily across comments and skimmed text: every token's line
+// must be one more than the LFs before it, wherever the blocks fall.
+TEST(LexerTest, EveryTokenHasTheLineOfItsFirstByte) {
+  struct Case {
+    const char* label;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"LF ends", "a\nb\n\nc;\n"},
+      {"CRLF ends", "a\r\nb\r\n\r\nc;\r\n"},
+      {"CR alone is no LF", "a\rb\r\rc"},
+      {"long blank runs",
+       "a\n  \n\t\t\n                    \n\n   b"
+       "                                    c\n\nd"},
+      {"blank runs over block ends",
+       std::string(15, ' ') + "\n" + std::string(16, '\n') + "x" +
+           std::string(17, ' ') + "\n\r\n" + std::string(31, ' ') + "y"},
+      {"comments hold lines", "a{\n\n}b(*\n*)c//x\n\nd{$I\n}e"},
+      {"blanks after comments", "a{\n\n} \n b(*\n*)\n\nc {$I\n}\n d"},
+      {"strings and numbers", "x:='a'#13\n+1.5e3\n;^M\ny"},
+      {"blanks and lines at the end", "a;\n\n   \n"},
+      {"a token at the very end", "\n\nend"},
+      {"control bytes are blanks", std::string("a\x01\n\0\nb", 7)},
+  };
+  for (const Case& c : cases) {
+    for (size_t pad = 0; pad <= 20; ++pad) {
+      const std::string text = std::string(pad, ' ') + c.text;
+      for (const bool skim : {false, true}) {
+        TLexer lexer(text);
+        lexer.SetSkim(skim);
+        for (TToken t = lexer.Next();; t = lexer.Next()) {
+          const int want = 1 + static_cast<int>(std::count(
+                                   text.begin(), text.begin() + t.begin, '\n'));
+          ASSERT_EQ(t.line, want)
+              << c.label << ", " << pad << " blanks first"
+              << (skim ? ", skimming" : "") << ", token at " << t.begin;
+          if (t.kind == TTokenKind::kEnd) break;
+        }
+        EXPECT_EQ(lexer.line(), 1 + std::count(text.begin(), text.end(), '\n'))
+            << c.label << ", at the end";
+      }
+    }
+  }
+}
+
+// Names are scanned sixteen bytes at a time where the text goes on that
+// far: every byte value, at every place of a block and in the tail, ends a
+// name exactly where IsIdentByte says.
+TEST(LexerTest, NamesEndAtTheFirstByteThatCannotBeInOne) {
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    for (size_t length = 1; length <= 35; ++length) {
+      for (const size_t tail : {size_t{0}, size_t{20}}) {
+        std::string text(length, 'n');
+        text[0] = 'N';
+        text += byte;
+        text += std::string(tail, ' ');
+        TLexer lexer(text);
+        const TToken t = lexer.Next();
+        const size_t want =
+            length + (IsIdentByte(static_cast<unsigned char>(b)) ? 1 : 0);
+        ASSERT_EQ(t.end, want) << "byte " << b << " after " << length
+                               << " letters, " << tail << " blanks after";
+      }
+    }
+  }
+}
+
+TEST(LexerTest, IdentifiersCarryTheKeywordTheySpell) {
+  struct Case {
+    const char* label;
+    const char* text;
+    TKeyword want;
+  };
+  const Case cases[] = {
+      {"lower case", "begin", kKwBegin},
+      {"mixed case", "ImplemenTation", kKwImplementation},
+      {"a keyword of one mode only", "objcprotocol", kKwObjcprotocol},
+      {"longer", "ends", kKwNone},
+      {"underscore", "_end", kKwNone},
+      {"digit", "end1", kKwNone},
+      {"8-bit letter", "\xC5nd", kKwNone},
+      {"plain name", "Compile", kKwNone},
+  };
+  for (const Case& c : cases) {
+    TLexer lexer(c.text);
+    const TToken t = lexer.Next();
+    ASSERT_EQ(t.kind, TTokenKind::kIdent) << c.label;
+    EXPECT_EQ(t.keyword, c.want) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick
 
 namespace tarnwick {
 namespace {
+
+// Every keyword in every spelling is found as itself, and a word that
+// differs from it in one byte (a letter's 8-bit or control-byte twin, a
+// digit, an underscore) or has one byte more is none.
+TEST(KeywordTest, EveryKeywordInAnyCaseAndNoNearMiss) {
+  for (int k = kKwNone + 1; k <= kKwXor; ++k) {
+    const TKeyword want = static_cast<TKeyword>(k);
+    const std::string upper(KeywordText(want));
+    ASSERT_GE(upper.size(), 2u);
+    std::string lower = upper, capital = upper, alternate = upper;
+    for (size_t i = 0; i < upper.size(); ++i) {
+      lower[i] = static_cast<char>(upper[i] | 0x20);
+      if (i > 0) capital[i] = lower[i];
+      if (i % 2 == 1) alternate[i] = lower[i];
+    }
+    for (const std::string& spelling : {upper, lower, capital, alternate})
+      EXPECT_EQ(KeywordOf(spelling), want) << spelling;
+    for (size_t i = 0; i < upper.size(); ++i) {
+      for (const char other : {static_cast<char>(upper[i] | 0x80),
+                               static_cast<char>(upper[i] & ~0x40), '0', '_'}) {
+        std::string miss = upper;
+        miss[i] = other;
+        EXPECT_EQ(KeywordOf(miss), kKwNone) << upper << " at " << i;
+      }
+    }
+    EXPECT_EQ(KeywordOf(upper + "S"), kKwNone) << upper;
+    EXPECT_NE(KeywordOf(upper.substr(0, upper.size() - 1)), want) << upper;
+  }
+}
 
 TEST(KeywordTest, WordsAreKeywordsInTheirModes) {
   const uint64_t fpc = uint64_t{1} << kMsFpc;

@@ -4,17 +4,12 @@
 #include <iterator>
 #include <string>
 
+#include "pascal/keywords.h"
 #include "pascal/lexer.h"
 
 namespace tarnwick {
 
 namespace {
-
-constexpr uint64_t kAllModes = Ms(kMsFpc) | Ms(kMsObjFpc) | Ms(kMsDelphi) |
-                               Ms(kMsTp7) | Ms(kMsMac) | Ms(kMsIso) |
-                               Ms(kMsExtPas);
-constexpr uint64_t kNotIso = kAllModes & ~Ms(kMsIso);
-constexpr uint64_t kNotIsoExt = kAllModes & ~(Ms(kMsIso) | Ms(kMsExtPas));
 
 // globals.pas: the switches each mode starts from.
 constexpr uint64_t kDelphiSwitches =
@@ -138,86 +133,6 @@ void StringSwitches(int changed, TDialect* d, TDefines* defines) {
   }
 }
 
-struct TKeyword {
-  std::string_view word;  // upper case, its length known
-  uint64_t modes;
-};
-// tokens.pas: the words that are keywords in some mode, sorted.
-constexpr TKeyword kKeywords[] = {
-    {"AND", kAllModes},
-    {"ARRAY", kAllModes},
-    {"AS", Ms(kMsClass)},
-    {"ASM", kNotIso},
-    {"BEGIN", kAllModes},
-    {"BITPACKED", kNotIsoExt},
-    {"CASE", kAllModes},
-    {"CLASS", Ms(kMsClass)},
-    {"CONST", kAllModes},
-    {"CONSTRUCTOR", kNotIsoExt},
-    {"CPPCLASS", Ms(kMsFpc)},
-    {"DESTRUCTOR", kNotIsoExt},
-    {"DISPINTERFACE", Ms(kMsClass)},
-    {"DIV", kAllModes},
-    {"DO", kAllModes},
-    {"DOWNTO", kAllModes},
-    {"ELSE", kAllModes},
-    {"END", kAllModes},
-    {"EXCEPT", Ms(kMsExcept)},
-    {"EXPORTS", kNotIsoExt},
-    {"FILE", kAllModes},
-    {"FINALIZATION", Ms(kMsInitFinal)},
-    {"FINALLY", Ms(kMsExcept)},
-    {"FOR", kAllModes},
-    {"FUNCTION", kAllModes},
-    {"GOTO", kAllModes},
-    {"IF", kAllModes},
-    {"IMPLEMENTATION", kNotIsoExt},
-    {"IN", kAllModes},
-    {"INHERITED", kNotIsoExt},
-    {"INITIALIZATION", Ms(kMsInitFinal)},
-    {"INTERFACE", kNotIsoExt},
-    {"IS", Ms(kMsClass)},
-    {"LABEL", kAllModes},
-    {"LIBRARY", kNotIsoExt},
-    {"MOD", kAllModes},
-    {"NIL", kAllModes},
-    {"NOT", kAllModes},
-    {"OBJCCATEGORY", Ms(kMsObjectiveC1)},
-    {"OBJCCLASS", Ms(kMsObjectiveC1)},
-    {"OBJCPROTOCOL", Ms(kMsObjectiveC1)},
-    {"OBJECT", kNotIsoExt},
-    {"OF", kAllModes},
-    {"OPERATOR", Ms(kMsFpc)},
-    {"OR", kAllModes},
-    {"OTHERWISE", kNotIso},
-    {"PACKED", kAllModes},
-    {"PROCEDURE", kAllModes},
-    {"PROGRAM", kAllModes},
-    {"PROPERTY", Ms(kMsProperty)},
-    {"RAISE", Ms(kMsExcept)},
-    {"RECORD", kAllModes},
-    {"REPEAT", kAllModes},
-    {"RESOURCESTRING", kNotIsoExt},
-    {"RETURN", Ms(kMsMac)},
-    {"SET", kAllModes},
-    {"SHL", kNotIsoExt},
-    {"SHR", kNotIsoExt},
-    {"STRING", kNotIsoExt},
-    {"THEN", kAllModes},
-    {"THREADVAR", kNotIsoExt},
-    {"TO", kAllModes},
-    {"TRY", Ms(kMsExcept)},
-    {"TYPE", kAllModes},
-    {"UNIT", kNotIsoExt},
-    {"UNIV", Ms(kMsMac)},
-    {"UNTIL", kAllModes},
-    {"USES", kNotIsoExt},
-    {"VAR", kAllModes},
-    {"WHILE", kAllModes},
-    {"WITH", kAllModes},
-    {"XOR", kAllModes},
-};
-
 }  // namespace
 
 bool SetCompilerMode(std::string_view mode, TDialect* dialect,
@@ -277,45 +192,8 @@ bool SetModeSwitch(std::string_view name, bool on, TDialect* dialect,
   return false;
 }
 
-namespace {
-
-// Where the keywords of each first letter start in kKeywords (sorted, so
-// they lie together); [26] is the end.
-struct TKeywordStarts {
-  uint16_t at[27] = {};
-  TKeywordStarts() {
-    size_t k = 0;
-    for (int letter = 0; letter < 26; ++letter) {
-      at[letter] = static_cast<uint16_t>(k);
-      while (k < std::size(kKeywords) && kKeywords[k].word[0] == 'A' + letter)
-        ++k;
-    }
-    at[26] = static_cast<uint16_t>(k);
-  }
-};
-
-}  // namespace
-
 bool IsKeyword(std::string_view word, uint64_t modeswitches) {
-  // The longest keyword has 14 letters; fpc looks words up to 18.
-  char upper[16];
-  if (word.empty() || word.size() > sizeof upper || word[0] == '_')
-    return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-  }
-  // Every keyword starts with a letter: only those of its letter are
-  // compared, their lengths first.
-  if (upper[0] < 'A' || upper[0] > 'Z') return false;
-  static const TKeywordStarts starts;
-  const int letter = upper[0] - 'A';
-  const std::string_view key(upper, word.size());
-  for (size_t k = starts.at[letter]; k < starts.at[letter + 1]; ++k) {
-    if (kKeywords[k].word == key)
-      return (kKeywords[k].modes & modeswitches) != 0;
-  }
-  return false;
+  return KeywordOn(KeywordOf(word), modeswitches);
 }
 
 }  // namespace tarnwick

@@ -277,7 +277,7 @@ TToken TPreprocessor::Next() {
       token.from_macro = true;
     }
     if (token.kind == TTokenKind::kIdent && dialect_.macros &&
-        !IsKeyword(token.text, dialect_.modeswitches)) {
+        !KeywordOn(token.keyword, dialect_.modeswitches)) {
       if (const std::string* body = defines_.Body(token.text)) {
         if (macro_depth_ == 0) expansions_ = 0;
         if (macro_depth_ >= kMaxMacroDepth) {

@@ -154,6 +154,11 @@ class TPreprocessor {
   // directives only.
   TToken SkipToWord(std::string_view word);
 
+  // How many directives have been read so far: the reading state
+  // (dialect()) changes only at one, so a caller that follows it need not
+  // look again while this stays the same.
+  uint64_t directives_read() const { return directives_read_; }
+
   // True when the last token came from the unit's own file (a macro's
   // token counts where its name stood).
   bool InUnitFile() const { return file_depth_ == 1; }
@@ -280,8 +285,9 @@ class TPreprocessor {
   std::vector<std::unique_ptr<TFrame>> frames_;
   int file_depth_ = 0;    // frames that are files, not macro bodies
   int files_opened_ = 0;  // readings of files so far
-  int macro_depth_ = 0;   // frames that are macro bodies
-  int expansions_ = 0;    // since the last macro named in a file
+  uint64_t directives_read_ = 0;
+  int macro_depth_ = 0;  // frames that are macro bodies
+  int expansions_ = 0;   // since the last macro named in a file
   std::vector<TBranch> conditions_;
   std::unordered_set<std::string> open_files_;  // upper case, on the stack
   std::unordered_set<std::string> read_files_;  // upper case, ever included

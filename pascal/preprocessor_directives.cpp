@@ -126,6 +126,7 @@ TPreprocessor::TDirective TPreprocessor::DirectiveId(std::string_view upper) {
 
 void TPreprocessor::Directive(const TToken& token) {
   using TDir = TDirective;
+  ++directives_read_;
   const std::string_view body = token.text;
   size_t n = 0;
   while (n < body.size() && IsIdentByte(static_cast<unsigned char>(body[n])))

@@ -84,6 +84,9 @@ class TTokenStream {
   void NewLine(const TToken& token, uint32_t file);
   // Notes the changes of hint 5023 and {$HINTS} before token `seq`.
   void NoteMessages(uint32_t seq) {
+    // They change only at a directive.
+    if (source_.directives_read() == directives_seen_) return;
+    directives_seen_ = source_.directives_read();
     const TDialect& d = source_.dialect();
     // Mostly no {$WARN} was read: no search then.
     const bool hint_on = d.messages.empty() || HintOn(d);
@@ -112,6 +115,7 @@ class TTokenStream {
   std::vector<TUnitIndex::TMessageChange> message_changes_;
   bool hint_on_ = true;
   bool hints_on_ = true;
+  uint64_t directives_seen_ = ~uint64_t{0};  // none yet: look at the first
 };
 
 }  // namespace tarnwick
