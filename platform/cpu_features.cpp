@@ -1,7 +1,10 @@
 #include "platform/cpu_features.h"
 
 #if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// The header spells its results in C's _Bool, which C++ under clang lacks.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
 #define TARNWICK_CPU_FROM_LIBC 1
 #endif
 
