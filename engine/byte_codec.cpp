@@ -1,5 +1,6 @@
 #include "engine/byte_codec.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace tarnwick {
@@ -49,6 +50,16 @@ uint64_t CacheBytesHash(std::string_view bytes) {
   hash *= kMul;
   hash ^= hash >> 29;
   return hash;
+}
+
+std::string CacheFileName(std::string_view prefix, std::string_view key) {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx",
+                static_cast<unsigned long long>(CacheBytesHash(key)));
+  std::string name(prefix);
+  name += '-';
+  name += hash;
+  return name;
 }
 
 std::string FrameCacheBytes(const char (&magic)[16], uint32_t version,

@@ -141,6 +141,10 @@ inline void AddKeyField(std::string* key, std::string_view name,
 // A 64-bit hash of `bytes`: a cache file's checksum, and its name's.
 uint64_t CacheBytesHash(std::string_view bytes);
 
+// The name of the cache file for `key`: `prefix`, a dash and the key's
+// hash in hexadecimal ("scans-0123456789abcdef").
+std::string CacheFileName(std::string_view prefix, std::string_view key);
+
 // `payload` framed: the 16-byte `magic`, `version`, its length and its
 // checksum first.
 std::string FrameCacheBytes(const char (&magic)[16], uint32_t version,

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 #include "engine/byte_codec.h"
@@ -86,10 +85,7 @@ void TScanCache::Open(const TScanRequest& request) {
   finder_ = &request.finder;
   if (folder_.empty()) return;
   key_ = KeyOf(project_, program_, request);
-  char name[32];
-  std::snprintf(name, sizeof name, "scans-%016llx",
-                static_cast<unsigned long long>(ScanFileHash(key_)));
-  file_ = JoinPath(folder_, name);
+  file_ = JoinPath(folder_, CacheFileName("scans", key_));
   std::string bytes;
   TFileSystem::TStamp stamp;
   if (fs_.ReadFileUpTo(file_, kMaxCacheFileSize, &stamp, &bytes) !=

@@ -288,8 +288,6 @@ class TReader : public TByteReader {
 
 }  // namespace
 
-uint64_t ScanFileHash(std::string_view bytes) { return CacheBytesHash(bytes); }
-
 std::string EncodeScanFile(
     std::string_view key, const std::vector<const TUnitScan*>& scans,
     const TLookupMemo& lookups,

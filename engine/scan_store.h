@@ -49,9 +49,6 @@ std::string EncodeScanFile(
 bool DecodeScanFile(std::string_view bytes, std::string_view key,
                     TScanFile* file);
 
-// A 64-bit hash of `bytes`: the file's checksum, and its name's.
-uint64_t ScanFileHash(std::string_view bytes);
-
 }  // namespace tarnwick
 
 #endif  // TARNWICK_ENGINE_SCAN_STORE_H_

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/byte_codec.h"
+
 namespace tarnwick {
 namespace {
 
@@ -59,7 +61,7 @@ TUnitScan FullScan(const std::string& path) {
 // so that only the reader's own checks stand between it and the scans.
 std::string Signed(const std::string& payload) {
   std::string file = EncodeScanFile("", {}).substr(0, 20);
-  for (uint64_t value : {uint64_t{payload.size()}, ScanFileHash(payload)}) {
+  for (uint64_t value : {uint64_t{payload.size()}, CacheBytesHash(payload)}) {
     for (int i = 0; i < 8; ++i)
       file.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
   }
@@ -205,14 +207,14 @@ TEST(ScanStore, RefusesScansThatCannotBe) {
 
 TEST(ScanStore, HashTellsEveryByte) {
   std::string text(100, 'a');
-  const uint64_t hash = ScanFileHash(text);
+  const uint64_t hash = CacheBytesHash(text);
   for (size_t at = 0; at < text.size(); ++at) {
     std::string other = text;
     other[at] = 'b';
-    EXPECT_NE(ScanFileHash(other), hash) << at;
+    EXPECT_NE(CacheBytesHash(other), hash) << at;
   }
-  EXPECT_NE(ScanFileHash(text + '\0'), hash);
-  EXPECT_NE(ScanFileHash(""), ScanFileHash(std::string(1, '\0')));
+  EXPECT_NE(CacheBytesHash(text + '\0'), hash);
+  EXPECT_NE(CacheBytesHash(""), CacheBytesHash(std::string(1, '\0')));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "engine/settings_cache.h"
 
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 #include "engine/byte_codec.h"
@@ -64,22 +63,17 @@ TProjectReadStatus TSettingsCache::Read(const std::string& project,
                                         TProjectConfig* config,
                                         const TWarningSink& warn,
                                         std::string* detail) {
-  if (folder_.empty()) {
-    ++read_;
+  if (folder_.empty())
     return ReadProjectSettings(fs_, project, choices, config, warn, detail);
-  }
   const std::string key = KeyOf(project, program_, choices);
-  char name[32];
-  std::snprintf(name, sizeof name, "settings-%016llx",
-                static_cast<unsigned long long>(CacheBytesHash(key)));
-  file_ = JoinPath(folder_, name);
+  const std::string file = JoinPath(folder_, CacheFileName("settings", key));
   const TProcessEnvironment& env = choices.environment != nullptr
                                        ? *choices.environment
                                        : ProcessEnvironment();
   std::string bytes;
   TFileSystem::TStamp stamp;
   TSettingsRecord record;
-  if (fs_.ReadFileUpTo(file_, kMaxSettingsFileSize, &stamp, &bytes) ==
+  if (fs_.ReadFileUpTo(file, kMaxSettingsFileSize, &stamp, &bytes) ==
           TFileSystem::TReadResult::kRead &&
       DecodeSettingsFile(bytes, key, &record) &&
       AnswersStillHold(record.questions, fs_, env)) {
@@ -91,7 +85,6 @@ TProjectReadStatus TSettingsCache::Read(const std::string& project,
     return TProjectReadStatus::kRead;
   }
 
-  ++read_;
   record = TSettingsRecord();
   TSettingsQuestions questions(NowNs(), TScanCache::kRecentNs);
   TAskingFileSystem asking_fs(fs_, env, &questions);
@@ -113,7 +106,7 @@ TProjectReadStatus TSettingsCache::Read(const std::string& project,
   options.replace_link = true;  // the cache's own file, never a link's target
   options.durable = false;      // a lost or damaged file is only read over
   // A cache that cannot be written only costs the next run a reading.
-  fs_.WriteFileWith(file_, EncodeSettingsFile(key, record), options);
+  fs_.WriteFileWith(file, EncodeSettingsFile(key, record), options);
   return status;
 }
 

@@ -41,19 +41,14 @@ class TSettingsCache {
                           TProjectConfig* config, const TWarningSink& warn,
                           std::string* detail);
 
-  // How many readings came from the cache, and how many were made.
+  // How many readings came from the cache.
   int reused() const { return reused_; }
-  int read() const { return read_; }
-  // The file of the last reading ("" before, or with no folder).
-  const std::string& file() const { return file_; }
 
  private:
   TFileSystem& fs_;
   std::string folder_;
   std::string program_;
-  std::string file_;
   int reused_ = 0;
-  int read_ = 0;
 };
 
 }  // namespace tarnwick

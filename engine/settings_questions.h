@@ -44,7 +44,7 @@ struct TSettingsQuestion {
     kProgramFolder,  // where an installed program lies
     kFpcVersion,     // the installed fpc's version (no subject)
   };
-  static constexpr int kKinds = 12;
+  static constexpr int kKinds = static_cast<int>(TKind::kFpcVersion) + 1;
 
   TKind kind = TKind::kIsFile;
   std::string subject;  // the path, or the variable's or program's name

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/byte_codec.h"
 #include "engine/scan_store.h"
 #include "engine/settings_store.h"
 
@@ -19,7 +20,7 @@ namespace {
 std::string Signed(const std::string& empty_file, const std::string& payload) {
   std::string file = empty_file.substr(0, 20);
   for (uint64_t value :
-       {uint64_t{payload.size()}, tarnwick::ScanFileHash(payload)}) {
+       {uint64_t{payload.size()}, tarnwick::CacheBytesHash(payload)}) {
     for (int i = 0; i < 8; ++i)
       file.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
   }
