@@ -225,8 +225,8 @@ void TLexer::SkipBlanks() {
   const size_t size = text_.size();
   const char* data = text_.data();
   int lines = 0;
-  // Mostly a token follows another at once, or after one space.
-  if (pos_<size&& static_cast<unsigned char>(data[pos_])> ' ') return;
+  // Mostly a token follows the one before at once: nothing to skip.
+  if (pos_ < size && (static_cast<unsigned char>(data[pos_]) > ' ')) return;
 #ifdef __SSE2__
   // Sixteen bytes at a time: the blanks are the bytes no greater than a
   // space, as unsigned bytes, and the line ends among them are counted.
