@@ -92,10 +92,43 @@ std::optional<TDirCache::TFound> TDirCache::Find(TDir* dir,
   return TFound{dir->Name(found), dir->records[found].type};
 }
 
+size_t TDirCache::ExactFolderDepth(const std::string& root,
+                                   std::span<const std::string> parts,
+                                   std::string* host) {
+  std::vector<size_t> ends;  // where each prefix ends in `path`
+  std::string path = root;
+  for (const std::string& part : parts) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += part;
+    ends.push_back(path.size());
+  }
+  // From the deepest up: a missing folder is mostly missing near its end.
+  for (size_t depth = parts.size(); depth > 0; --depth) {
+    path.resize(ends[depth - 1]);
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) continue;
+      *host = std::move(path);
+      return depth;
+    }
+    if (errno != ENOENT && errno != ENOTDIR) break;
+  }
+  *host = root;
+  return 0;
+}
+
 TDirCache::TWalkResult TDirCache::Walk(const std::string& root,
                                        std::span<const std::string> parts) {
   TWalkResult result;
-  TDir* dir = Open(root);
+  // Without watches, no folder passed exactly is noted (see `finish`):
+  // the walk may start below the part of the path that exists as spelled,
+  // and list none of the folders above it.
+  std::string start;
+  const size_t skip =
+      inotify_fd_ < 0 ? ExactFolderDepth(root, parts, &start) : 0;
+  if (skip == 0) start = root;
+  parts = parts.subspan(skip);
+  TDir* dir = Open(start);
   if (!dir) {
     // Nothing watches the place where the root would appear.
     result.cacheable = false;
@@ -204,9 +237,15 @@ const std::string& TDirCache::HostPath(const TDir* dir) const {
 
 std::string TDirCache::Spell(const std::string& root,
                              std::span<const std::string> parts) {
+  // The folders spelled exactly as they exist are the ones found: only
+  // from the first missing one on are listings asked.
   std::string host = root;
-  TDir* dir = Open(root);
-  for (size_t i = 0; i < parts.size(); ++i) {
+  const size_t skip =
+      parts.empty()
+          ? 0
+          : ExactFolderDepth(root, parts.first(parts.size() - 1), &host);
+  TDir* dir = Open(host);
+  for (size_t i = skip; i < parts.size(); ++i) {
     std::optional<TFound> found;
     if (dir) found = Find(dir, parts[i]);
     std::string next = JoinHostPath(host, found ? found->name : parts[i]);

@@ -116,6 +116,13 @@ class TDirCache {
   enum class TLoad { kOk, kGone, kUnlistable };
 
   TDir* Open(const std::string& host);
+  // How many of `parts`, spelled as given, lead from `root` to a folder
+  // that exists so (links followed), with its host path in `host` (`root`
+  // for none). A walk through them ends there whatever the listings hold,
+  // as an exact match wins at every level.
+  size_t ExactFolderDepth(const std::string& root,
+                          std::span<const std::string> parts,
+                          std::string* host);
   bool Validate(TDir* dir);
   TLoad Load(TDir* dir);
   // Makes the listing's upper-cased names and their index.

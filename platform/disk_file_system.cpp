@@ -596,18 +596,24 @@ class TDiskFileSystem::Impl {
                      TFileSystem::TStamp* stamp) {
     struct stat st;
     errno = 0;
-    TWinPath path = Absolute(windows_path);
-    const std::string* root = Root(path.drive);
-    if (root == nullptr || HasNul(path)) {
-      errno = ENOENT;
-      return false;
+    auto stat_at = [&st](const std::string& host) {
+      return stat(host.c_str(), &st);
+    };
+    int found;
+    if (TidyLexicalHostPath(windows_path, &lexical_)) {
+      // The engine's own paths are tidy: AtFile tries them as spelled
+      // before anything is split.
+      found = AtFile(windows_path, stat_at);
+    } else {
+      TWinPath path = Absolute(windows_path);
+      const std::string* root = Root(path.drive);
+      if (root == nullptr || HasNul(path)) {
+        errno = ENOENT;
+        return false;
+      }
+      found = path.parts.empty() ? stat(root->c_str(), &st)
+                                 : AtFile(windows_path, stat_at);
     }
-    const int found =
-        path.parts.empty()
-            ? stat(root->c_str(), &st)
-            : AtFile(windows_path, [&st](const std::string& host) {
-                return stat(host.c_str(), &st);
-              });
     if (found < 0) {
       if (errno == 0 || errno == ENOSYS) errno = ENOENT;
       return false;
@@ -733,6 +739,13 @@ class TDiskFileSystem::Impl {
     return true;
   }
 
+  // Stats the tidy path `windows_path` as spelled, following links; false
+  // when it is not tidy or nothing is there so spelled.
+  bool LexicalStat(std::string_view windows_path, struct stat* st) {
+    return TidyLexicalHostPath(windows_path, &lexical_) &&
+           stat(lexical_.c_str(), st) == 0;
+  }
+
   // The host path spelled as `windows_path` is, with no folder asked; ""
   // for a path on no drive.
   std::string LexicalHostPath(std::string_view windows_path) {
@@ -742,15 +755,19 @@ class TDiskFileSystem::Impl {
   }
 
   std::string ToHostPath(std::string_view windows_path) {
+    // A tidy path that exists as spelled is meant so (an exact match wins
+    // at every level): nothing needs splitting or listing.
+    struct stat st;
+    const bool tidy = TidyLexicalHostPath(windows_path, &lexical_);
+    if (tidy && lstat(lexical_.c_str(), &st) == 0) return lexical_;
     TWinPath path = Absolute(windows_path);
     const std::string* root = Root(path.drive);
     if (!root || HasNul(path)) return "";
     SyncUnlessSteady();
-    if (!path.parts.empty() && !CachedParentDir(path)) {
+    if (!tidy && !path.parts.empty() && !CachedParentDir(path)) {
       // Spelled as written when it exists so: an exact match wins at every
       // level, and no folder on the way needs listing.
       std::string host = mapper_.ToHostPathLexical(path);
-      struct stat st;
       if (lstat(host.c_str(), &st) == 0) return host;
     }
     return cache_.Spell(*root, path.parts);
@@ -932,14 +949,17 @@ TFileSystem::TWriteResult TDiskFileSystem::WriteFileWith(
 }
 
 bool TDiskFileSystem::FileExistsAsSpelled(std::string_view windows_path) {
-  std::string host = impl_->LexicalHostPath(windows_path);
   struct stat st;
+  if (impl_->LexicalStat(windows_path, &st)) return S_ISREG(st.st_mode);
+  std::string host = impl_->LexicalHostPath(windows_path);
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool TDiskFileSystem::FolderExists(std::string_view windows_path) {
-  std::string host = impl_->ToHostPath(windows_path);
   struct stat st;
+  // Spelled as written when it exists so: the one stat answers.
+  if (impl_->LexicalStat(windows_path, &st)) return S_ISDIR(st.st_mode);
+  std::string host = impl_->ToHostPath(windows_path);
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

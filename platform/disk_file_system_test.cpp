@@ -917,6 +917,59 @@ TEST_F(DiskCacheTimesTest, AFreshFolderListedAgainKeepsTheFoldersBelow) {
   EXPECT_FALSE(cache.IsFile(a, "x.pas"));
 }
 
+// Without watches, a walk starts below the part of its path that exists
+// as spelled: system folders on the way may hold thousands of names. The
+// walk still ends where one through every listing would.
+TEST_F(DiskCacheTimesTest, WalksListOnlyBelowWhatExistsAsSpelled) {
+  MakeTree({"d/a/b/c/x.pas", "d/a/b/Other/y.pas", "d/a/B/c/z.pas"});
+  AgeFolders();
+  TDirCache cache(false);
+  const std::string root = Host("d");
+  struct Step {
+    const char* label;
+    std::vector<std::string> parts;
+    const char* want;   // below the temporary folder; nullptr: none
+    uint64_t listings;  // in all, after the step
+  };
+  const Step steps[] = {
+      {"spelled as it exists: only the folder reached",
+       {"a", "b", "c"},
+       "d/a/b/c",
+       1},
+      {"the exact twin wins", {"a", "B", "c"}, "d/a/B/c", 2},
+      {"another case from the last folder on",
+       {"a", "b", "OTHER"},
+       "d/a/b/Other",
+       4},
+      {"missing below a known folder", {"a", "b", "nosuch"}, nullptr, 4},
+      {"another case at the top lists from there",
+       {"A", "b", "c"},
+       "d/a/b/c",
+       6},
+  };
+  for (const Step& s : steps) {
+    TDirCache::TDir* dir = cache.FindDir(s.label, root, s.parts);
+    if (s.want) {
+      ASSERT_NE(dir, nullptr) << s.label;
+      EXPECT_EQ(cache.HostPath(dir), Host(s.want)) << s.label;
+    } else {
+      EXPECT_EQ(dir, nullptr) << s.label;
+    }
+    EXPECT_EQ(cache.ListingReads(), s.listings) << s.label;
+  }
+  EXPECT_EQ(cache.Spell(root, {{"a", "b", "OTHER", "Y.PAS"}}),
+            Host("d/a/b/Other/y.pas"));
+  EXPECT_EQ(cache.Spell(root, {{"a", "b", "nosuch", "y.pas"}}),
+            Host("d/a/b/nosuch/y.pas"));
+  // The missing folder appears: the cached walk sees it.
+  fs::create_directories(Host("d/a/b/NoSuch"));
+  cache.Sync();
+  TDirCache::TDir* dir = cache.FindDir("missing below a known folder", root,
+                                       {{"a", "b", "nosuch"}});
+  ASSERT_NE(dir, nullptr);
+  EXPECT_EQ(cache.HostPath(dir), Host("d/a/b/NoSuch"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Checks, DiskCacheChangeTest,
                          testing::Values(TCheck::kWatch, TCheck::kStat,
                                          TCheck::kStatOldTimes,
