@@ -98,8 +98,10 @@ TCompilerInfo CompilerInfoOf(TFileSystem& fs, const TTarget& target) {
   info.abi = target.abi;
   if (!target.compiler_folder.empty())
     info.compiler_dir = fs.FromHostPath(target.compiler_folder);
-  for (const auto& [name, value] : target.defines.All()) {
-    if (!target.late_symbols.count(name)) info.symbols.push_back(name);
+  for (const auto& [name, value] : target.defines.Sorted()) {
+    std::string symbol(name);
+    if (!target.late_symbols.count(symbol))
+      info.symbols.push_back(std::move(symbol));
   }
   return info;
 }

@@ -43,7 +43,7 @@ std::string KeyOf(const std::string& project, const std::string& program,
   AddKeyField(&key, "mode", dialect.mode);
   AddKeyField(&key, "modeswitches", std::to_string(dialect.modeswitches));
   AddKeyField(&key, "macros", dialect.macros ? "1" : "0");
-  for (const auto& [name, value] : request.global.All()) {
+  for (const auto& [name, value] : request.global.Sorted()) {
     // An empty value is either none or a macro's empty body.
     const bool body = request.global.Body(name) != nullptr;
     AddKeyField(&key, body ? "macro" : "define", name);

@@ -1,5 +1,7 @@
 #include "pascal/defines.h"
 
+#include <algorithm>
+
 #include "pascal/lexer.h"
 
 namespace tarnwick {
@@ -73,24 +75,49 @@ const std::string* TDefines::Body(std::string_view name) const {
   return value;
 }
 
+std::vector<std::pair<std::string_view, std::string_view>> TDefines::Sorted()
+    const {
+  std::vector<std::pair<std::string_view, std::string_view>> all;
+  all.reserve((shared_ ? shared_->symbols.size() : 0) + own_.symbols.size());
+  if (shared_) {
+    for (const auto& [name, value] : shared_->symbols) {
+      if (own_.symbols.count(name) != 0) continue;
+      if (!removed_.empty() && removed_.count(name) != 0) continue;
+      all.emplace_back(name, value);
+    }
+  }
+  for (const auto& [name, value] : own_.symbols) all.emplace_back(name, value);
+  std::sort(all.begin(), all.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  return all;
+}
+
 std::map<std::string, std::string> TDefines::All() const {
-  if (!shared_) return {own_.symbols.begin(), own_.symbols.end()};
-  std::map<std::string, std::string> all(shared_->symbols.begin(),
-                                         shared_->symbols.end());
-  for (const std::string& name : removed_) all.erase(name);
-  for (const auto& [name, value] : own_.symbols) all[name] = value;
+  std::map<std::string, std::string> all;
+  for (const auto& [name, value] : Sorted())
+    all.emplace_hint(all.end(), name, value);
   return all;
 }
 
 void TDefines::Freeze() {
   if (own_.symbols.empty() && removed_.empty()) return;
   auto table = std::make_shared<TTable>();
-  const std::map<std::string, std::string> all = All();
-  table->symbols.insert(all.begin(), all.end());
-  for (const auto& [name, value] : table->symbols) {
-    bool empty_body = false;
-    Find(name, &empty_body);
-    if (empty_body) table->empty_bodies.insert(name);
+  if (!shared_) {
+    // Nothing to merge: the own table becomes the shared one.
+    *table = std::move(own_);
+  } else {
+    table->symbols.reserve(shared_->symbols.size() + own_.symbols.size());
+    for (const auto& [name, value] : shared_->symbols) {
+      if (own_.symbols.count(name) != 0) continue;
+      if (!removed_.empty() && removed_.count(name) != 0) continue;
+      table->symbols.emplace(name, value);
+      if (shared_->empty_bodies.count(name) != 0)
+        table->empty_bodies.insert(name);
+    }
+    for (auto& [name, value] : own_.symbols) {
+      if (own_.empty_bodies.count(name) != 0) table->empty_bodies.insert(name);
+      table->symbols.emplace(name, std::move(value));
+    }
   }
   shared_ = std::move(table);
   own_ = TTable();

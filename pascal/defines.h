@@ -21,6 +21,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace tarnwick {
 
@@ -39,6 +41,9 @@ class TDefines {
   const std::string* Body(std::string_view name) const;
   // Every name (upper case) with its value, in name order.
   std::map<std::string, std::string> All() const;
+  // The same as views into this set, valid until it next changes: one
+  // allocation where All() makes a node and copies per name.
+  std::vector<std::pair<std::string_view, std::string_view>> Sorted() const;
 
   // Moves the symbols into a table that copies made from now on share.
   // Changes nothing that the calls above tell.

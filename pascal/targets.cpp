@@ -185,8 +185,8 @@ bool MakeTarget(std::string_view name, const TTargetChoice& choice_given,
       if (probe != std::string::npos) {
         TDefines early;
         ApplyFpcMacroLines(std::string_view(output).substr(0, probe), &early);
-        for (const auto& [symbol, value] : target->defines.All()) {
-          if (!early.IsDefined(symbol)) target->late_symbols.insert(symbol);
+        for (const auto& [symbol, value] : target->defines.Sorted()) {
+          if (!early.IsDefined(symbol)) target->late_symbols.emplace(symbol);
         }
       }
       DefineFeatures(target);

@@ -78,7 +78,7 @@ class TRecordedPreprocessor : private TIncludesHolder, public TPreprocessor {
 };
 
 void AppendDefines(const TDefines& defines, std::string* key) {
-  for (const auto& [name, value] : defines.All()) {
+  for (const auto& [name, value] : defines.Sorted()) {
     *key += name;
     *key += defines.Body(name) != nullptr ? ":=" : "=";
     *key += value;
