@@ -45,7 +45,7 @@ TWalkResult WalkProject(TUnitFinder& finder,
   auto take_root = [&] {
     while (next_root < roots.size()) {
       const TWalkRoot& root = roots[next_root++];
-      auto [it, inserted] = seen.emplace(root.name, true);
+      auto [it, inserted] = seen.try_emplace(root.name, true);
       if (!inserted) {
         if (it->second) continue;
         // Looked for along the unit path in vain, but a root names its
@@ -61,7 +61,8 @@ TWalkResult WalkProject(TUnitFinder& finder,
   take_root();
 
   auto visit = [&](const TUsesEntry& entry) {
-    auto [it, inserted] = seen.emplace(entry.name, false);
+    // try_emplace: most names were seen before, and need no new node.
+    auto [it, inserted] = seen.try_emplace(entry.name, false);
     // The compiler loads units depth first, and this walk goes breadth
     // first: a name one unit could not find may be one that another
     // unit's own {$UNITPATH} finds, as it would have first in the
@@ -78,7 +79,7 @@ TWalkResult WalkProject(TUnitFinder& finder,
     if (found.name != entry.name) {
       result.scoped.emplace(entry.name, found.name);
       // Named before by its full name: the same unit.
-      auto [full, first] = seen.emplace(found.name, true);
+      auto [full, first] = seen.try_emplace(found.name, true);
       if (!first && full->second) return;
       full->second = true;
       missing.erase(found.name);

@@ -601,9 +601,10 @@ class TDiskFileSystem::Impl {
     };
     int found;
     if (TidyLexicalHostPath(windows_path, &lexical_)) {
-      // The engine's own paths are tidy: AtFile tries them as spelled
-      // before anything is split.
-      found = AtFile(windows_path, stat_at);
+      // The engine's own paths are tidy, and mostly spelled as they exist.
+      found = stat_at(lexical_);
+      if (found < 0 && (errno == ENOENT || errno == ENOTDIR))
+        found = AtFile(windows_path, stat_at);
     } else {
       TWinPath path = Absolute(windows_path);
       const std::string* root = Root(path.drive);
