@@ -8,6 +8,7 @@
 #include "engine/scan_store.h"
 #include "engine/source_limits.h"
 #include "engine/text_grams.h"
+#include "platform/read_buffer.h"
 #include "project/paths.h"
 
 namespace tarnwick {
@@ -86,14 +87,16 @@ void TScanCache::Open(const TScanRequest& request) {
   if (folder_.empty()) return;
   key_ = KeyOf(project_, program_, request);
   file_ = JoinPath(folder_, CacheFileName("scans", key_));
-  std::string bytes;
+  // Into a buffer that is not zero-filled first: the file runs to
+  // hundreds of kilobytes.
+  TReadBuffer bytes;
   TFileSystem::TStamp stamp;
-  if (fs_.ReadFileUpTo(file_, kMaxCacheFileSize, &stamp, &bytes) !=
+  if (fs_.ReadFileInto(file_, kMaxCacheFileSize, &stamp, &bytes) !=
       TFileSystem::TReadResult::kRead) {
     return;
   }
   TScanFile file;
-  if (!DecodeScanFile(bytes, key_, &file)) {
+  if (!DecodeScanFile(bytes.text(), key_, &file)) {
     changed_ = true;  // not to be trusted: written anew
     return;
   }

@@ -179,6 +179,8 @@ class TReader : public TByteReader {
   void Lookups(TScanFile* file) {
     Stamped(&file->folders);
     const size_t units = Count(4);
+    // Counts are checked against the bytes left, so reserving is safe.
+    file->lookups.units.reserve(units);
     for (size_t i = 0; i < units && ok(); ++i) {
       std::string asked(Text());
       TUnitLookup found;
@@ -190,11 +192,13 @@ class TReader : public TByteReader {
       file->lookups.units.emplace(std::move(asked), std::move(found));
     }
     const size_t includes = Count(2);
+    file->lookups.includes.reserve(includes);
     for (size_t i = 0; i < includes && ok(); ++i) {
       std::string asked(Text());
       file->lookups.includes.emplace(std::move(asked), Text());
     }
     const size_t hosts = Count(2);
+    file->lookups.hosts.reserve(hosts);
     for (size_t i = 0; i < hosts && ok(); ++i) {
       std::string path(Text());
       file->lookups.hosts.emplace(std::move(path), Text());
