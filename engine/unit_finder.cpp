@@ -1,9 +1,6 @@
 #include "engine/unit_finder.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <string_view>
-#include <unordered_set>
 
 #include "engine/source_limits.h"
 #include "pascal/lexer.h"
@@ -51,24 +48,6 @@ void AddOnce(const std::string& folder, std::vector<std::string>* to) {
     to->push_back(folder);
 }
 
-// Appends each of the `lists`' folders that `to` lacks, in order (but
-// empty ones with `skip_empty`): a search path runs to a hundred folders
-// and more, too many to compare pairwise.
-void AddEachOnce(std::initializer_list<const std::vector<std::string>*> lists,
-                 bool skip_empty, std::vector<std::string>* to) {
-  size_t count = to->size();
-  for (const std::vector<std::string>* list : lists) count += list->size();
-  to->reserve(count);  // the views below then stay valid
-  std::unordered_set<std::string_view> seen(to->begin(), to->end());
-  for (const std::vector<std::string>* list : lists) {
-    for (const std::string& folder : *list) {
-      if ((skip_empty && folder.empty()) || !seen.insert(folder).second)
-        continue;
-      to->push_back(folder);
-    }
-  }
-}
-
 }  // namespace
 
 TLookupRules LookupRulesOf(std::string_view target) {
@@ -85,10 +64,17 @@ TUnitFinder::TUnitFinder(TFileSystem& fs, const TProjectConfig& config,
       main_dir_(FolderOf(config.main_source)),
       output_dir_(config.unit_output_dir),
       scopes_(config.unit_scopes) {
-  AddEachOnce({&config.unit_path}, false, &unit_path_);
-  AddEachOnce({&config.include_path}, false, &include_path_);
-  const std::vector<std::string> own = {project_dir_, main_dir_};
-  AddEachOnce({&own, &unit_path_, &include_path_}, true, &folders_);
+  for (const std::string& folder : config.unit_path)
+    AddOnce(folder, &unit_path_);
+  for (const std::string& folder : config.include_path)
+    AddOnce(folder, &include_path_);
+  std::vector<std::string> own = {project_dir_, main_dir_};
+  for (const std::vector<std::string>* list :
+       {&own, &unit_path_, &include_path_}) {
+    for (const std::string& folder : *list) {
+      if (!folder.empty()) AddOnce(folder, &folders_);
+    }
+  }
   unit_search_path_ = index_.AddSearchPath(unit_path_);
   include_search_path_ = index_.AddSearchPath(include_path_);
   if (rules_ == TLookupRules::kDelphi) {
