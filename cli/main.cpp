@@ -13,8 +13,10 @@
 #include "cli/usage.h"
 #include "cli/uses_command.h"
 #include "cli/why_command.h"
+#include "platform/heap_tuning.h"
 
 int main(int argc, char** argv) {
+  tarnwick::TuneHeapGrowth();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return tarnwick::UsageError("no command given");
   const std::string command = args.front();
