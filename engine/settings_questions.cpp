@@ -40,56 +40,76 @@ class TAskingFileSystem::TProbe : public TFileProbe {
   std::string current_dir_;
 };
 
+namespace {
+
+// Puts the answer that `fs` and `env` give now to `q`'s question into `q`
+// (its subject stays): a reused question keeps its text's room.
+void Answer(TSettingsQuestion* q, TFileSystem& fs,
+            const TProcessEnvironment& env) {
+  q->yes = false;
+  q->text.clear();
+  q->stamp = TFileSystem::TStamp();
+  const std::string_view subject = q->subject;
+  switch (q->kind) {
+    case TKind::kIsFile:
+      q->yes = fs.NewProbe()->IsFile(subject);
+      break;
+    case TKind::kAsSpelled:
+      q->yes = fs.FileExistsAsSpelled(subject);
+      break;
+    case TKind::kFileStamp:
+    case TKind::kFolderStamp:
+      AskStamp(q->kind == TKind::kFolderStamp, subject, fs, q);
+      break;
+    case TKind::kFolderExists:
+      q->yes = fs.FolderExists(subject);
+      break;
+    case TKind::kRealPath:
+      q->text = fs.RealPath(subject);
+      break;
+    case TKind::kCurrentDir:
+      q->text = fs.GetCurrentDir();
+      break;
+    case TKind::kFromHost:
+      q->text = fs.FromHostPath(subject);
+      break;
+    case TKind::kToHost:
+      q->text = fs.ToHostPath(subject);
+      break;
+    case TKind::kVariable:
+      q->yes = env.Get(subject, &q->text);
+      if (!q->yes) q->text.clear();
+      break;
+    case TKind::kProgramFolder:
+      q->text = env.ProgramFolder(subject);
+      break;
+    case TKind::kFpcVersion:
+      q->text = env.FpcVersion();
+      break;
+  }
+}
+
+}  // namespace
+
 TSettingsQuestion AskSettingsQuestion(TKind kind, std::string_view subject,
                                       TFileSystem& fs,
                                       const TProcessEnvironment& env) {
   TSettingsQuestion q;
   q.kind = kind;
   q.subject = subject;
-  switch (kind) {
-    case TKind::kIsFile:
-      q.yes = fs.NewProbe()->IsFile(subject);
-      break;
-    case TKind::kAsSpelled:
-      q.yes = fs.FileExistsAsSpelled(subject);
-      break;
-    case TKind::kFileStamp:
-    case TKind::kFolderStamp:
-      AskStamp(kind == TKind::kFolderStamp, subject, fs, &q);
-      break;
-    case TKind::kFolderExists:
-      q.yes = fs.FolderExists(subject);
-      break;
-    case TKind::kRealPath:
-      q.text = fs.RealPath(subject);
-      break;
-    case TKind::kCurrentDir:
-      q.text = fs.GetCurrentDir();
-      break;
-    case TKind::kFromHost:
-      q.text = fs.FromHostPath(subject);
-      break;
-    case TKind::kToHost:
-      q.text = fs.ToHostPath(subject);
-      break;
-    case TKind::kVariable:
-      q.yes = env.Get(subject, &q.text);
-      if (!q.yes) q.text.clear();
-      break;
-    case TKind::kProgramFolder:
-      q.text = env.ProgramFolder(subject);
-      break;
-    case TKind::kFpcVersion:
-      q.text = env.FpcVersion();
-      break;
-  }
+  Answer(&q, fs, env);
   return q;
 }
 
 bool AnswersStillHold(const std::vector<TSettingsQuestion>& questions,
                       TFileSystem& fs, const TProcessEnvironment& env) {
+  // One question asked over and over: its subject is the only copy made.
+  TSettingsQuestion now;
   for (const TSettingsQuestion& q : questions) {
-    if (AskSettingsQuestion(q.kind, q.subject, fs, env) != q) return false;
+    now.kind = q.kind;
+    now.subject.assign(q.subject);
+    Answer(&now, fs, env);
+    if (now != q) return false;
   }
   return true;
 }
