@@ -313,21 +313,21 @@ TEST_F(DiskFileSystemTest, ListsLinksUnfollowedWhenAsked) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-    {"links of every kind unfollowed, the rest as they are",
-     "D:\LIB",
-     true,
-     {"Dangling link", "Fifo other", "Loop link", "Sub folder", "ToDir link",
-      "ToFile link", "Unit1.pas file"}},
-    {"a folder reached through a link",
-     "D:\Lib\ToDir",
-     true,
-     {"ToFar link", "Up link", "deep.inc file"}},
-    {"a link to a file is no folder", "D:\Lib\ToFile", false, {}},
-    {"a dangling link is no folder", "D:\Lib\Dangling", false, {}},
-    {"a looping link is no folder", "D:\Lib\Loop", false, {}},
-    {"no such folder", "D:\NoSuch", false, {}},
-    {"an unknown drive", "Q:\", false, {}},
-    };
+      {"links of every kind unfollowed, the rest as they are",
+       "D:\\LIB",
+       true,
+       {"Dangling link", "Fifo other", "Loop link", "Sub folder", "ToDir link",
+        "ToFile link", "Unit1.pas file"}},
+      {"a folder reached through a link",
+       "D:\\Lib\\ToDir",
+       true,
+       {"ToFar link", "Up link", "deep.inc file"}},
+      {"a link to a file is no folder", "D:\\Lib\\ToFile", false, {}},
+      {"a dangling link is no folder", "D:\\Lib\\Dangling", false, {}},
+      {"a looping link is no folder", "D:\\Lib\\Loop", false, {}},
+      {"no such folder", "D:\\NoSuch", false, {}},
+      {"an unknown drive", "Q:\\", false, {}},
+  };
   for (const Case& c : cases) {
     bool listed = false;
     EXPECT_EQ(Listed(*fs_, c.folder, &listed, false), c.want) << c.label;
@@ -336,17 +336,25 @@ TEST_F(DiskFileSystemTest, ListsLinksUnfollowedWhenAsked) {
   // The same folder listed the usual way still says what each link names,
   // whichever listing came first.
   bool listed = false;
-  EXPECT_EQ(Listed(*fs_, "D:\Lib", &listed),
+  EXPECT_EQ(Listed(*fs_, "D:\\Lib", &listed),
             (std::vector<std::string>{
                 "Dangling other", "Fifo other", "Loop other", "Sub folder",
                 "ToDir folder", "ToFile file", "Unit1.pas file"}));
   // What each link names, as a caller of the unfollowed listing asks.
-  EXPECT_TRUE(fs_->FileExists("D:\Lib\ToFile"));
-  EXPECT_TRUE(fs_->FolderExists("D:\Lib\ToDir"));
-  EXPECT_FALSE(fs_->FileExists("D:\Lib\Dangling"));
-  EXPECT_FALSE(fs_->FolderExists("D:\Lib\Dangling"));
-  EXPECT_FALSE(fs_->FileExists("D:\Lib\Loop"));
-  EXPECT_FALSE(fs_->FolderExists("D:\Lib\Loop"));
+  struct Named {
+    const char* path;
+    bool file;
+    bool folder;
+  };
+  const Named links[] = {
+      {"D:\\Lib\\ToFile", true, false},    {"D:\\Lib\\ToDir", false, true},
+      {"D:\\Lib\\Dangling", false, false}, {"D:\\Lib\\Loop", false, false},
+      {"D:\\Lib\\Sub\\Up", false, true},
+  };
+  for (const Named& link : links) {
+    EXPECT_EQ(fs_->FileExists(link.path), link.file) << link.path;
+    EXPECT_EQ(fs_->FolderExists(link.path), link.folder) << link.path;
+  }
 }
 
 TEST_F(DiskFileSystemTest, UnknownDriveHasNothing) {
