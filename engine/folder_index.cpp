@@ -15,37 +15,42 @@ struct TFolderIndex::TFolder {
   std::string path;  // as first asked for
   TFileSystem::TStamp stamp;
   bool listed = false;
-  std::vector<TFolderEntry> entries;  // in byte order; never changed after
+  // In byte order. Only a link's kind changes, once it is followed.
+  std::vector<TFolderEntry> entries;
   // Upper-cased name -> the first entry in byte order with that name; made
   // on the first lookup that ignores case.
   bool folded_indexed = false;
   std::unordered_map<std::string, uint32_t> folded;
 };
 
-// A search path's folders as one: each name (or upper-cased name) that
-// names a file in one of them, with the position of the first folder that
-// holds it, in a flat table made when first needed: a long path holds
-// thousands of names.
-struct TFolderIndex::TSearchPath {
+// A search path's folders as one: for each extension asked for, each name
+// (or upper-cased name) of that extension that names a file in one of
+// them, with the position of the first folder that holds it, in a flat
+// table made when first needed. A long path holds thousands of names
+// (.o, .ppu, .rst...), of which lookups ask for a few extensions only.
+struct TFolderIndex::TSearchPathTable {
   struct TName {
-    uint32_t offset;  // in `folded_names` for the upper-cased table
+    uint32_t offset;  // in `text`
     uint32_t size;
     uint32_t folder;
   };
-  struct TTable {
-    bool built = false;
-    std::vector<TName> names;
-    TNameIndex index;
-  };
+  std::string text;  // the names back to back
+  std::vector<TName> names;
+  TNameIndex index;
+  std::string_view Key(uint32_t n) const {
+    return std::string_view(text).substr(names[n].offset, names[n].size);
+  }
+};
+
+struct TFolderIndex::TSearchPath {
   std::vector<std::string> folders;
   bool listed_all = false;
   std::vector<TFolder*> listed;    // by position; nullptr when unlisted
   std::vector<uint32_t> unlisted;  // asked by name, in their turn
-  // The exact table's names point into the folders' entries.
-  std::vector<std::string_view> exact_names;
-  TTable exact;
-  std::string folded_names;
-  TTable folded;
+  // By upper-cased extension: the exact tables too, so that the spellings
+  // fpc tries (as written, lower case, upper case) share one. A handful.
+  std::vector<std::pair<std::string, TSearchPathTable>> exact;
+  std::vector<std::pair<std::string, TSearchPathTable>> folded;
 };
 
 namespace {
@@ -70,6 +75,35 @@ void GoUp(std::string* path) {
   path->resize(slash);
 }
 
+// The extension of a file name, with its dot; "" when it has none.
+std::string_view NameExtension(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+// Whether `name` upper-cased has the extension `folded_extension`, which
+// is upper-cased: without upper-casing the whole name where it can, as
+// this runs for every name in a search path.
+bool HasFoldedExtension(std::string_view name,
+                        std::string_view folded_extension) {
+  const size_t size = folded_extension.size();
+  if (size == 0) return name.find('.') == std::string_view::npos;
+  if (name.size() < size) return false;
+  const char* tail = name.data() + name.size() - size;
+  if (*tail != '.') return false;
+  for (size_t i = 1; i < size; ++i) {
+    const char c = tail[i];
+    if (c == '.') return false;  // not the last dot
+    // How a byte beyond ASCII reads depends on the whole name.
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return NameExtension(UpperCase(name)) == folded_extension;
+    // ASCII upper-cases to ASCII, and nothing else does.
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    if (upper != folded_extension[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TFolderIndex::TFolderIndex(TFileSystem& fs) : fs_(fs) {}
@@ -89,7 +123,7 @@ TFolderIndex::TFolder& TFolderIndex::Folder(std::string_view path) {
       folder.stamp = TFileSystem::TStamp();
       if (errno != ENOENT && errno != ENOTDIR) stamps_known_ = false;
     }
-    folder.listed = fs_.ListFolder(path, &folder.entries);
+    folder.listed = fs_.ListFolderLinksUnresolved(path, &folder.entries);
     if (folder.listed) {
       ++listings_;
       auto by_name = [](const TFolderEntry& a, const TFolderEntry& b) {
@@ -106,8 +140,8 @@ TFolderIndex::TFolder& TFolderIndex::Folder(std::string_view path) {
   return *last_folder_;
 }
 
-const TFolderEntry* TFolderIndex::Lookup(TFolder& folder, std::string_view name,
-                                         bool case_blind) {
+TFolderEntry* TFolderIndex::Lookup(TFolder& folder, std::string_view name,
+                                   bool case_blind) {
   // The entries are in byte order: an exact name is found by halving them.
   auto it = std::lower_bound(
       folder.entries.begin(), folder.entries.end(), name,
@@ -125,6 +159,19 @@ const TFolderEntry* TFolderIndex::Lookup(TFolder& folder, std::string_view name,
                                       : &folder.entries[found->second];
 }
 
+TFolderEntry::TKind TFolderIndex::KindOf(const TFolder& folder,
+                                         TFolderEntry* entry) {
+  using TKind = TFolderEntry::TKind;
+  if (entry == nullptr) return TKind::kOther;
+  if (entry->kind != TKind::kLink) return entry->kind;
+  const std::string path = Join(folder.path, entry->name);
+  if (!probe_) probe_ = fs_.NewProbe();
+  entry->kind = probe_->IsFile(path)     ? TKind::kFile
+                : fs_.FolderExists(path) ? TKind::kFolder
+                                         : TKind::kOther;
+  return entry->kind;
+}
+
 std::string TFolderIndex::FindFile(std::string_view base, std::string_view name,
                                    bool case_blind) {
   if (name.find_first_of("\\/:") == std::string_view::npos && name != "." &&
@@ -132,8 +179,8 @@ std::string TFolderIndex::FindFile(std::string_view base, std::string_view name,
     // The common case, a name in a folder.
     TFolder& folder = Folder(base);
     if (folder.listed) {
-      const TFolderEntry* entry = Lookup(folder, name, case_blind);
-      if (!entry || entry->kind != TFolderEntry::TKind::kFile) return "";
+      TFolderEntry* entry = Lookup(folder, name, case_blind);
+      if (KindOf(folder, entry) != TFolderEntry::TKind::kFile) return "";
       std::string path(base);
       return Join(path, entry->name);
     }
@@ -177,10 +224,10 @@ std::string TFolderIndex::FindFile(std::string_view base, std::string_view name,
       std::string path = AbsolutePath(relative, current);
       return probe_->IsFile(path) ? path : "";
     }
-    const TFolderEntry* entry = Lookup(folder, part, case_blind);
+    TFolderEntry* entry = Lookup(folder, part, case_blind);
     const bool last = i + 1 == parts.size();
-    if (!entry || entry->kind != (last ? TFolderEntry::TKind::kFile
-                                       : TFolderEntry::TKind::kFolder)) {
+    if (KindOf(folder, entry) !=
+        (last ? TFolderEntry::TKind::kFile : TFolderEntry::TKind::kFolder)) {
       return "";
     }
     current = Join(current, entry->name);
@@ -193,8 +240,8 @@ bool TFolderIndex::HoldsExactly(std::string_view folder,
                                 std::string_view name) {
   TFolder& listed = Folder(folder);
   if (!listed.listed) return false;
-  const TFolderEntry* entry = Lookup(listed, name, false);
-  return entry && entry->kind == TFolderEntry::TKind::kFile;
+  return KindOf(listed, Lookup(listed, name, false)) ==
+         TFolderEntry::TKind::kFile;
 }
 
 bool TFolderIndex::IsFolder(std::string_view folder) {
@@ -203,8 +250,10 @@ bool TFolderIndex::IsFolder(std::string_view folder) {
 
 std::vector<std::string> TFolderIndex::Subfolders(std::string_view folder) {
   std::vector<std::string> names;
-  for (const TFolderEntry& entry : Folder(folder).entries) {
-    if (entry.kind == TFolderEntry::TKind::kFolder) names.push_back(entry.name);
+  TFolder& listed = Folder(folder);
+  for (TFolderEntry& entry : listed.entries) {
+    if (KindOf(listed, &entry) == TFolderEntry::TKind::kFolder)
+      names.push_back(entry.name);
   }
   return names;
 }
@@ -228,76 +277,64 @@ size_t TFolderIndex::AddSearchPath(std::vector<std::string> folders) {
   return paths_.size() - 1;
 }
 
-void TFolderIndex::Build(TSearchPath& path, bool case_blind) {
-  if (!path.listed_all) {
-    path.listed_all = true;
-    for (uint32_t i = 0; i < path.folders.size(); ++i) {
-      TFolder& folder = Folder(path.folders[i]);
-      path.listed.push_back(folder.listed ? &folder : nullptr);
-      if (!folder.listed) path.unlisted.push_back(i);
-    }
+void TFolderIndex::ListAll(TSearchPath& path) {
+  if (path.listed_all) return;
+  path.listed_all = true;
+  for (uint32_t i = 0; i < path.folders.size(); ++i) {
+    TFolder& folder = Folder(path.folders[i]);
+    path.listed.push_back(folder.listed ? &folder : nullptr);
+    if (!folder.listed) path.unlisted.push_back(i);
   }
-  TSearchPath::TTable& table = case_blind ? path.folded : path.exact;
-  if (table.built) return;
-  table.built = true;
-  size_t count = 0, bytes = 0;
-  for (const TFolder* folder : path.listed) {
-    if (!folder) continue;
-    count += folder->entries.size();
-    for (const TFolderEntry& entry : folder->entries)
-      bytes += entry.name.size();
+}
+
+const TFolderIndex::TSearchPathTable& TFolderIndex::Table(
+    TSearchPath& path, std::string_view folded_extension, bool case_blind) {
+  auto& tables = case_blind ? path.folded : path.exact;
+  for (const auto& [extension, table] : tables) {
+    if (extension == folded_extension) return table;
   }
-  table.names.reserve(count);
-  if (case_blind) {
-    path.folded_names.reserve(bytes);
-  } else {
-    path.exact_names.reserve(count);
-  }
+  TSearchPathTable& table =
+      tables.emplace_back(folded_extension, TSearchPathTable()).second;
   for (uint32_t i = 0; i < path.folders.size(); ++i) {
     if (!path.listed[i]) continue;
     for (const TFolderEntry& entry : path.listed[i]->entries) {
-      if (entry.kind != TFolderEntry::TKind::kFile) continue;
-      const auto offset = static_cast<uint32_t>(
-          case_blind ? path.folded_names.size() : path.exact_names.size());
-      if (case_blind) {
-        path.folded_names += UpperCase(entry.name);
-      } else {
-        path.exact_names.push_back(entry.name);
+      // A link may name a file: looked at only when a lookup lands on it.
+      if (entry.kind != TFolderEntry::TKind::kFile &&
+          entry.kind != TFolderEntry::TKind::kLink) {
+        continue;
       }
+      if (!HasFoldedExtension(entry.name, folded_extension)) continue;
+      const auto offset = static_cast<uint32_t>(table.text.size());
+      table.text += entry.name;
+      if (case_blind)
+        UpperCaseInPlace(table.text.data() + offset, entry.name.size());
       table.names.push_back(
           {offset, static_cast<uint32_t>(entry.name.size()), i});
     }
   }
-  auto key_of = [&path, case_blind](uint32_t n) {
-    const TSearchPath::TTable& t = case_blind ? path.folded : path.exact;
-    const TSearchPath::TName& name = t.names[n];
-    return case_blind ? std::string_view(path.folded_names)
-                            .substr(name.offset, name.size)
-                      : path.exact_names[name.offset];
-  };
+  auto key_of = [&table](uint32_t n) { return table.Key(n); };
   table.index.Reset(table.names.size());
   // In folder order: the first folder to hold a name stays.
   for (uint32_t n = 0; n < table.names.size(); ++n)
-    table.index.Add(key_of(n), n, key_of);
+    table.index.Add(table.Key(n), n, key_of);
+  return table;
 }
 
 std::string TFolderIndex::FindInSearchPath(
     size_t id, const std::vector<std::string>& names, bool case_blind) {
   TSearchPath& path = *paths_[id];
-  Build(path, case_blind);
+  ListAll(path);
   // The earliest folder that holds one of the names, and which name.
   uint32_t best_folder = UINT32_MAX;
   size_t best_name = 0;
-  const TSearchPath::TTable& table = case_blind ? path.folded : path.exact;
-  auto key_of = [&path, &table, case_blind](uint32_t n) {
-    const TSearchPath::TName& name = table.names[n];
-    return case_blind ? std::string_view(path.folded_names)
-                            .substr(name.offset, name.size)
-                      : path.exact_names[name.offset];
-  };
+  std::string folded;
   for (size_t n = 0; n < names.size(); ++n) {
+    folded = UpperCase(names[n]);
+    const TSearchPathTable& table =
+        Table(path, NameExtension(folded), case_blind);
+    const std::string_view key = case_blind ? folded : names[n];
     const int64_t found =
-        table.index.Find(case_blind ? UpperCase(names[n]) : names[n], key_of);
+        table.index.Find(key, [&table](uint32_t i) { return table.Key(i); });
     const uint32_t first =
         found < 0 ? UINT32_MAX : table.names[static_cast<size_t>(found)].folder;
     if (first < best_folder) {
@@ -315,12 +352,12 @@ std::string TFolderIndex::FindInSearchPath(
   if (best_folder == UINT32_MAX) return "";
   // The folder's own listing spells the name, exactly or as Windows
   // would pick it.
-  const TFolderEntry* entry =
-      Lookup(*path.listed[best_folder], names[best_name], case_blind);
-  if (entry && entry->kind == TFolderEntry::TKind::kFile)
+  TFolder& folder = *path.listed[best_folder];
+  TFolderEntry* entry = Lookup(folder, names[best_name], case_blind);
+  if (KindOf(folder, entry) == TFolderEntry::TKind::kFile)
     return Join(path.folders[best_folder], entry->name);
   // Ignoring case, a folder may come first in byte order and win over the
-  // file: the rest are asked one by one.
+  // file, and a link may name no file: the rest are asked one by one.
   for (size_t i = best_folder; i < path.folders.size(); ++i) {
     for (const std::string& name : names) {
       std::string found = FindFile(path.folders[i], name, case_blind);

@@ -79,13 +79,20 @@ class TFolderIndex {
  private:
   struct TFolder;
   struct TSearchPath;
-  // Lists the path's folders, and makes its map for `case_blind`.
-  void Build(TSearchPath& path, bool case_blind);
+  struct TSearchPathTable;
+  // Lists the path's folders, once.
+  void ListAll(TSearchPath& path);
+  // The path's table of the names with `extension`, upper-cased with
+  // `case_blind`, made on first use.
+  const TSearchPathTable& Table(TSearchPath& path, std::string_view extension,
+                                bool case_blind);
   // The folder at `path` (spelled as found), listed on first use.
   TFolder& Folder(std::string_view path);
   // The entry of `folder` that `name` names, or nullptr.
-  const TFolderEntry* Lookup(TFolder& folder, std::string_view name,
-                             bool case_blind);
+  TFolderEntry* Lookup(TFolder& folder, std::string_view name, bool case_blind);
+  // What `entry` of `folder` is (kOther for none); a link is followed the
+  // first time, and the answer kept.
+  TFolderEntry::TKind KindOf(const TFolder& folder, TFolderEntry* entry);
 
   TFileSystem& fs_;
   std::unique_ptr<TFileProbe> probe_;  // made when first needed

@@ -162,6 +162,14 @@ bool TAskingFileSystem::ListFolder(std::string_view windows_path,
   return fs_.ListFolder(windows_path, entries);
 }
 
+// A link the caller follows goes through IsFile or FolderExists, which ask
+// their own questions: its target may change while the folder does not.
+bool TAskingFileSystem::ListFolderLinksUnresolved(
+    std::string_view windows_path, std::vector<TFolderEntry>* entries) {
+  Ask(TKind::kFolderStamp, windows_path);
+  return fs_.ListFolderLinksUnresolved(windows_path, entries);
+}
+
 bool TAskingFileSystem::ReadFile(std::string_view windows_path,
                                  std::string* contents) {
   Ask(TKind::kFileStamp, windows_path);

@@ -98,6 +98,8 @@ class TAskingFileSystem : public TFileSystem {
   bool FileExistsAsSpelled(std::string_view windows_path) override;
   bool ListFolder(std::string_view windows_path,
                   std::vector<TFolderEntry>* entries) override;
+  bool ListFolderLinksUnresolved(std::string_view windows_path,
+                                 std::vector<TFolderEntry>* entries) override;
   bool ReadFile(std::string_view windows_path, std::string* contents) override;
   TReadResult ReadFileIfChanged(std::string_view windows_path, TStamp* stamp,
                                 std::string* contents) override;

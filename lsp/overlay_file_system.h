@@ -42,7 +42,9 @@ class TOverlayFileSystem : public TFileSystem {
            base_.FileExistsAsSpelled(windows_path);
   }
   // The wrapped system's listing, and open documents in the folder that
-  // it does not have (new files not saved yet).
+  // it does not have (new files not saved yet). ListFolderLinksUnresolved
+  // stays the default, this listing with its links followed: the wrapped
+  // system's unfollowed one would hide which names an open document adds.
   bool ListFolder(std::string_view windows_path,
                   std::vector<TFolderEntry>* entries) override;
   bool ReadFile(std::string_view windows_path, std::string* contents) override;

@@ -205,12 +205,12 @@ std::optional<TDirCache::TEntry> TDirCache::Lookup(TDir* dir,
   return TEntry{std::string(found->name), found->type};
 }
 
-bool TDirCache::List(TDir* dir, std::vector<TEntry>* entries) {
+bool TDirCache::List(TDir* dir, std::vector<TEntryView>* entries) {
   entries->clear();
   if (!dir->listable) return false;
   entries->reserve(dir->records.size());
   for (uint32_t i = 0; i < dir->records.size(); ++i)
-    entries->push_back({std::string(dir->Name(i)), dir->records[i].type});
+    entries->push_back({dir->Name(i), dir->records[i].type});
   return true;
 }
 

@@ -83,9 +83,15 @@ class TDirCache {
   // The entry of `dir` that `name` matches, if any.
   std::optional<TEntry> Lookup(TDir* dir, std::string_view name);
 
+  // An entry of a listing. The name points into the cache, and holds until
+  // the next call of any method but List, Lookup, IsFile and HostPath.
+  struct TEntryView {
+    std::string_view name;
+    unsigned char type;
+  };
   // Every entry of `dir`, spelled as on disk, in byte order; false when the
   // folder cannot be listed (its names are then only found one by one).
-  bool List(TDir* dir, std::vector<TEntry>* entries);
+  bool List(TDir* dir, std::vector<TEntryView>* entries);
 
   // True when `name` in `dir` is a regular file or a link to one.
   bool IsFile(TDir* dir, std::string_view name);

@@ -45,15 +45,12 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
     close(fd);
     return TLoad::kUnlistable;
   }
-  DIR* stream = fdopendir(fd);
-  if (!stream) {
-    close(fd);
-    return TLoad::kUnlistable;
-  }
   // The names go back to back into one buffer and are sorted as small
   // records: a system folder holds thousands of names, and sorting
-  // strings moves each of them many times.
+  // strings moves each of them many times. Most records are told apart
+  // by their first eight bytes, kept as a number.
   struct TFoundEntry {
+    uint64_t prefix;
     uint32_t offset;
     uint32_t size;
     unsigned char type;
@@ -61,28 +58,41 @@ TDirCache::TLoad TDirCache::Load(TDir* dir) {
   };
   std::string all;
   std::vector<TFoundEntry> found;
-  int error = 0;
+  // Read straight from the kernel: a directory stream would cost a
+  // buffer and three more system calls for each of hundreds of folders.
+  alignas(dirent64) char buffer[32768];
   for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(stream);
-    if (!entry) {
-      error = errno;
-      break;
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      close(fd);
+      return TLoad::kUnlistable;
     }
-    std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    found.push_back({static_cast<uint32_t>(all.size()),
-                     static_cast<uint32_t>(name.size()), entry->d_type,
-                     entry->d_ino});
-    all += name;
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      std::string_view name(entry->d_name);
+      if (name == "." || name == "..") continue;
+      uint64_t prefix = 0;
+      for (size_t i = 0; i < 8; ++i) {
+        prefix = prefix << 8 |
+                 (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+      }
+      found.push_back({prefix, static_cast<uint32_t>(all.size()),
+                       static_cast<uint32_t>(name.size()), entry->d_type,
+                       static_cast<ino_t>(entry->d_ino)});
+      all += name;
+    }
   }
-  closedir(stream);
-  if (error) return TLoad::kUnlistable;
+  close(fd);
   ++listing_reads_;
 
   const std::string_view names(all);
+  // A name shorter than eight bytes is padded with zeros, which no name
+  // holds: it still comes before the longer names it starts.
   std::sort(found.begin(), found.end(),
             [names](const TFoundEntry& a, const TFoundEntry& b) {
+              if (a.prefix != b.prefix) return a.prefix < b.prefix;
               return names.substr(a.offset, a.size) <
                      names.substr(b.offset, b.size);
             });

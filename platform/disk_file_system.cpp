@@ -469,8 +469,9 @@ class TDiskFileSystem::Impl {
   }
 
   // The folder's listing, from the cache as a new probe would find it.
+  // Links are followed only with `follow_links`; otherwise they are kLink.
   bool ListFolder(std::string_view windows_path,
-                  std::vector<TFolderEntry>* entries) {
+                  std::vector<TFolderEntry>* entries, bool follow_links) {
     using TKind = TFolderEntry::TKind;
     entries->clear();
     TWinPath path = Absolute(windows_path);
@@ -494,16 +495,20 @@ class TDiskFileSystem::Impl {
         dir = cache_.OpenHost(mapper_.ToHostPathLexical(path));
       if (!dir) dir = cache_.FindDir(key_, *root, path.parts);
     }
-    std::vector<TDirCache::TEntry> found;
-    if (!dir || !cache_.List(dir, &found)) return false;
-    entries->reserve(found.size());
-    for (TDirCache::TEntry& entry : found) {
+    if (!dir || !cache_.List(dir, &listing_)) return false;
+    entries->reserve(listing_.size());
+    std::string host;
+    for (const TDirCache::TEntryView& entry : listing_) {
       TKind kind = TKind::kOther;
       unsigned char type = entry.type;
       if (type == DT_LNK || type == DT_UNKNOWN) {
+        if (!follow_links) {
+          entries->push_back({std::string(entry.name), TKind::kLink});
+          continue;
+        }
         // What a link names counts, as for every other call.
         struct stat st;
-        std::string host = JoinHostPath(cache_.HostPath(dir), entry.name);
+        host = JoinHostPath(cache_.HostPath(dir), entry.name);
         type = stat(host.c_str(), &st) != 0 ? DT_UNKNOWN
                : S_ISREG(st.st_mode)        ? DT_REG
                : S_ISDIR(st.st_mode)        ? DT_DIR
@@ -511,7 +516,7 @@ class TDiskFileSystem::Impl {
       }
       if (type == DT_REG) kind = TKind::kFile;
       if (type == DT_DIR) kind = TKind::kFolder;
-      entries->push_back({std::move(entry.name), kind});
+      entries->push_back({std::string(entry.name), kind});
     }
     return true;
   }
@@ -861,7 +866,8 @@ class TDiskFileSystem::Impl {
   uint64_t stats_epoch_ = 0;
   std::string lexical_;  // AtFile's, kept for its capacity
   std::string key_;      // scratch for walk keys
-  std::string text_;     // scratch for tidy paths
+  std::vector<TDirCache::TEntryView> listing_;  // scratch for ListFolder
+  std::string text_;                            // scratch for tidy paths
 };
 
 TDiskFileSystem::TDiskFileSystem(TPathMapper mapper,
@@ -883,7 +889,12 @@ std::unique_ptr<TFileProbe> TDiskFileSystem::NewProbe() {
 
 bool TDiskFileSystem::ListFolder(std::string_view windows_path,
                                  std::vector<TFolderEntry>* entries) {
-  return impl_->ListFolder(windows_path, entries);
+  return impl_->ListFolder(windows_path, entries, true);
+}
+
+bool TDiskFileSystem::ListFolderLinksUnresolved(
+    std::string_view windows_path, std::vector<TFolderEntry>* entries) {
+  return impl_->ListFolder(windows_path, entries, false);
 }
 
 bool TDiskFileSystem::ReadFile(std::string_view windows_path,

@@ -233,15 +233,17 @@ TEST_F(DiskFileSystemTest, FindsFilesAsSpelledOnlyWhenSpelledSo) {
     EXPECT_EQ(fs_->FileExistsAsSpelled(c.path), c.spelled) << c.label;
 }
 
-// "name kind" per entry, sorted; kind is file, folder or other.
+// "name kind" per entry, sorted; kind is file, folder, link or other.
 std::vector<std::string> Listed(TFileSystem& fs, std::string_view folder,
-                                bool* listed) {
+                                bool* listed, bool follow_links = true) {
   std::vector<TFolderEntry> entries = {{"left over", {}}};
-  *listed = fs.ListFolder(folder, &entries);
+  *listed = follow_links ? fs.ListFolder(folder, &entries)
+                         : fs.ListFolderLinksUnresolved(folder, &entries);
   std::vector<std::string> lines;
   for (const TFolderEntry& e : entries) {
     const char* kind = e.kind == TFolderEntry::TKind::kFile     ? "file"
                        : e.kind == TFolderEntry::TKind::kFolder ? "folder"
+                       : e.kind == TFolderEntry::TKind::kLink   ? "link"
                                                                 : "other";
     lines.push_back(e.name + " " + kind);
   }
@@ -297,6 +299,62 @@ TEST_F(DiskFileSystemTest, ListsFoldersAsSpelledOnDisk) {
   bool listed = false;
   EXPECT_EQ(Listed(*fs_, "D:\\Empty", &listed),
             std::vector<std::string>{"New.pas file"});
+}
+
+TEST_F(DiskFileSystemTest, ListsLinksUnfollowedWhenAsked) {
+  MakeTree({"d/Lib/Unit1.pas", "d/Lib/Sub/deep.inc", "d/Lib/ToFile->Unit1.pas",
+            "d/Lib/ToDir->Sub", "d/Lib/Dangling->nosuch", "d/Lib/Loop->Loop",
+            "d/Lib/Fifo|", "d/Lib/Sub/Up->..",
+            "d/Lib/Sub/ToFar->../Unit1.pas"});
+  struct Case {
+    const char* label;
+    const char* folder;
+    bool listed;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"links of every kind unfollowed, the rest as they are",
+       "D:\\LIB",
+       true,
+       {"Dangling link", "Fifo other", "Loop link", "Sub folder", "ToDir link",
+        "ToFile link", "Unit1.pas file"}},
+      {"a folder reached through a link",
+       "D:\\Lib\\ToDir",
+       true,
+       {"ToFar link", "Up link", "deep.inc file"}},
+      {"a link to a file is no folder", "D:\\Lib\\ToFile", false, {}},
+      {"a dangling link is no folder", "D:\\Lib\\Dangling", false, {}},
+      {"a looping link is no folder", "D:\\Lib\\Loop", false, {}},
+      {"no such folder", "D:\\NoSuch", false, {}},
+      {"an unknown drive", "Q:\\", false, {}},
+  };
+  for (const Case& c : cases) {
+    bool listed = false;
+    EXPECT_EQ(Listed(*fs_, c.folder, &listed, false), c.want) << c.label;
+    EXPECT_EQ(listed, c.listed) << c.label;
+  }
+  // The same folder listed the usual way still says what each link names,
+  // whichever listing came first.
+  bool listed = false;
+  EXPECT_EQ(Listed(*fs_, "D:\\Lib", &listed),
+            (std::vector<std::string>{
+                "Dangling other", "Fifo other", "Loop other", "Sub folder",
+                "ToDir folder", "ToFile file", "Unit1.pas file"}));
+  // What each link names, as a caller of the unfollowed listing asks.
+  struct Named {
+    const char* path;
+    bool file;
+    bool folder;
+  };
+  const Named links[] = {
+      {"D:\\Lib\\ToFile", true, false},    {"D:\\Lib\\ToDir", false, true},
+      {"D:\\Lib\\Dangling", false, false}, {"D:\\Lib\\Loop", false, false},
+      {"D:\\Lib\\Sub\\Up", false, true},
+  };
+  for (const Named& link : links) {
+    EXPECT_EQ(fs_->FileExists(link.path), link.file) << link.path;
+    EXPECT_EQ(fs_->FolderExists(link.path), link.folder) << link.path;
+  }
 }
 
 TEST_F(DiskFileSystemTest, UnknownDriveHasNothing) {

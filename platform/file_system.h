@@ -42,6 +42,10 @@ struct TFolderEntry {
     kFile,    // a regular file, or a symbolic link to one
     kFolder,  // a folder, or a symbolic link to one
     kOther,   // anything else: a device, a FIFO, a dangling link
+    // A symbolic link not followed yet, or a name whose kind the listing
+    // did not tell: only ListFolderLinksUnresolved gives it. Asking
+    // FileExists or FolderExists for it tells what it names.
+    kLink,
   };
   std::string name;
   TKind kind = TKind::kOther;
@@ -71,6 +75,14 @@ class TFileSystem {
   // system that cannot list leaves its callers to ask by name.
   virtual bool ListFolder(std::string_view windows_path,
                           std::vector<TFolderEntry>* entries);
+  // ListFolder, except that a symbolic link may be given as kLink rather
+  // than as what it names: a folder of hundreds of links (Debian's unit
+  // folders) then costs no system call for each, for a caller that asks
+  // about the few names it needs. By default, as ListFolder.
+  virtual bool ListFolderLinksUnresolved(std::string_view windows_path,
+                                         std::vector<TFolderEntry>* entries) {
+    return ListFolder(windows_path, entries);
+  }
 
   // Reads the whole file into `contents`. False when it cannot be opened or
   // read (missing, a directory, no permission); `contents` is then empty.

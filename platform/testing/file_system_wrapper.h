@@ -39,6 +39,11 @@ class TFileSystemWrapper : public TFileSystem {
     ++listings;
     return wrapped_.ListFolder(path, entries);
   }
+  bool ListFolderLinksUnresolved(std::string_view path,
+                                 std::vector<TFolderEntry>* entries) override {
+    ++listings;
+    return wrapped_.ListFolderLinksUnresolved(path, entries);
+  }
   bool ReadFile(std::string_view path, std::string* contents) override {
     ++reads;
     return wrapped_.ReadFile(path, contents);
