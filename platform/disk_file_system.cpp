@@ -16,8 +16,6 @@
 #include <optional>
 #include <set>
 #include <span>
-#include <string>
-#include <unordered_map>
 
 #include "platform/dir_cache.h"
 #include "platform/errors.h"
@@ -451,8 +449,8 @@ class TDiskFileSystem::Impl {
       // (an exact match wins at every level): no folder on the way needs
       // listing for it. System folders hold thousands of names.
       struct stat st;
-      if (TidyLexicalHostPath(text, &lexical_) && Stat(lexical_, &st) == 0 &&
-          S_ISREG(st.st_mode)) {
+      if (TidyLexicalHostPath(text, &lexical_) &&
+          stat(lexical_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         return true;
       }
       // A walk not cached yet: only now are the components needed.
@@ -583,9 +581,9 @@ class TDiskFileSystem::Impl {
   bool StampOf(std::string_view windows_path, TFileSystem::TStamp* stamp) {
     struct stat st;
     errno = 0;
-    const int found = AtFile(
-        windows_path,
-        [this, &st](const std::string& host) { return Stat(host, &st); });
+    const int found = AtFile(windows_path, [&st](const std::string& host) {
+      return stat(host.c_str(), &st);
+    });
     if (found < 0) {
       if (errno == 0) errno = ENOENT;
       return false;
@@ -603,8 +601,8 @@ class TDiskFileSystem::Impl {
                      TFileSystem::TStamp* stamp) {
     struct stat st;
     errno = 0;
-    auto stat_at = [this, &st](const std::string& host) {
-      return Stat(host, &st);
+    auto stat_at = [&st](const std::string& host) {
+      return stat(host.c_str(), &st);
     };
     int found;
     if (TidyLexicalHostPath(windows_path, &lexical_)) {
@@ -619,8 +617,8 @@ class TDiskFileSystem::Impl {
         errno = ENOENT;
         return false;
       }
-      found =
-          path.parts.empty() ? Stat(*root, &st) : AtFile(windows_path, stat_at);
+      found = path.parts.empty() ? stat(root->c_str(), &st)
+                                 : AtFile(windows_path, stat_at);
     }
     if (found < 0) {
       if (errno == 0 || errno == ENOSYS) errno = ENOENT;
@@ -683,7 +681,6 @@ class TDiskFileSystem::Impl {
                          std::string_view contents,
                          const TFileSystem::TWriteOptions& options,
                          TFileSystem::TPreparedWrite* prepared = nullptr) {
-    ForgetStats();
     TWinPath path = Absolute(windows_path);
     if (path.parts.empty()) return Failed(EISDIR);
     if (HasNul(path)) return Failed(EINVAL);
@@ -708,7 +705,6 @@ class TDiskFileSystem::Impl {
   }
 
   void SetCurrentDir(std::string_view windows_path) {
-    ForgetStats();
     if (windows_path.find_first_not_of(' ') == std::string_view::npos) {
       throw EInOutError(kPathNotFound);
     }
@@ -749,47 +745,11 @@ class TDiskFileSystem::Impl {
     return true;
   }
 
-  // stat (or, without `follow`, lstat) of the host path `host`, asked of
-  // the system once per steady run: a project's settings and its walk ask
-  // of the same files and folders several times over (is it there, its
-  // stamp, its spelling). Like the folders' listings, the answers are
-  // trusted until the run ends or the pump runs, and forgotten at once
-  // when anything is written through this file system.
-  int Stat(const std::string& host, struct stat* st, bool follow = true) {
-    const uint64_t epoch = SteadyEpoch();
-    if (epoch == 0) {
-      return follow ? stat(host.c_str(), st) : lstat(host.c_str(), st);
-    }
-    if (epoch != stats_epoch_) {
-      ForgetStats();
-      stats_epoch_ = epoch;
-    }
-    auto& answers = stats_[follow ? 1 : 0];
-    auto [it, inserted] = answers.try_emplace(host);
-    TStatAnswer& answer = it->second;
-    if (inserted) {
-      const int result = follow ? stat(host.c_str(), &answer.st)
-                                : lstat(host.c_str(), &answer.st);
-      answer.error = result == 0 ? 0 : errno;
-    }
-    if (answer.error != 0) {
-      errno = answer.error;
-      return -1;
-    }
-    *st = answer.st;
-    return 0;
-  }
-
-  void ForgetStats() {
-    stats_[0].clear();
-    stats_[1].clear();
-  }
-
   // Stats the tidy path `windows_path` as spelled, following links; false
   // when it is not tidy or nothing is there so spelled.
   bool LexicalStat(std::string_view windows_path, struct stat* st) {
     return TidyLexicalHostPath(windows_path, &lexical_) &&
-           Stat(lexical_, st) == 0;
+           stat(lexical_.c_str(), st) == 0;
   }
 
   // The host path spelled as `windows_path` is, with no folder asked; ""
@@ -805,7 +765,7 @@ class TDiskFileSystem::Impl {
     // at every level): nothing needs splitting or listing.
     struct stat st;
     const bool tidy = TidyLexicalHostPath(windows_path, &lexical_);
-    if (tidy && Stat(lexical_, &st, false) == 0) return lexical_;
+    if (tidy && lstat(lexical_.c_str(), &st) == 0) return lexical_;
     TWinPath path = Absolute(windows_path);
     const std::string* root = Root(path.drive);
     if (!root || HasNul(path)) return "";
@@ -814,7 +774,7 @@ class TDiskFileSystem::Impl {
       // Spelled as written when it exists so: an exact match wins at every
       // level, and no folder on the way needs listing.
       std::string host = mapper_.ToHostPathLexical(path);
-      if (Stat(host, &st, false) == 0) return host;
+      if (lstat(host.c_str(), &st) == 0) return host;
     }
     return cache_.Spell(*root, path.parts);
   }
@@ -829,7 +789,6 @@ class TDiskFileSystem::Impl {
 
  private:
   void MakeDefaultC() {
-    ForgetStats();
     // Folders above it are private data folders (as XDG wants them made);
     // the drive itself is an ordinary folder.
     std::string path;
@@ -856,14 +815,6 @@ class TDiskFileSystem::Impl {
   TWinPath cwd_;
   uint64_t cwd_epoch_ = 0;
   uint64_t synced_epoch_ = 0;
-  // Stat's answers, without and with links followed, in the steady run
-  // of stats_epoch_.
-  struct TStatAnswer {
-    int error = 0;  // errno of a failure, 0 for `st`
-    struct stat st {};
-  };
-  std::unordered_map<std::string, TStatAnswer> stats_[2];
-  uint64_t stats_epoch_ = 0;
   std::string lexical_;  // AtFile's, kept for its capacity
   std::string key_;      // scratch for walk keys
   std::vector<TDirCache::TEntryView> listing_;  // scratch for ListFolder
@@ -966,7 +917,6 @@ TFileSystem::TWriteResult TDiskFileSystem::PrepareWrite(
 
 std::vector<TFileSystem::TWriteResult> TDiskFileSystem::CommitWrites(
     const std::vector<TPreparedWrite>& prepared) {
-  impl_->ForgetStats();
   // One flush per file system for all the new files: far cheaper than one
   // per file, and just as safe, as none is in place before it.
   std::set<dev_t> synced;
@@ -999,7 +949,6 @@ std::vector<TFileSystem::TWriteResult> TDiskFileSystem::CommitWrites(
 
 void TDiskFileSystem::DiscardWrites(
     const std::vector<TPreparedWrite>& prepared) {
-  impl_->ForgetStats();
   for (const TPreparedWrite& p : prepared) {
     if (!p.temp.empty()) unlink(p.temp.c_str());
   }
@@ -1015,7 +964,7 @@ bool TDiskFileSystem::FileExistsAsSpelled(std::string_view windows_path) {
   struct stat st;
   if (impl_->LexicalStat(windows_path, &st)) return S_ISREG(st.st_mode);
   std::string host = impl_->LexicalHostPath(windows_path);
-  return !host.empty() && impl_->Stat(host, &st) == 0 && S_ISREG(st.st_mode);
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool TDiskFileSystem::FolderExists(std::string_view windows_path) {
@@ -1023,7 +972,7 @@ bool TDiskFileSystem::FolderExists(std::string_view windows_path) {
   // Spelled as written when it exists so: the one stat answers.
   if (impl_->LexicalStat(windows_path, &st)) return S_ISDIR(st.st_mode);
   std::string host = impl_->ToHostPath(windows_path);
-  return !host.empty() && impl_->Stat(host, &st) == 0 && S_ISDIR(st.st_mode);
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool TDiskFileSystem::ListSubfolders(std::string_view windows_path,

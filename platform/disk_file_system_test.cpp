@@ -512,34 +512,6 @@ TEST_F(DiskFileSystemTest, SteadyRunTrustsWhatItReadUntilThePumpRuns) {
   SetMessagePump(previous);
 }
 
-// A steady run asks the system of each file's data once, as it lists each
-// folder once; its own writes, and the run's end, make it ask again.
-TEST_F(DiskFileSystemTest, SteadyRunStatsEachPathOnce) {
-  MakeTree({"c/One/A.pas", "c/One/Sub/"});
-  const std::string a = Host("c/One/A.pas");
-  auto size_of = [&](const char* path) {
-    TFileSystem::TStamp stamp;
-    return fs_->StampOf(path, &stamp) ? stamp.size : -1;
-  };
-  {
-    TSteadyRun steady;
-    EXPECT_EQ(size_of("C:\\One\\A.pas"), 11);
-    EXPECT_FALSE(fs_->FolderExists("C:\\One\\New"));
-    WriteHostFile(a, "longer than before");
-    fs::create_directories(Host("c/One/New"));
-    EXPECT_EQ(size_of("C:\\One\\A.pas"), 11) << "behind our back";
-    EXPECT_FALSE(fs_->FolderExists("C:\\One\\New")) << "behind our back";
-    ASSERT_TRUE(fs_->WriteFile("C:\\One\\Sub\\B.pas", "x"));
-    EXPECT_EQ(size_of("C:\\One\\A.pas"), 18) << "after our own write";
-    EXPECT_TRUE(fs_->FolderExists("C:\\One\\New")) << "after our own write";
-    EXPECT_EQ(size_of("C:\\One\\Sub\\B.pas"), 1) << "the file written";
-    WriteHostFile(a, "x");
-  }
-  EXPECT_EQ(size_of("C:\\One\\A.pas"), 1) << "after the run";
-  WriteHostFile(a, "xy");
-  EXPECT_EQ(size_of("C:\\One\\A.pas"), 2) << "outside a run";
-}
-
 TEST_F(DiskFileSystemTest, HostPathsInWindowsForm) {
   EXPECT_EQ(fs_->FromHostPath(Host("c/Work/App.dpr")), "C:\\Work\\App.dpr");
   EXPECT_EQ(fs_->FromHostPath(Host("d")), "D:\\");
