@@ -204,7 +204,7 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
   if (OpenExactProject(fs, request, warnings->Sink(), &project, &failure,
                        walk)) {
     // A cache that cannot be written only costs the next run its scans.
-    cache->Save();
+    cache->Save(project.walk);
     KeepUntilExit(std::static_pointer_cast<void>(std::move(cache)));
     return project;
   }

@@ -53,13 +53,15 @@ std::string KeyOf(const std::string& project, const std::string& program,
   return key;
 }
 
-// What the walk takes from a scan: the rest stays in the cache.
-TUnitScan WalkPart(const TUnitScan& scan) {
+// What the walk takes from a scan: the rest stays in the cache. The uses
+// clauses move to the walk, which keeps them (Save takes them back).
+TUnitScan WalkPart(TUnitScan& scan) {
   TUnitScan part;
   part.path = scan.path;
   part.read = scan.read;
   part.read_error = scan.read_error;
-  part.clauses = scan.clauses;
+  part.clauses = std::move(scan.clauses);
+  scan.clauses = TUsesClauses();
   part.warnings = scan.warnings;
   part.local_paths = scan.local_paths;
   return part;
@@ -233,7 +235,7 @@ TUnitScan TScanCache::Scan(const TScanRequest& request) {
   return Fresh(request);
 }
 
-bool TScanCache::Save() {
+bool TScanCache::Save(const TWalkResult& walk) {
   if (file_.empty() || finder_ == nullptr) return true;
   // The folders the walk's lookups looked into: those checked at the
   // start, and those it listed since.
@@ -252,6 +254,16 @@ bool TScanCache::Save() {
     changed_ = true;
   }
   if (!changed_ && used_.size() == stored_) return true;
+  // The clauses the walk took, back with their scans.
+  std::unordered_map<std::string_view, const TWalkUnit*> walked;
+  walked.reserve(walk.units.size());
+  for (const TWalkUnit& unit : walk.units) walked.emplace(unit.path, &unit);
+  for (TUnitScan& scan : used_) {
+    auto it = walked.find(scan.path);
+    if (it == walked.end()) continue;
+    scan.clauses.interface_uses = it->second->interface_uses;
+    scan.clauses.implementation_uses = it->second->implementation_uses;
+  }
   std::vector<const TUnitScan*> scans;
   scans.reserve(used_.size());
   for (const TUnitScan& scan : used_) scans.push_back(&scan);

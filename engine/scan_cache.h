@@ -62,10 +62,11 @@ class TScanCache {
   // The walk's scan of one unit file (TWalkOptions::scan).
   TUnitScan Scan(const TScanRequest& request);
 
-  // After the walk, while its finder lives: writes the cache file when the
+  // After the walk `walk` (which holds the scans' uses clauses: the walk
+  // took them), while its finder lives: writes the cache file when the
   // walk made scans or lookups, or no longer needed some of those kept.
   // False when it could not be written; nothing else comes of that.
-  bool Save();
+  bool Save(const TWalkResult& walk);
 
   // The cache file, once the first scan has named it ("" before).
   const std::string& file() const { return file_; }

@@ -101,7 +101,7 @@ TOutcome Walk(TFileSystem& fs, const std::string& folder,
   out.reused = cache.reused();
   out.scanned = cache.scanned();
   out.passed_over = cache.passed_over();
-  out.saved = cache.Save();
+  out.saved = cache.Save(walk);
   return out;
 }
 
