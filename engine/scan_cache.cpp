@@ -237,6 +237,12 @@ TUnitScan TScanCache::Scan(const TScanRequest& request) {
 
 bool TScanCache::Save(const TWalkResult& walk) {
   if (file_.empty() || finder_ == nullptr) return true;
+  // The usual warm run: every scan and lookup came from the file, whose
+  // folders all held. (The walk's lookups only add to what it was given.)
+  if (!changed_ && used_.size() == stored_ &&
+      finder_->memo().size() == lookups_stored_) {
+    return true;
+  }
   // The folders the walk's lookups looked into: those checked at the
   // start, and those it listed since.
   std::vector<std::pair<std::string, TFileSystem::TStamp>> listed;
