@@ -74,11 +74,33 @@ std::string TextGramsOf(std::string_view text) {
   std::string seen(entries, '\0');
   const size_t mask = entries - 1;
   // ASCII letters upper-cased byte by byte. The first two runs are short
-  // ones, which no find of three asks for.
+  // ones, which no find of three asks for. Through a plain pointer: a
+  // store through the string's own operator[] may alias anything, and the
+  // loop would load its state again for every byte.
+  unsigned char* const hit = reinterpret_cast<unsigned char*>(seen.data());
   uint32_t run = 0;
-  for (size_t i = 0; i < n; ++i) {
-    run = (run << 8) | kUpper[p[i]];
-    seen[HashOf(run & 0xFFFFFF) & mask] = 1;
+  size_t pos = 0;
+  // Four runs at a time, each from its own three bytes: no run waits for
+  // the one before it.
+  if (n >= 3) {
+    for (; pos < 2; ++pos) {
+      run = (run << 8) | kUpper[p[pos]];
+      hit[HashOf(run & 0xFFFFFF) & mask] = 1;
+    }
+    for (; pos + 4 <= n; pos += 4) {
+      const uint32_t a = kUpper[p[pos - 2]], b = kUpper[p[pos - 1]];
+      const uint32_t c = kUpper[p[pos]], d = kUpper[p[pos + 1]];
+      const uint32_t e = kUpper[p[pos + 2]], f = kUpper[p[pos + 3]];
+      hit[HashOf(a << 16 | b << 8 | c) & mask] = 1;
+      hit[HashOf(b << 16 | c << 8 | d) & mask] = 1;
+      hit[HashOf(c << 16 | d << 8 | e) & mask] = 1;
+      hit[HashOf(d << 16 | e << 8 | f) & mask] = 1;
+    }
+    run = kUpper[p[pos - 2]] << 8 | kUpper[p[pos - 1]];
+  }
+  for (; pos < n; ++pos) {
+    run = (run << 8) | kUpper[p[pos]];
+    hit[HashOf(run & 0xFFFFFF) & mask] = 1;
   }
   std::string set(entries / 8, '\0');
   for (size_t i = 0; i < set.size(); ++i) {

@@ -31,6 +31,15 @@ TEST(TextGrams, NeverRulesOutAFileThatHoldsTheText) {
       {"non-ASCII inside the text", "x := 'Gr\xC3\xBC\xC3\x9F' + Foo",
        "gr\xC3\xBC"},
       {"two characters only", "ab", "AB"},
+      // Runs are taken four at a time after the first two, the rest one
+      // by one: the last run of texts of each length up to two blocks.
+      {"three characters", "abc", "ABC"},
+      {"four characters", "abcd", "bcd"},
+      {"five characters", "abcde", "cde"},
+      {"six characters", "abcdef", "def"},
+      {"seven characters", "abcdefg", "efg"},
+      {"nine characters", "abcdefghi", "ghi"},
+      {"ten characters", "abcdefghij", "hij"},
       {"a long unit",
        std::string(50000, 'x') + "NeedleHere" + std::string(50000, 'y'),
        "needlehere"},
