@@ -90,22 +90,23 @@ void TScanCache::Open(const TScanRequest& request) {
   key_ = KeyOf(project_, program_, request);
   file_ = JoinPath(folder_, CacheFileName("scans", key_));
   // Into a buffer that is not zero-filled first: the file runs to
-  // hundreds of kilobytes.
-  TReadBuffer bytes;
+  // hundreds of kilobytes, most of them the scans' grams, which stay there.
   TFileSystem::TStamp stamp;
-  if (fs_.ReadFileInto(file_, kMaxCacheFileSize, &stamp, &bytes) !=
+  if (fs_.ReadFileInto(file_, kMaxCacheFileSize, &stamp, &bytes_) !=
       TFileSystem::TReadResult::kRead) {
     return;
   }
   TScanFile file;
-  if (!DecodeScanFile(bytes.text(), key_, &file)) {
+  std::vector<std::string_view> grams;
+  if (!DecodeScanFile(bytes_.text(), key_, &file, &grams)) {
     changed_ = true;  // not to be trusted: written anew
     return;
   }
   stored_ = file.scans.size();
-  for (TUnitScan& scan : file.scans) {
-    std::string path = scan.path;
-    kept_.insert_or_assign(std::move(path), std::move(scan));
+  for (size_t i = 0; i < file.scans.size(); ++i) {
+    std::string path = file.scans[i].path;
+    kept_.insert_or_assign(std::move(path),
+                           TKept{std::move(file.scans[i]), grams[i]});
   }
   // The last walk's lookups hold while no folder they looked into changed:
   // this walk lists none of them then.
@@ -123,9 +124,9 @@ void TScanCache::Open(const TScanRequest& request) {
   request.finder.SetMemo(std::move(file.lookups));
 }
 
-TUnitScan TScanCache::Keep(TUnitScan scan) {
-  used_.push_back(std::move(scan));
-  return WalkPart(used_.back());
+TUnitScan TScanCache::Keep(TUnitScan scan, std::string_view grams) {
+  used_.push_back({std::move(scan), grams});
+  return WalkPart(used_.back().scan);
 }
 
 TUnitScan TScanCache::KeepFresh(TUnitScan scan) {
@@ -180,23 +181,25 @@ TUnitScan TScanCache::Scan(const TScanRequest& request) {
   if (!opened_) Open(request);
   auto it = kept_.find(request.path);
   if (it == kept_.end()) return Fresh(request);
-  TUnitScan kept = std::move(it->second);
+  TKept kept_scan = std::move(it->second);
   kept_.erase(it);
+  TUnitScan& kept = kept_scan.scan;
+  const std::string_view grams = kept_scan.Grams();
   const TScanTextHook& hook = request.hook;
   // A search that the kept grams rule out needs neither the text nor its
   // ranges, only the file as it was.
-  if (hook.may_match && !kept.grams.empty() && !hook.may_match(kept.grams) &&
+  if (hook.may_match && !grams.empty() && !hook.may_match(grams) &&
       ScanStillHolds(request.finder, kept)) {
     ++reused_;
     ++passed_over_;
-    return Keep(std::move(kept));
+    return Keep(std::move(kept), kept_scan.grams);
   }
   // Ranges for --code that the kept scan lacks mean a reading anew.
   if (!hook.non_code || kept.has_non_code) {
     if (!hook.on_text) {
       if (ScanStillHolds(request.finder, kept)) {
         ++reused_;
-        return Keep(std::move(kept));
+        return Keep(std::move(kept), kept_scan.grams);
       }
     } else if (IncludesStillHold(request.finder, kept)) {
       // The text is wanted anyway: its reading tells whether the unit
@@ -213,12 +216,12 @@ TUnitScan TScanCache::Scan(const TScanRequest& request) {
       }
       if (stamp == kept.files[0].second) {
         ++reused_;
-        if (WantsGrams(hook) && kept.grams.empty()) {
+        if (WantsGrams(hook) && grams.empty()) {
           kept.grams = TextGramsOf(text);
           changed_ = true;
         }
         hook.on_text(text, stamp, hook.non_code ? &kept.non_code : nullptr);
-        return Keep(std::move(kept));
+        return Keep(std::move(kept), kept_scan.grams);
       }
       ++scanned_;
       changed_ = true;
@@ -264,7 +267,10 @@ bool TScanCache::Save(const TWalkResult& walk) {
   std::unordered_map<std::string_view, const TWalkUnit*> walked;
   walked.reserve(walk.units.size());
   for (const TWalkUnit& unit : walk.units) walked.emplace(unit.path, &unit);
-  for (TUnitScan& scan : used_) {
+  for (TKept& used : used_) {
+    TUnitScan& scan = used.scan;
+    // Grams still in the old file's bytes, which the new file replaces.
+    if (scan.grams.empty()) scan.grams = used.grams;
     auto it = walked.find(scan.path);
     if (it == walked.end()) continue;
     scan.clauses.interface_uses = it->second->interface_uses;
@@ -272,7 +278,7 @@ bool TScanCache::Save(const TWalkResult& walk) {
   }
   std::vector<const TUnitScan*> scans;
   scans.reserve(used_.size());
-  for (const TUnitScan& scan : used_) scans.push_back(&scan);
+  for (const TKept& used : used_) scans.push_back(&used.scan);
   TFileSystem::TWriteOptions options;
   options.replace_link = true;  // the cache's own file, never a link's target
   options.durable = false;      // a lost or damaged file is only scanned over

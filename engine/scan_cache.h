@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "engine/unit_scan.h"
 #include "engine/unit_walk.h"
 #include "platform/file_system.h"
+#include "platform/read_buffer.h"
 
 namespace tarnwick {
 
@@ -80,8 +82,16 @@ class TScanCache {
  private:
   // On the first scan: the key, and the file read.
   void Open(const TScanRequest& request);
+  // A scan from the file, whose grams may still lie in the file's bytes.
+  struct TKept {
+    TUnitScan scan;
+    std::string_view grams;  // into bytes_ when scan.grams is empty
+    std::string_view Grams() const {
+      return scan.grams.empty() ? grams : std::string_view(scan.grams);
+    }
+  };
   // Keeps `scan` for the file, and gives what the walk needs of it.
-  TUnitScan Keep(TUnitScan scan);
+  TUnitScan Keep(TUnitScan scan, std::string_view grams = {});
   // Keeps a scan just made, unless it must not be kept.
   TUnitScan KeepFresh(TUnitScan scan);
   TUnitScan Fresh(const TScanRequest& request);
@@ -106,10 +116,12 @@ class TScanCache {
   size_t lookups_stored_ = 0;
   std::string key_;
   std::string file_;
+  // The file as read: the kept scans' grams are views into it.
+  TReadBuffer bytes_;
   // From the file, by unit path; taken out as the walk uses them.
-  std::unordered_map<std::string, TUnitScan> kept_;
+  std::unordered_map<std::string, TKept> kept_;
   // The walk's scans in the order used, for the file to write.
-  std::vector<TUnitScan> used_;
+  std::vector<TKept> used_;
   size_t stored_ = 0;  // how many scans the file held
   bool changed_ = false;
   size_t reused_ = 0;

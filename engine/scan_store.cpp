@@ -205,7 +205,8 @@ class TReader : public TByteReader {
     }
   }
 
-  void Scan(TUnitScan* scan) {
+  // With `grams_view`, the grams go there instead of into the scan.
+  void Scan(TUnitScan* scan, std::string_view* grams_view = nullptr) {
     scan->path = Text();
     scan->read = Flag();
     const uint64_t error = Number();
@@ -278,8 +279,13 @@ class TReader : public TByteReader {
         last = end;
       }
     }
-    scan->grams = Bytes();
-    if (!scan->grams.empty() && !ValidTextGrams(scan->grams)) Fail();
+    const std::string_view grams = Bytes();
+    if (!grams.empty() && !ValidTextGrams(grams)) Fail();
+    if (grams_view) {
+      *grams_view = grams;
+    } else {
+      scan->grams = grams;
+    }
     // What only a scan that was read has: its unit file first.
     if (!scan->read || scan->files.empty() ||
         scan->files[0].first != scan->path)
@@ -304,8 +310,9 @@ std::string EncodeScanFile(
 }
 
 bool DecodeScanFile(std::string_view bytes, std::string_view key,
-                    TScanFile* file) {
+                    TScanFile* file, std::vector<std::string_view>* grams) {
   *file = TScanFile();
+  if (grams) grams->clear();
   std::string_view payload;
   if (!UnframeCacheBytes(bytes, kMagic, kScanFileVersion, &payload))
     return false;
@@ -314,13 +321,15 @@ bool DecodeScanFile(std::string_view bytes, std::string_view key,
   reader.ReadTable();
   const size_t count = reader.Count(16);
   file->scans.resize(count);
-  for (TUnitScan& scan : file->scans) {
-    reader.Scan(&scan);
+  if (grams) grams->resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    reader.Scan(&file->scans[i], grams ? &(*grams)[i] : nullptr);
     if (!reader.ok()) break;
   }
   reader.Lookups(file);
   if (!reader.ok() || !reader.AtEnd()) {
     *file = TScanFile();
+    if (grams) grams->clear();
     return false;
   }
   return true;

@@ -45,9 +45,12 @@ std::string EncodeScanFile(
 
 // What `bytes` hold into `*file` (replacing what it held), when they are a
 // whole, undamaged file of this version for `key`; false, with `*file`
-// empty, otherwise.
+// empty, otherwise. With `grams`, the scans' grams (the bulk of a file)
+// are not copied: they go there as views into `bytes`, one a scan, and the
+// scans' own are left empty.
 bool DecodeScanFile(std::string_view bytes, std::string_view key,
-                    TScanFile* file);
+                    TScanFile* file,
+                    std::vector<std::string_view>* grams = nullptr);
 
 }  // namespace tarnwick
 

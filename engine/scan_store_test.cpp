@@ -120,6 +120,26 @@ TEST(ScanStore, GivesBackWhatItWasGiven) {
   EXPECT_EQ(file.scans[2], bare);
   EXPECT_EQ(file.lookups, lookups);
   EXPECT_EQ(file.folders, folders);
+  // The grams apart, as views into the bytes, one a scan.
+  const std::string bytes =
+      EncodeScanFile("key", {&one, &two, &bare}, lookups, folders);
+  std::vector<std::string_view> grams = {"left over"};
+  ASSERT_TRUE(DecodeScanFile(bytes, "key", &file, &grams));
+  ASSERT_EQ(grams.size(), 3u);
+  const TUnitScan* given[] = {&one, &two, &bare};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(grams[i], given[i]->grams) << i;
+    EXPECT_TRUE(grams[i].empty() || (grams[i].data() >= bytes.data() &&
+                                     grams[i].data() + grams[i].size() <=
+                                         bytes.data() + bytes.size()))
+        << i;
+    TUnitScan whole = file.scans[i];
+    EXPECT_TRUE(whole.grams.empty()) << i;
+    whole.grams = grams[i];
+    EXPECT_EQ(whole, *given[i]) << i;
+  }
+  ASSERT_FALSE(DecodeScanFile(bytes, "other key", &file, &grams));
+  EXPECT_TRUE(grams.empty());
   ASSERT_TRUE(DecodeScanFile(EncodeScanFile("", {}), "", &file));
   EXPECT_EQ(file, TScanFile());
 }

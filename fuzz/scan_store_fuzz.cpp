@@ -57,6 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!(decoded == tarnwick::TScanFile())) __builtin_trap();
       continue;
     }
+    // The grams apart as views: the same scans once put back.
+    tarnwick::TScanFile apart;
+    std::vector<std::string_view> grams;
+    if (!tarnwick::DecodeScanFile(file, key, &apart, &grams) ||
+        grams.size() != apart.scans.size()) {
+      __builtin_trap();
+    }
+    for (size_t i = 0; i < grams.size(); ++i) apart.scans[i].grams = grams[i];
+    if (!(apart == decoded)) __builtin_trap();
     std::vector<const tarnwick::TUnitScan*> scans;
     for (const tarnwick::TUnitScan& scan : decoded.scans)
       scans.push_back(&scan);
