@@ -186,6 +186,7 @@ TExactProject OpenExactProjectFor(const TExactOptions& options,
     request.choices.lazarus_dir = ProjectFileArgument(options.lazarus_dir);
   if (!options.fpc_source.empty())
     request.fpc_source = ProjectFileArgument(options.fpc_source);
+  if (options.read_ahead) request.read_ahead = NewThreadFileSystem;
   TExactProject project;
   TExactFailure failure;
   // The scans of unchanged files come from the last run's.

@@ -31,6 +31,9 @@ struct TExactOptions {
   std::string lazarus_dir;
   // --fpc-source DIR: Free Pascal's source tree, for the runtime's units.
   std::string fpc_source;
+  // Whether units may be read ahead of the walk on a second thread: for a
+  // command that wants nothing of their text.
+  bool read_ahead = false;
   bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
 };
 

@@ -80,6 +80,8 @@ int RunExactUnitsCommand(const std::vector<std::string>& args) {
   }
   if (options.words.empty()) return UsageError("units needs a PROJECT");
   if (options.words.size() > 1) return UsageError("more than one PROJECT");
+  // The list wants the units' names and uses, not their text.
+  options.read_ahead = true;
   int outputs = options.Has("--missing") + options.Has("--paths") +
                 options.Has("--graph") + options.Has("--cycles");
   if (outputs > 1) {

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/scan_ahead.h"
 #include "engine/settings_cache.h"
 #include "pascal/lexer.h"
 #include "pascal/modes.h"
@@ -200,14 +201,32 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   const std::string project_dir = folder_only
                                       ? AbsolutePath(".", request.project)
                                       : FolderOf(request.project);
-  project->finder = std::make_unique<TUnitFinder>(
-      fs, project->config, project_dir, LookupRulesOf(project->target.name));
+  const TLookupRules rules = LookupRulesOf(project->target.name);
+  project->finder =
+      std::make_unique<TUnitFinder>(fs, project->config, project_dir, rules);
   if (!folder_only) {
     std::vector<TWalkRoot> roots = {{main, RootUnitOf(main)}};
     for (const std::string& unit : project->config.roots)
       roots.push_back({unit, UnitNameOf(unit)});
+    std::unique_ptr<TScanAhead> ahead;
+    TWalkOptions options = walk;
+    if (request.read_ahead && !walk.on_read && !walk.non_code) {
+      if (std::unique_ptr<TFileSystem> own = request.read_ahead()) {
+        auto finder = std::make_unique<TUnitFinder>(*own, project->config,
+                                                    project_dir, rules);
+        ahead = std::make_unique<TScanAhead>(std::move(own), std::move(finder),
+                                             defines, project->target.dialect);
+        options.ahead = ahead.get();
+      }
+    }
     project->walk = WalkProject(*project->finder, roots, defines,
-                                project->target.dialect, warn, walk);
+                                project->target.dialect, warn, options);
+    if (ahead) {
+      ahead->Stop();
+      // Its include lookups, and the folders they looked into, are the
+      // walk's as well, for whoever keeps the lookups.
+      project->finder->AdoptLookups(ahead->finder());
+    }
   }
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);

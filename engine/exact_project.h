@@ -10,6 +10,7 @@
 #ifndef TARNWICK_ENGINE_EXACT_PROJECT_H_
 #define TARNWICK_ENGINE_EXACT_PROJECT_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ struct TExactRequest {
   // Where the settings of earlier runs are kept; null to read them always.
   // Must outlive the opening.
   TSettingsCache* settings_cache = nullptr;
+  // Makes a file system of its own for a helper thread that reads units
+  // ahead of the walk (engine/scan_ahead.h), the same files as the one the
+  // opening is given; null to read them all on the walk's thread.
+  std::function<std::unique_ptr<TFileSystem>()> read_ahead;
 };
 
 // Why a project could not be opened.

@@ -261,10 +261,19 @@ std::vector<std::string> TFolderIndex::Subfolders(std::string_view folder) {
 bool TFolderIndex::Stamps(
     std::vector<std::pair<std::string, TFileSystem::TStamp>>* stamps) const {
   stamps->clear();
-  stamps->reserve(folders_.size());
+  stamps->reserve(folders_.size() + adopted_.size());
   for (const auto& [key, folder] : folders_)
     stamps->emplace_back(folder->path, folder->stamp);
+  for (const auto& [path, stamp] : adopted_) {
+    if (!folders_.count(UpperCase(path))) stamps->emplace_back(path, stamp);
+  }
   return stamps_known_;
+}
+
+void TFolderIndex::AdoptStamps(const TFolderIndex& other) {
+  std::vector<std::pair<std::string, TFileSystem::TStamp>> theirs;
+  if (!other.Stamps(&theirs)) stamps_known_ = false;
+  for (auto& folder : theirs) adopted_.push_back(std::move(folder));
 }
 
 size_t TFolderIndex::AddSearchPath(std::vector<std::string> folders) {

@@ -75,6 +75,9 @@ class TFolderIndex {
   // what it found. False when the stamp of one could not be known.
   bool Stamps(
       std::vector<std::pair<std::string, TFileSystem::TStamp>>* stamps) const;
+  // Takes the folders `other` looked into, with their stamps, into what
+  // Stamps gives: lookups made there are kept with this index's.
+  void AdoptStamps(const TFolderIndex& other);
 
  private:
   struct TFolder;
@@ -104,6 +107,8 @@ class TFolderIndex {
   TFolder* last_folder_ = nullptr;
   size_t listings_ = 0;
   bool stamps_known_ = true;
+  // Another index's folders that this one has not looked into.
+  std::vector<std::pair<std::string, TFileSystem::TStamp>> adopted_;
 };
 
 }  // namespace tarnwick

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "engine/byte_codec.h"
+#include "engine/scan_ahead.h"
 #include "engine/scan_store.h"
 #include "engine/source_limits.h"
 #include "engine/text_grams.h"
@@ -81,6 +83,11 @@ TScanCache::TScanCache(TFileSystem& fs, std::string folder, std::string project,
 
 void TScanCache::Attach(TWalkOptions* options) {
   options->scan = [this](const TScanRequest& request) { return Scan(request); };
+  // Units read ahead are those this cache holds no scan of (known once the
+  // first unit's scan opened the file).
+  options->kept = [this](const std::string& path) {
+    return kept_.count(path) != 0;
+  };
 }
 
 void TScanCache::Open(const TScanRequest& request) {
@@ -146,6 +153,11 @@ TUnitScan TScanCache::KeepFresh(TUnitScan scan) {
 TUnitScan TScanCache::Fresh(const TScanRequest& request) {
   ++scanned_;
   return KeepFresh(ScanWithGrams(request.hook, [&](const TScanTextHook* hook) {
+    // A scan read ahead serves a reader that wants nothing of the text.
+    if (request.ahead && !hook->on_text && !hook->non_code) {
+      if (std::optional<TUnitScan> read = request.ahead->Take(request.path))
+        return std::move(*read);
+    }
     return ScanUnit(request.finder, request.path, request.global,
                     request.dialect, hook);
   }));

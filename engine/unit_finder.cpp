@@ -323,6 +323,16 @@ void TUnitFinder::SetMemo(TLookupMemo memo) {
   memo_ = std::move(memo);
 }
 
+void TUnitFinder::AdoptLookups(const TUnitFinder& other) {
+  for (const auto& [asked, found] : other.memo_.units)
+    memo_.units.try_emplace(asked, found);
+  for (const auto& [asked, found] : other.memo_.includes)
+    memo_.includes.try_emplace(asked, found);
+  for (const auto& [path, host] : other.memo_.hosts)
+    memo_.hosts.try_emplace(path, host);
+  index_.AdoptStamps(other.index_);
+}
+
 TUnitLookup TUnitFinder::FindUnit(std::string_view name,
                                   std::string_view in_path) {
   // Many units use the same ones: each lookup is made once, as long as

@@ -106,6 +106,9 @@ class TUnitFinder : public TIncludeSource {
   const TLookupMemo& memo() const { return memo_; }
   // Answers this walk has already found are kept over those given.
   void SetMemo(TLookupMemo memo);
+  // Takes in the lookups `other` made (a finder for the same project, of a
+  // helper that read units for this walk), and the folders they rest on.
+  void AdoptLookups(const TUnitFinder& other);
   // Everything besides the folders' contents that a lookup depends on:
   // the rules, the folders and how they are searched, the scopes.
   std::string SettingsKey() const;

@@ -26,6 +26,8 @@
 
 namespace tarnwick {
 
+class TScanAhead;  // engine/scan_ahead.h
+
 struct TScanWarning {
   std::string host_path;
   int line = 0;
@@ -135,6 +137,9 @@ struct TScanRequest {
   // when the hook has one, as ScanUnit would (unless may_match rules the
   // text out).
   const TScanTextHook& hook;
+  // Reads units ahead of the walk, when it has a helper thread
+  // (engine/scan_ahead.h): a scan it made is the one ScanUnit would give.
+  TScanAhead* ahead = nullptr;
 };
 
 }  // namespace tarnwick

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <deque>
 #include <new>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
+#include "engine/scan_ahead.h"
 #include "engine/source_limits.h"
 #include "platform/progress.h"
 
@@ -34,6 +36,10 @@ TWalkResult WalkProject(TUnitFinder& finder,
   // Folders and the current directory are read once for the whole walk:
   // nothing in it runs the message pump.
   TSteadyRun steady;
+  // Reading ahead hands the helper the units as found; a walk whose reader
+  // wants their text or more reads them itself.
+  TScanAhead* const ahead =
+      options.on_read || options.non_code ? nullptr : options.ahead;
   TWalkResult result;
   // Every name looked up, as used and as found, and whether it was found.
   std::unordered_map<std::string, bool> seen;
@@ -90,6 +96,8 @@ TWalkResult WalkProject(TUnitFinder& finder,
     }
     result.units.push_back({found.name, std::move(found.path), {}, {}});
     queue.push_back(result.units.size() - 1);
+    const std::string& path = result.units.back().path;
+    if (ahead && !(options.kept && options.kept(path))) ahead->Want(path);
   };
 
   while (!queue.empty() || next_root < roots.size()) {
@@ -121,7 +129,10 @@ TWalkResult WalkProject(TUnitFinder& finder,
             };
       }
       if (options.scan) {
-        scan = options.scan({finder, path, global, dialect, hook});
+        scan = options.scan({finder, path, global, dialect, hook, ahead});
+      } else if (std::optional<TUnitScan> ahead_scan =
+                     ahead ? ahead->Take(path) : std::nullopt) {
+        scan = std::move(*ahead_scan);
       } else {
         scan = ScanUnit(finder, path, global, dialect, &hook);
       }

@@ -26,6 +26,8 @@
 
 namespace tarnwick {
 
+class TScanAhead;  // engine/scan_ahead.h
+
 struct TWalkUnit {
   std::string name;  // upper case
   std::string path;  // the file, as the finder gave it
@@ -85,6 +87,12 @@ struct TWalkOptions {
   // file it has read before. It calls the request's hook as ScanUnit
   // would, so that on_read sees each unit file's text either way.
   std::function<TUnitScan(const TScanRequest& request)> scan;
+  // A helper thread that reads units ahead of the walk, or null
+  // (engine/scan_ahead.h); only for a walk with no on_read and no
+  // non_code. The walk hands it each unit file it finds that `kept` (when
+  // set) says no scan is kept for, and takes its scans.
+  TScanAhead* ahead = nullptr;
+  std::function<bool(const std::string& path)> kept;
   // Told after each unit file read: how many are read and how many units
   // are known so far. May throw to stop the walk, which keeps no state of
   // its own beyond the call.

@@ -13,6 +13,11 @@ TFileSystem*& Current() {
   static TFileSystem* current = nullptr;
   return current;
 }
+
+TDiskFileSystem*& Disk() {
+  static TDiskFileSystem* disk = nullptr;
+  return disk;
+}
 }  // namespace
 
 TFileSystem& FileSystem() {
@@ -22,9 +27,15 @@ TFileSystem& FileSystem() {
     // unloaded library leaves nothing behind.
     static std::unique_ptr<TDiskFileSystem> disk =
         TDiskFileSystem::FromEnvironment();
+    Disk() = disk.get();
     Current() = disk.get();
   }
   return *Current();
+}
+
+std::unique_ptr<TFileSystem> NewThreadFileSystem() {
+  if (&FileSystem() != Disk()) return nullptr;
+  return TDiskFileSystem::FromEnvironment();
 }
 
 TFileSystem::TReadResult TFileSystem::ReadFileUpTo(

@@ -236,6 +236,11 @@ class TFileSystem {
 // The process's current file system. Never null.
 TFileSystem& FileSystem();
 
+// Another file system over the same files as FileSystem(), for a thread of
+// its own (a file system is used from one thread); null when the current
+// one is not the process's disk (a test's, put in place).
+std::unique_ptr<TFileSystem> NewThreadFileSystem();
+
 // Puts `fs` in place as the current file system for the object's lifetime.
 class TScopedFileSystem {
  public:
