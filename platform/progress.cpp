@@ -1,5 +1,6 @@
 #include "platform/progress.h"
 
+#include <atomic>
 #include <utility>
 
 namespace tarnwick {
@@ -9,8 +10,11 @@ std::function<void()>& Pump() {
   static std::function<void()> pump;
   return pump;
 }
-int steady_depth = 0;
-uint64_t steady_epoch = 0;
+// Atomic: a helper thread of a steady run (one reading units ahead of a
+// walk) asks for the epoch while the run's own thread opens and closes
+// nested runs. Only that thread changes them.
+std::atomic<int> steady_depth{0};
+std::atomic<uint64_t> steady_epoch{0};
 }  // namespace
 
 void ProcessMessages() {
@@ -28,7 +32,11 @@ TSteadyRun::TSteadyRun() {
 
 TSteadyRun::~TSteadyRun() { --steady_depth; }
 
-uint64_t SteadyEpoch() { return steady_depth > 0 ? steady_epoch : 0; }
+uint64_t SteadyEpoch() {
+  return steady_depth.load(std::memory_order_relaxed) > 0
+             ? steady_epoch.load(std::memory_order_relaxed)
+             : 0;
+}
 
 std::function<void()> SetMessagePump(std::function<void()> pump) {
   return std::exchange(Pump(), std::move(pump));

@@ -30,7 +30,8 @@ std::function<void()> SetMessagePump(std::function<void()> pump);
 // pump's handlers and our own SetCurrentDir may change the current
 // directory or the folders looked into: those may be read once and trusted
 // until the pump runs. Scopes nest, and live on the stack of the one thread
-// that pumps messages.
+// that pumps messages; a helper thread working for the run may ask for
+// SteadyEpoch meanwhile.
 class TSteadyRun {
  public:
   TSteadyRun();
