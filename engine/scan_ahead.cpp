@@ -1,5 +1,6 @@
 #include "engine/scan_ahead.h"
 
+#include <system_error>
 #include <utility>
 
 namespace tarnwick {
@@ -10,8 +11,14 @@ TScanAhead::TScanAhead(std::unique_ptr<TFileSystem> fs,
     : fs_(std::move(fs)),
       finder_(std::move(finder)),
       global_(global),
-      dialect_(dialect),
-      thread_([this] { Run(); }) {}
+      dialect_(dialect) {
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a process limit): the walk reads every unit.
+    stopping_ = true;
+  }
+}
 
 TScanAhead::~TScanAhead() { Stop(); }
 

@@ -57,10 +57,15 @@ class TScanAhead {
   // The helper's finder, with the lookups its readings made: only after
   // Stop.
   const TUnitFinder& finder() const { return *finder_; }
-  // How many scans the helper made that the walk took.
+  // How many scans the helper made that the walk took, and how many it
+  // made that wait to be taken.
   size_t given() {
     std::lock_guard<std::mutex> lock(mutex_);
     return given_;
+  }
+  size_t ready() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return read_.size();
   }
 
  private:
@@ -81,7 +86,7 @@ class TScanAhead {
   std::unordered_map<std::string, TState> states_;
   std::unordered_map<std::string, TUnitScan> read_;
   size_t given_ = 0;
-  std::thread thread_;  // last: it starts once the rest is made
+  std::thread thread_;  // started once the rest is made
 };
 
 }  // namespace tarnwick

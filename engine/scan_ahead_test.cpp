@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/unit_walk.h"
@@ -40,6 +42,15 @@ std::string Walked(TFileSystem& fs, std::unique_ptr<TFileSystem> helper_fs,
     ahead = std::make_unique<TScanAhead>(
         std::move(helper_fs), std::move(helper), defines, target.dialect);
     options.ahead = ahead.get();
+    // The walk waits after its first unit until the helper has read one,
+    // so that the helper's scans are compared however busy the machine.
+    options.progress = [&ahead](size_t read, size_t known) {
+      if (read != 1 || known < 2) return;
+      const auto until =
+          std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (ahead->ready() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    };
   }
   std::string out;
   TWalkResult walk = WalkProject(
@@ -127,7 +138,6 @@ TEST(ScanAhead, WalksAsWithout) {
                     "end.");
        }},
   };
-  size_t given_in_all = 0;
   for (const Case& c : cases) {
     TMemFileSystem alone;
     c.files(alone);
@@ -141,11 +151,9 @@ TEST(ScanAhead, WalksAsWithout) {
       c.files(*helping);
       size_t given = 0;
       EXPECT_EQ(Walked(walking, std::move(helping), &given), want) << c.label;
-      given_in_all += given;
+      EXPECT_GT(given, 0u) << c.label << ": the helper read no unit";
     }
   }
-  // Not a promise of speed: only that the helper's scans were compared.
-  EXPECT_GT(given_in_all, 0u);
 }
 
 TEST(ScanAhead, GivesOnlyWhatItWasAskedAndHasNotGivenAway) {
