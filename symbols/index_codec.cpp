@@ -412,7 +412,8 @@ bool Sound(const TUnitIndex& x) {
         ok = opt(t.a, types) && name(t.b);
         break;
       case TTypeKind::kStruct:
-        ok = opt(t.a, scopes) && range(t.b, t.c, lists);
+        // A struct always has its scope of members.
+        ok = must(t.a, scopes) && range(t.b, t.c, lists);
         break;
       case TTypeKind::kEnum:
         ok =

@@ -170,6 +170,11 @@ TEST(IndexCodec, ARecordThatCannotBeTrustedIsRefused) {
            if (t.kind == TTypeKind::kNamed) t.a = kNone;
          }
        })},
+      {"a class without its scope of members", made([](TUnitIndex& x) {
+         for (TTypeNode& t : x.types) {
+           if (t.kind == TTypeKind::kStruct) t.a = kNone;
+         }
+       })},
       {"arguments past the list", made([](TUnitIndex& x) {
          for (TStep& s : x.steps) {
            if (s.kind == TStepKind::kCall && s.args != kNone) s.count = 60000;

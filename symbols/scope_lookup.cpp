@@ -165,10 +165,8 @@ TFound TResolver::Lookup(uint32_t u, uint32_t scope, TName name, uint32_t seq,
           const TFound m = FindMember(cls, name, u, cls, false);
           if (m.found() || m.uncertain) return m;
           // Then the class's generic parameters.
-          const TTypeNode* n = Node(cls);
-          const uint32_t outer = U(cls.unit).scopes[n->a].parent;
-          if (outer != kNone &&
-              U(cls.unit).scopes[outer].kind == TScopeKind::kGeneric) {
+          const uint32_t outer = GenericScope(cls);
+          if (outer != kNone) {
             const uint32_t t = FindInScope(cls.unit, outer, name, 0, false);
             if (t != kNone) return Found(cls.unit, t);
           }
