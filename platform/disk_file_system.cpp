@@ -605,11 +605,10 @@ class TDiskFileSystem::Impl {
       return stat(host.c_str(), &st);
     };
     int found;
-    if (TidyLexicalHostPath(windows_path, &lexical_)) {
-      // The engine's own paths are tidy, and mostly spelled as they exist.
-      found = stat_at(lexical_);
-      if (found < 0 && (errno == ENOENT || errno == ENOTDIR))
-        found = AtFile(windows_path, stat_at);
+    if (windows_path.size() >= 4 && IsTidyWinPath(windows_path)) {
+      // The engine's own paths are tidy: AtFile tries them as spelled
+      // before anything is split, and knows their drive.
+      found = AtFile(windows_path, stat_at);
     } else {
       TWinPath path = Absolute(windows_path);
       const std::string* root = Root(path.drive);
@@ -755,6 +754,7 @@ class TDiskFileSystem::Impl {
   // The host path spelled as `windows_path` is, with no folder asked; ""
   // for a path on no drive.
   std::string LexicalHostPath(std::string_view windows_path) {
+    if (TidyLexicalHostPath(windows_path, &lexical_)) return lexical_;
     TWinPath path = Absolute(windows_path);
     if (!Root(path.drive) || HasNul(path)) return "";
     return mapper_.ToHostPathLexical(path);
@@ -961,9 +961,8 @@ TFileSystem::TWriteResult TDiskFileSystem::WriteFileWith(
 }
 
 bool TDiskFileSystem::FileExistsAsSpelled(std::string_view windows_path) {
-  struct stat st;
-  if (impl_->LexicalStat(windows_path, &st)) return S_ISREG(st.st_mode);
   std::string host = impl_->LexicalHostPath(windows_path);
+  struct stat st;
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
