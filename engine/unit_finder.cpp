@@ -1,8 +1,6 @@
 #include "engine/unit_finder.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <initializer_list>
 
 #include "engine/source_limits.h"
 #include "pascal/lexer.h"
@@ -50,35 +48,6 @@ void AddOnce(const std::string& folder, std::vector<std::string>* to) {
     to->push_back(folder);
 }
 
-// The folders of `lists` in order, each once (the first time it comes),
-// without empty ones when `skip_empty`. Found by sorting, not pairwise: a
-// search path runs to a hundred folders and more, whose paths share long
-// beginnings.
-std::vector<std::string> EachOnce(
-    std::initializer_list<const std::vector<std::string>*> lists,
-    bool skip_empty) {
-  std::vector<const std::string*> all;
-  for (const std::vector<std::string>* list : lists) {
-    for (const std::string& folder : *list) {
-      if (!skip_empty || !folder.empty()) all.push_back(&folder);
-    }
-  }
-  std::vector<uint32_t> order(all.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&all](uint32_t a, uint32_t b) {
-    return *all[a] < *all[b];
-  });
-  std::vector<bool> first(all.size(), false);
-  for (size_t i = 0; i < order.size(); ++i) {
-    if (i == 0 || *all[order[i]] != *all[order[i - 1]]) first[order[i]] = true;
-  }
-  std::vector<std::string> once;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (first[i]) once.push_back(*all[i]);
-  }
-  return once;
-}
-
 }  // namespace
 
 TLookupRules LookupRulesOf(std::string_view target) {
@@ -95,10 +64,17 @@ TUnitFinder::TUnitFinder(TFileSystem& fs, const TProjectConfig& config,
       main_dir_(FolderOf(config.main_source)),
       output_dir_(config.unit_output_dir),
       scopes_(config.unit_scopes) {
-  unit_path_ = EachOnce({&config.unit_path}, false);
-  include_path_ = EachOnce({&config.include_path}, false);
-  const std::vector<std::string> own = {project_dir_, main_dir_};
-  folders_ = EachOnce({&own, &unit_path_, &include_path_}, true);
+  for (const std::string& folder : config.unit_path)
+    AddOnce(folder, &unit_path_);
+  for (const std::string& folder : config.include_path)
+    AddOnce(folder, &include_path_);
+  std::vector<std::string> own = {project_dir_, main_dir_};
+  for (const std::vector<std::string>* list :
+       {&own, &unit_path_, &include_path_}) {
+    for (const std::string& folder : *list) {
+      if (!folder.empty()) AddOnce(folder, &folders_);
+    }
+  }
   unit_search_path_ = index_.AddSearchPath(unit_path_);
   include_search_path_ = index_.AddSearchPath(include_path_);
   if (rules_ == TLookupRules::kDelphi) {
@@ -324,12 +300,8 @@ void TUnitFinder::SetMemo(TLookupMemo memo) {
 }
 
 void TUnitFinder::AdoptLookups(const TUnitFinder& other) {
-  for (const auto& [asked, found] : other.memo_.units)
-    memo_.units.try_emplace(asked, found);
-  for (const auto& [asked, found] : other.memo_.includes)
-    memo_.includes.try_emplace(asked, found);
-  for (const auto& [path, host] : other.memo_.hosts)
-    memo_.hosts.try_emplace(path, host);
+  // Given answers, as kept ones are: this finder's own stay.
+  SetMemo(other.memo_);
   index_.AdoptStamps(other.index_);
 }
 
