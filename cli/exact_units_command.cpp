@@ -10,6 +10,7 @@
 #include "cli/keep_until_exit.h"
 #include "cli/usage.h"
 #include "engine/uses_graph.h"
+#include "platform/file_system.h"
 #include "symbols/cycle_needs.h"
 #include "symbols/project_symbols.h"
 
@@ -22,7 +23,8 @@ namespace {
 class TCycleExplainer {
  public:
   TCycleExplainer(TExactProject& project, TWarningPrinter& warnings)
-      : symbols_(project, warnings.Sink()), usage_(symbols_.index()) {
+      : symbols_(project, warnings.Sink(), nullptr, false, NewThreadFileSystem),
+        usage_(symbols_.index()) {
     for (const TWalkUnit& unit : project.walk.units)
       paths_.emplace(unit.name, unit.path);
   }

@@ -14,6 +14,7 @@
 #include "cli/replace_writes.h"
 #include "cli/usage.h"
 #include "engine/project_bounds.h"
+#include "platform/file_system.h"
 #include "symbols/project_symbols.h"
 #include "symbols/queries.h"
 #include "symbols/rename_plan.h"
@@ -97,7 +98,8 @@ int Rename(const TExactOptions& options, const TPlaceArgument& place,
            const TConsole& console) {
   TWarningPrinter warnings(console.err);
   TExactProject project = OpenExactProjectFor(options, &warnings);
-  TProjectSymbols symbols(project, warnings.Sink());
+  TProjectSymbols symbols(project, warnings.Sink(), nullptr, false,
+                          NewThreadFileSystem);
   const std::string file = ProjectFileArgument(place.file);
   const TDeclRef d =
       DeclarationAt(symbols.index(), file, place.line, place.col);

@@ -9,6 +9,7 @@
 #include "cli/project_units.h"
 #include "cli/replace_prompt.h"
 #include "cli/usage.h"
+#include "platform/file_system.h"
 #include "symbols/project_symbols.h"
 #include "symbols/queries.h"
 
@@ -42,7 +43,8 @@ int RunSymbolCommand(const std::string& command,
                                                : TUnitCache::UserFolder());
     // Units are read as the question needs them: `def` needs few, `refs`
     // those that spell the name.
-    TProjectSymbols symbols(project, warnings.Sink(), &cache, true);
+    TProjectSymbols symbols(project, warnings.Sink(), &cache, true,
+                            NewThreadFileSystem);
     const std::string file = ProjectFileArgument(place.file);
     symbols.ReadFor(file);
     const TDeclRef d =

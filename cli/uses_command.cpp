@@ -6,6 +6,7 @@
 
 #include "cli/exact_options.h"
 #include "cli/usage.h"
+#include "platform/file_system.h"
 #include "symbols/project_symbols.h"
 #include "symbols/project_unused.h"
 
@@ -25,7 +26,8 @@ int RunUsesCommand(const std::vector<std::string>& args) {
   int status = 0;
   try {
     TExactProject project = OpenExactProjectFor(options, &warnings);
-    TProjectSymbols symbols(project, warnings.Sink());
+    TProjectSymbols symbols(project, warnings.Sink(), nullptr, false,
+                            NewThreadFileSystem);
     for (const TUnusedUnit& hint :
          ProjectUnusedUnits(symbols.index(), project)) {
       PrintLine(LinePath(symbols.sources().HostPath(hint.path)) + ":" +

@@ -85,6 +85,18 @@ inline uint32_t Mix(uint32_t hash, uint32_t value) {
   return (hash ^ value) * 0x01000193u;
 }
 
+// A name as its spelling, not its number in one table: signatures are
+// compared between units, which may have been read into other tables (a
+// cache's, a helper thread's). The parser's own words number the same in
+// every table.
+uint32_t SpellingOf(const TNameTable& names, TName name) {
+  if (name < kWordCount) return name;
+  uint32_t hash = 0x811C9DC5u;
+  for (const char c : names.Text(name))
+    hash = Mix(hash, static_cast<uint8_t>(c));
+  return hash;
+}
+
 }  // namespace
 
 uint32_t TDeclParser::TypeSpelling(uint32_t type) const {
@@ -96,7 +108,7 @@ uint32_t TDeclParser::TypeSpelling(uint32_t type) const {
       const TChain& c = u_.chains[n.a];
       for (uint32_t i = c.count; i-- > 0;) {
         const TStep& s = u_.steps[c.first + i];
-        if (s.kind == TStepKind::kName) return s.name;
+        if (s.kind == TStepKind::kName) return SpellingOf(names_, s.name);
       }
       return 1;
     }

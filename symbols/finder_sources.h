@@ -39,6 +39,12 @@ class TFinderSources : public TUnitSources {
     placed_[name] = path;
   }
 
+  // Whether `path` reads with the project's symbols and mode, not with
+  // those of the runtime build it belongs to.
+  bool ReadsAsProject(const std::string& path) {
+    return !ReadingFor(path).runtime;
+  }
+
   std::string FileOf(std::string_view name) override;
   std::unique_ptr<TPreprocessor> Open(const std::string& path,
                                       const TWarningSink& warn) override;

@@ -1,6 +1,7 @@
 #include "symbols/project_symbols.h"
 
 #include "pascal/modes.h"
+#include "symbols/index_ahead.h"
 
 namespace tarnwick {
 
@@ -18,6 +19,28 @@ bool SamePath(const std::string& a, const std::string& b) {
   return true;
 }
 
+// A helper's own way to the project's files: a file system, a finder over
+// it made as the project's was, and sources reading as the project's do.
+class TProjectAheadSources : public TAheadSources {
+ public:
+  TProjectAheadSources(std::unique_ptr<TFileSystem> fs,
+                       const TExactProject& project)
+      : fs_(std::move(fs)),
+        finder_(*fs_, project.config, project.finder->project_dir(),
+                project.finder->rules()),
+        sources_(finder_, project.target.defines, ProjectDialect(project)) {}
+  TUnitSources& sources() override { return sources_; }
+
+ private:
+  std::unique_ptr<TFileSystem> fs_;
+  TUnitFinder finder_;
+  TFinderSources sources_;
+};
+
+// Fewer units than this are read on one thread: starting a helper, whose
+// finder lists the folders anew, would cost more than it saves.
+constexpr size_t kUnitsWorthHelpers = 8;
+
 }  // namespace
 
 TDialect ProjectDialect(const TExactProject& project) {
@@ -30,8 +53,10 @@ TDialect ProjectDialect(const TExactProject& project) {
 
 TProjectSymbols::TProjectSymbols(TExactProject& project,
                                  const TWarningSink& warn, TUnitCache* cache,
-                                 bool lazy)
-    : runtime_(project.finder->file_system(), RuntimeSettingsOf(project)),
+                                 bool lazy, TFileSystemMaker helper_fs)
+    : project_(project),
+      helper_fs_(std::move(helper_fs)),
+      runtime_(project.finder->file_system(), RuntimeSettingsOf(project)),
       sources_(*project.finder, project.target.defines, ProjectDialect(project),
                &runtime_),
       index_(sources_, warn, cache),
@@ -46,13 +71,42 @@ TProjectSymbols::TProjectSymbols(TExactProject& project,
 const std::vector<uint32_t>& TProjectSymbols::units() {
   if (!walk_paths_.empty()) {
     // Read whole in the walk's order, as an eager index reads them.
+    std::vector<std::string> fresh;
     for (const std::string& path : walk_paths_) {
-      const uint32_t u = index_.LoadFile(path);
-      if (u != kNone) units_.push_back(u);
+      if (cache_ == nullptr || !cache_->keeps() ||
+          !cache_->Holds(sources_, path))
+        fresh.push_back(path);
     }
+    ReadAll(walk_paths_, std::move(fresh), &units_);
     walk_paths_.clear();
   }
   return units_;
+}
+
+void TProjectSymbols::ReadAll(const std::vector<std::string>& paths,
+                              std::vector<std::string> fresh,
+                              std::vector<uint32_t>* read) {
+  std::unique_ptr<TIndexAhead> ahead;
+  // Only units read as the project's are the helpers' to read; a
+  // runtime's unit reads with its build's symbols.
+  std::erase_if(fresh, [this](const std::string& path) {
+    return !sources_.ReadsAsProject(path);
+  });
+  if (helper_fs_ && fresh.size() >= kUnitsWorthHelpers) {
+    const TAheadSourcesMaker make = [this]() -> std::unique_ptr<TAheadSources> {
+      std::unique_ptr<TFileSystem> fs = helper_fs_();
+      if (!fs) return nullptr;
+      return std::make_unique<TProjectAheadSources>(std::move(fs), project_);
+    };
+    ahead = std::make_unique<TIndexAhead>(
+        fresh, make, TIndexAhead::HelpersForMachine(), cache_);
+    index_.SetAhead(ahead.get());
+  }
+  for (const std::string& path : paths) {
+    const uint32_t u = index_.LoadFile(path);
+    if (u != kNone) read->push_back(u);
+  }
+  index_.SetAhead(nullptr);
 }
 
 std::vector<uint32_t> TProjectSymbols::UnitsFor(TDeclRef d) {
@@ -62,12 +116,15 @@ std::vector<uint32_t> TProjectSymbols::UnitsFor(TDeclRef d) {
   if (decl.kind == TDeclKind::kUnit || decl.kind == TDeclKind::kNamespace)
     return units();
   const std::string text(index_.names().Text(decl.name));
-  std::vector<uint32_t> found;
+  std::vector<std::string> paths, fresh;
   for (const std::string& path : walk_paths_) {
-    if (cache_->Spells(sources_, path, text) == 0) continue;
-    const uint32_t u = index_.LoadFile(path);
-    if (u != kNone) found.push_back(u);
+    const int spells = cache_->Spells(sources_, path, text);
+    if (spells == 0) continue;
+    paths.push_back(path);
+    if (spells < 0) fresh.push_back(path);
   }
+  std::vector<uint32_t> found;
+  ReadAll(paths, std::move(fresh), &found);
   return found;
 }
 

@@ -11,11 +11,17 @@
 // depends on. Answers are the same either way; the warnings of a unit
 // nothing needed are not given.
 //
+// Where many units must be read afresh at once, helper threads read them
+// ahead (symbols/index_ahead.h), each through a file system that
+// `helper_fs` makes, when given.
+//
 // Borrows the project, which must outlive it, and the cache of readings
 // when given one (symbols/unit_cache.h); owns the index.
 #ifndef TARNWICK_SYMBOLS_PROJECT_SYMBOLS_H_
 #define TARNWICK_SYMBOLS_PROJECT_SYMBOLS_H_
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +33,10 @@ namespace tarnwick {
 
 class TProjectSymbols {
  public:
+  using TFileSystemMaker = std::function<std::unique_ptr<TFileSystem>()>;
   TProjectSymbols(TExactProject& project, const TWarningSink& warn,
-                  TUnitCache* cache = nullptr, bool lazy = false);
+                  TUnitCache* cache = nullptr, bool lazy = false,
+                  TFileSystemMaker helper_fs = {});
 
   TSymbolIndex& index() { return index_; }
   // The project's units as the walk found them, each read (now, when they
@@ -46,6 +54,14 @@ class TProjectSymbols {
   TUnitSources& sources() { return sources_; }
 
  private:
+  // Reads the units `paths` whole, in order, adding those read to
+  // `*read`; those of them in `fresh` (not held by the cache) are shared
+  // with helper threads when there are enough.
+  void ReadAll(const std::vector<std::string>& paths,
+               std::vector<std::string> fresh, std::vector<uint32_t>* read);
+
+  TExactProject& project_;
+  TFileSystemMaker helper_fs_;
   TRuntimeSources runtime_;
   TFinderSources sources_;
   TSymbolIndex index_;

@@ -1,7 +1,9 @@
 #include "symbols/symbol_index.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "symbols/index_ahead.h"
 #include "symbols/parse_unit.h"
 #include "symbols/resolver.h"
 
@@ -103,6 +105,12 @@ bool TSymbolIndex::Reading(const std::string& path, bool interface_only,
     }
     return true;
   }
+  // Helpers read whole units, whose warnings are given: not for a unit
+  // read for others' sake, whose faults stay unreported.
+  if (ahead_ != nullptr && !interface_only && TakeAhead(path, warn, index)) {
+    *whole = true;
+    return true;
+  }
   TWarningSink keep;
   if (warn) {
     keep = [&](const std::string& file, int line, const std::string& text) {
@@ -118,6 +126,21 @@ bool TSymbolIndex::Reading(const std::string& path, bool interface_only,
     cache_->Store(sources_, path, interface_only, *source, *index, names_,
                   warnings);
   }
+  return true;
+}
+
+bool TSymbolIndex::TakeAhead(const std::string& path, const TWarningSink& warn,
+                             TUnitIndex* index) {
+  std::optional<TAheadReading> reading = ahead_->Take(path);
+  if (!reading || !TakeNames(reading->spellings, names_, &reading->kept.index))
+    return false;
+  const TKeptReading& kept = reading->kept;
+  if (warn) {
+    for (const TKeptWarning& w : kept.warnings) warn(w.path, w.line, w.text);
+  }
+  if (cache_ != nullptr && !reading->record.empty())
+    cache_->StoreRecord(sources_, path, kept, reading->record);
+  *index = std::move(reading->kept.index);
   return true;
 }
 

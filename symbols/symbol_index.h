@@ -86,6 +86,10 @@ class TSymbolIndex {
   // cannot be read again, or it changed since the first reading.
   bool ReadWhole(uint32_t u);
 
+  // Readings made ahead on other threads, taken before a unit is read
+  // here (the cache comes first); null for none. Borrowed until reset.
+  void SetAhead(class TIndexAhead* ahead) { ahead_ = ahead; }
+
   // Resolves every name of unit `u` (once); StepDecl answers afterwards.
   void Resolve(uint32_t u);
   // The declaration the name step `step` of unit `u` stands for, as its
@@ -137,6 +141,10 @@ class TSymbolIndex {
   // false when it cannot be read. `*whole` tells which reading it is.
   bool Reading(const std::string& path, bool interface_only,
                const TWarningSink& warn, TUnitIndex* index, bool* whole);
+  // The reading of `path` a helper made, into `*index`, its warnings to
+  // `warn`; false when there is none.
+  bool TakeAhead(const std::string& path, const TWarningSink& warn,
+                 TUnitIndex* index);
   std::unique_ptr<class TMemberCache> members_;
   // Specializations met so far: the generic's struct, then its arguments.
   // Kept for the index's life: each stands for its contents alone.
@@ -145,6 +153,7 @@ class TSymbolIndex {
   TUnitSources& sources_;
   TWarningSink warn_;
   TUnitCache* cache_;
+  TIndexAhead* ahead_ = nullptr;
   TNameTable names_;
   std::vector<std::unique_ptr<TUnitState>> units_;
   std::unordered_map<std::string, uint32_t> by_path_;  // upper-case path

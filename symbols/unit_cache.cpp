@@ -103,13 +103,27 @@ void TUnitCache::Store(TUnitSources& sources, const std::string& path,
   if (kept.key.empty() ||
       !sources.ReadingOf(source, &kept.files, &kept.includes))
     return;
-  for (const TReadFile& file : kept.files) {
-    if (file.stamp.mtime_ns > started_ns_ - kRecentNs) return;
-  }
+  if (!Settled(kept.files)) return;
   kept.interface_only = interface_only;
   kept.warnings = warnings;
   kept.index = index;
   if (WriteCacheFile(FileOf(kept.key), EncodeRecord(kept, names))) ++stored_;
+}
+
+void TUnitCache::StoreRecord(TUnitSources& sources, const std::string& path,
+                             const TKeptReading& kept,
+                             std::string_view record) {
+  if (folder_.empty() || kept.key.empty() || !Settled(kept.files) ||
+      kept.key != Key(sources, path, kept.interface_only))
+    return;
+  if (WriteCacheFile(FileOf(kept.key), record)) ++stored_;
+}
+
+bool TUnitCache::Settled(const std::vector<TReadFile>& files) const {
+  for (const TReadFile& file : files) {
+    if (file.stamp.mtime_ns > started_ns_ - kRecentNs) return false;
+  }
+  return true;
 }
 
 }  // namespace tarnwick

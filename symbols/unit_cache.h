@@ -21,7 +21,8 @@
 // that cannot be read or written costs time, never a result.
 //
 // A TUnitCache lives for one run (its clock starts when it is made) and is
-// borrowed by the symbol index. Not thread-safe.
+// borrowed by the symbol index. Not thread-safe, but for its const
+// methods, which helper threads may call with sources of their own.
 #ifndef TARNWICK_SYMBOLS_UNIT_CACHE_H_
 #define TARNWICK_SYMBOLS_UNIT_CACHE_H_
 
@@ -64,6 +65,11 @@ class TUnitCache {
   int Spells(TUnitSources& sources, const std::string& path,
              std::string_view text);
 
+  // Whether a kept whole reading of `path` still holds (as Spells tells).
+  bool Holds(TUnitSources& sources, const std::string& path) {
+    return Spells(sources, path, "") >= 0;
+  }
+
   // Keeps the reading `source` (from sources.Open, read to its end) made
   // of `path` into `index`, with the warnings it gave.
   void Store(TUnitSources& sources, const std::string& path,
@@ -71,13 +77,26 @@ class TUnitCache {
              const TUnitIndex& index, const TNameTable& names,
              const std::vector<TKeptWarning>& warnings);
 
+  // Keeps a record made elsewhere (index_codec.h) of the reading of `path`
+  // as `sources` reads it now, `kept` what it holds but the index: nothing
+  // when its key is not that of such a reading.
+  void StoreRecord(TUnitSources& sources, const std::string& path,
+                   const TKeptReading& kept, std::string_view record);
+
+  // Whether readings are kept at all.
+  bool keeps() const { return !folder_.empty(); }
+  // The key of the reading of `path` through `sources` (whole or stopping
+  // at the implementation); "" when it must not be kept.
+  std::string Key(TUnitSources& sources, const std::string& path,
+                  bool interface_only) const;
+
   // What this run did: readings taken from the cache, and kept in it.
   size_t loaded() const { return loaded_; }
   size_t stored() const { return stored_; }
 
  private:
-  std::string Key(TUnitSources& sources, const std::string& path,
-                  bool interface_only) const;
+  // Whether every file read is old enough for its stamp to tell a change.
+  bool Settled(const std::vector<TReadFile>& files) const;
   std::string FileOf(const std::string& key) const;
 
   std::string folder_;

@@ -267,6 +267,22 @@ struct TUnitIndex {
   TScopeTable table;           // built when reading ends
 };
 
+// Calls `f(TName&)` on every name `x` holds, for moving an index to
+// another name table (portable_names.h). The codec (index_codec.cpp)
+// writes the same fields as names: a new field that holds a name belongs
+// in both.
+template <typename F>
+void ForEachName(TUnitIndex& x, F&& f) {
+  f(x.name);
+  for (TUsedUnit& u : x.uses) f(u.name);
+  for (TDecl& d : x.decls) f(d.name);
+  for (TStep& s : x.steps) f(s.name);
+  for (TTypeNode& t : x.types) {
+    if (t.kind == TTypeKind::kString) f(t.a);
+    if (t.kind == TTypeKind::kMemberOf) f(t.b);
+  }
+}
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_SYMBOLS_UNIT_INDEX_H_

@@ -11,6 +11,7 @@
 
 #include "cli/exact_options.h"
 #include "engine/project_bounds.h"
+#include "platform/file_system.h"
 #include "symbols/project_symbols.h"
 #include "symbols/queries.h"
 
@@ -52,7 +53,8 @@ int Main(const std::vector<std::string>& args) {
   }
   TWarningPrinter warnings(stderr);
   TExactProject project = OpenExactProjectFor(options, &warnings);
-  TProjectSymbols symbols(project, warnings.Sink());
+  TProjectSymbols symbols(project, warnings.Sink(), nullptr, false,
+                          NewThreadFileSystem);
   const TProjectBounds bounds(project);
   TSymbolIndex& index = symbols.index();
   for (uint32_t u : symbols.units()) {

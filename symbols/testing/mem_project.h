@@ -17,6 +17,7 @@
 #include "pascal/modes.h"
 #include "platform/mem_file_system.h"
 #include "symbols/finder_sources.h"
+#include "symbols/index_ahead.h"
 
 namespace tarnwick {
 
@@ -41,15 +42,26 @@ class TMemProject {
   // Made on first use, once the files are there.
   TUnitSources& Sources() {
     if (!sources_) {
-      finder_ = std::make_unique<TUnitFinder>(fs_, TProjectConfig(), "Z:\\p",
-                                              TLookupRules::kFreePascal);
-      TDefines defines;
-      defines.Define("FPC");
-      TDialect dialect;
-      SetCompilerMode(mode_, &dialect, &defines);
-      sources_ = std::make_unique<TFinderSources>(*finder_, defines, dialect);
+      finder_ = NewFinder(fs_);
+      sources_ = NewSources(*finder_);
     }
     return *sources_;
+  }
+
+  // Sources of their own, reading as Sources() does a copy of the files
+  // as they are now: for a helper thread.
+  std::unique_ptr<TAheadSources> HelperSources() {
+    struct TOwn : TAheadSources {
+      explicit TOwn(const TMemFileSystem& files) : fs(files) {}
+      TUnitSources& sources() override { return *own; }
+      TMemFileSystem fs;
+      std::unique_ptr<TUnitFinder> finder;
+      std::unique_ptr<TFinderSources> own;
+    };
+    auto own = std::make_unique<TOwn>(fs_);
+    own->finder = NewFinder(own->fs);
+    own->own = NewSources(*own->finder);
+    return own;
   }
 
   TWarningSink Sink() {
@@ -87,6 +99,18 @@ class TMemProject {
   std::string warnings;
 
  private:
+  static std::unique_ptr<TUnitFinder> NewFinder(TMemFileSystem& fs) {
+    return std::make_unique<TUnitFinder>(fs, TProjectConfig(), "Z:\\p",
+                                         TLookupRules::kFreePascal);
+  }
+  std::unique_ptr<TFinderSources> NewSources(TUnitFinder& finder) const {
+    TDefines defines;
+    defines.Define("FPC");
+    TDialect dialect;
+    SetCompilerMode(mode_, &dialect, &defines);
+    return std::make_unique<TFinderSources>(finder, defines, dialect);
+  }
+
   std::string mode_;
   TMemFileSystem fs_;
   std::vector<std::pair<std::string, std::string>> texts_;

@@ -1,0 +1,44 @@
+// A unit's index carried from one name table to another: from a helper
+// thread's, which only it may touch, to the symbol index's. The names the
+// index holds are numbered by a list of their spellings, which travels
+// with it; the parser's own words keep their numbers, the same in every
+// table.
+//
+// Plain functions over values the caller owns.
+#ifndef TARNWICK_SYMBOLS_PORTABLE_NAMES_H_
+#define TARNWICK_SYMBOLS_PORTABLE_NAMES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "symbols/names.h"
+#include "symbols/unit_index.h"
+
+namespace tarnwick {
+
+struct TNameSpellings {
+  std::string chars;           // every spelling, back to back
+  std::vector<uint32_t> ends;  // where each ends in chars
+  size_t size() const { return ends.size(); }
+  std::string_view at(size_t i) const {
+    const uint32_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(chars).substr(begin, ends[i] - begin);
+  }
+};
+
+// Numbers the names of `*index` (of table `from`) by their spellings,
+// which go to `*spellings`.
+void MakePortable(const TNameTable& from, TUnitIndex* index,
+                  TNameSpellings* spellings);
+
+// Gives the names of `*index`, numbered by `spellings`, their numbers in
+// `to`, and builds its table of names. False when a number is not one of
+// the spellings' (then `*index` is unspecified).
+bool TakeNames(const TNameSpellings& spellings, TNameTable& to,
+               TUnitIndex* index);
+
+}  // namespace tarnwick
+
+#endif  // TARNWICK_SYMBOLS_PORTABLE_NAMES_H_
