@@ -97,7 +97,10 @@ int Rename(const TExactOptions& options, const TPlaceArgument& place,
            const std::string& new_name, const TReplaceRequest& request,
            const TConsole& console) {
   TWarningPrinter warnings(console.err);
-  TExactProject project = OpenExactProjectFor(options, &warnings);
+  // The walk wants the units' names and uses; their text is read again.
+  TExactOptions walk_options = options;
+  walk_options.read_ahead = true;
+  TExactProject project = OpenExactProjectFor(walk_options, &warnings);
   TProjectSymbols symbols(project, warnings.Sink(), nullptr, false,
                           NewThreadFileSystem);
   const std::string file = ProjectFileArgument(place.file);

@@ -37,6 +37,8 @@ int RunSymbolCommand(const std::string& command,
   if (options.words[0].empty()) return UsageError("the PROJECT is empty");
   TWarningPrinter warnings(stderr);
   try {
+    // The walk wants the units' names and uses; their text is read again.
+    options.read_ahead = true;
     TExactProject project = OpenExactProjectFor(options, &warnings);
     // Each unit's reading is kept for the next run, unless told not to.
     TUnitCache cache(options.Has("--no-cache") ? std::string()

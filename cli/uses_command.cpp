@@ -25,6 +25,8 @@ int RunUsesCommand(const std::vector<std::string>& args) {
   TWarningPrinter warnings(stderr);
   int status = 0;
   try {
+    // The walk wants the units' names and uses; their text is read again.
+    options.read_ahead = true;
     TExactProject project = OpenExactProjectFor(options, &warnings);
     TProjectSymbols symbols(project, warnings.Sink(), nullptr, false,
                             NewThreadFileSystem);
