@@ -19,9 +19,12 @@ namespace {
 
 // Shared by both commands: parse, open, find the declaration; then `print`
 // with it. Returns the exit code.
+// `whole_project`: the answer needs every unit of the walk, not only those
+// the place's unit depends on.
 template <typename TPrint>
 int RunSymbolCommand(const std::string& command,
-                     const std::vector<std::string>& args, TPrint print) {
+                     const std::vector<std::string>& args, bool whole_project,
+                     TPrint print) {
   TExactOptions options;
   std::string error;
   if (!ParseExactOptions(args, {"--exact", "--no-cache"}, &options, &error))
@@ -47,6 +50,7 @@ int RunSymbolCommand(const std::string& command,
     // those that spell the name.
     TProjectSymbols symbols(project, warnings.Sink(), &cache, true,
                             NewThreadFileSystem);
+    if (whole_project) symbols.ReadAhead();
     const std::string file = ProjectFileArgument(place.file);
     symbols.ReadFor(file);
     const TDeclRef d =
@@ -71,7 +75,7 @@ int RunSymbolCommand(const std::string& command,
 
 int RunDefCommand(const std::vector<std::string>& args) {
   return RunSymbolCommand(
-      "def", args, [](TProjectSymbols& symbols, TDeclRef d) {
+      "def", args, false, [](TProjectSymbols& symbols, TDeclRef d) {
         const TSymbolPlace p = PlaceOf(symbols.index(), d);
         PrintLine(symbols.sources().HostPath(p.path) + ":" +
                   std::to_string(p.line) + ":" + std::to_string(p.col));
@@ -80,7 +84,7 @@ int RunDefCommand(const std::vector<std::string>& args) {
 
 int RunRefsCommand(const std::vector<std::string>& args) {
   return RunSymbolCommand(
-      "refs", args, [](TProjectSymbols& symbols, TDeclRef d) {
+      "refs", args, true, [](TProjectSymbols& symbols, TDeclRef d) {
         std::map<std::string, std::string> texts;
         for (const TSymbolPlace& p :
              ReferencesOf(symbols.index(), d, symbols.UnitsFor(d))) {

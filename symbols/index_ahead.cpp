@@ -10,25 +10,35 @@ namespace tarnwick {
 
 namespace {
 
-// The whole reading of `path` through `sources`, or nothing when the file
-// cannot be read.
-std::optional<TAheadReading> WholeReading(TUnitSources& sources,
-                                          TNameTable& names,
-                                          const TUnitCache* cache,
-                                          const std::string& path) {
+// The reading of `path` through `sources`, or nothing when the file cannot
+// be read; the names of the units its interface uses go to `*used`.
+std::optional<TAheadReading> ReadingOf(TUnitSources& sources, TNameTable& names,
+                                       const TUnitCache* cache,
+                                       const std::string& path,
+                                       bool interface_only,
+                                       std::vector<std::string>* used) {
   TAheadReading reading;
   TKeptReading& kept = reading.kept;
-  const TWarningSink keep = [&kept](const std::string& file, int line,
-                                    const std::string& text) {
-    kept.warnings.push_back({file, line, text});
-  };
+  // A unit read up to its implementation is read for others' sake: its
+  // faults are not reported, nor kept.
+  TWarningSink keep;
+  if (!interface_only) {
+    keep = [&kept](const std::string& file, int line, const std::string& text) {
+      kept.warnings.push_back({file, line, text});
+    };
+  }
   std::unique_ptr<TPreprocessor> source = sources.Open(path, keep);
   if (!source) return std::nullopt;
-  kept.index = ParseUnit(*source, names, keep, false);
+  kept.index = ParseUnit(*source, names, keep, interface_only);
+  kept.interface_only = interface_only;
   if (cache != nullptr && cache->keeps() &&
       sources.ReadingOf(*source, &kept.files, &kept.includes)) {
-    kept.key = cache->Key(sources, path, false);
+    kept.key = cache->Key(sources, path, kept.interface_only);
     if (!kept.key.empty()) reading.record = EncodeRecord(kept, names);
+  }
+  for (const TUsedUnit& unit : kept.index.uses) {
+    if (!unit.implementation && unit.name != kNoName)
+      used->emplace_back(names.Text(unit.name));
   }
   MakePortable(names, &kept.index, &reading.spellings);
   return reading;
@@ -42,16 +52,19 @@ size_t TIndexAhead::HelpersForMachine() {
 }
 
 TIndexAhead::TIndexAhead(const std::vector<std::string>& paths,
+                         const std::vector<std::string>& names,
                          const TAheadSourcesMaker& make, size_t helpers,
                          const TUnitCache* cache)
     : cache_(cache) {
   for (const std::string& path : paths) {
-    if (states_.try_emplace(path, TState::kWanted).second)
-      wanted_.push_back(path);
+    if (units_.try_emplace(path).second) wanted_.push_back(path);
   }
   unstarted_ = wanted_.size();
+  // Found last first, as units are read: the taker needs the first
+  // first, and reads those itself while the helpers read the later ones.
+  WantNames(names);
   // No more helpers than units: each would list the folders for nothing.
-  helpers = std::min(helpers, wanted_.size());
+  helpers = std::min(helpers, wanted_.size() + names_.size());
   for (size_t i = 0; i < helpers && make; ++i) {
     std::unique_ptr<TAheadSources> own = make();
     if (!own) break;
@@ -80,22 +93,30 @@ void TIndexAhead::Stop() {
   }
 }
 
-std::optional<TAheadReading> TIndexAhead::Take(const std::string& path) {
+void TIndexAhead::WantNames(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (named_.insert(name).second) names_.push_back(name);
+  }
+}
+
+std::optional<TAheadReading> TIndexAhead::Take(const std::string& path,
+                                               bool interface_only) {
   std::unique_lock<std::mutex> lock(mutex_);
-  auto it = states_.find(path);
-  if (it == states_.end()) return std::nullopt;
-  TState& state = it->second;
-  if (state == TState::kWanted) {
-    // The taker's own now: no helper starts it.
-    state = TState::kGone;
+  // A unit no helper knows yet is the taker's: none starts it later.
+  auto [it, added] = units_.try_emplace(path, TUnit{TState::kGone, false});
+  if (added) return std::nullopt;
+  TUnit& unit = it->second;
+  if (unit.state == TState::kWanted) {
+    unit.state = TState::kGone;
     return std::nullopt;
   }
-  changed_.wait(lock, [&] { return state != TState::kReading; });
-  if (state != TState::kRead) return std::nullopt;
+  changed_.wait(lock, [&] { return unit.state != TState::kReading; });
+  if (unit.state != TState::kRead) return std::nullopt;
   auto read = read_.find(path);
+  if (read->second.kept.interface_only != interface_only) return std::nullopt;
   std::optional<TAheadReading> reading = std::move(read->second);
   read_.erase(read);
-  state = TState::kGone;  // taken
+  unit.state = TState::kGone;  // taken
   ++given_;
   return reading;
 }
@@ -106,28 +127,62 @@ void TIndexAhead::Run(TUnitSources* sources) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     while (unstarted_ > 0 &&
-           states_[wanted_[unstarted_ - 1]] != TState::kWanted)
+           units_[wanted_[unstarted_ - 1]].state != TState::kWanted)
       --unstarted_;
-    if (stopping_ || unstarted_ == 0) return;
+    if (stopping_) return;
+    if (unstarted_ == 0 && names_.empty()) {
+      // Another helper's reading may name more units.
+      if (busy_ == 0) {
+        changed_.notify_all();
+        return;
+      }
+      changed_.wait(lock);
+      continue;
+    }
+    ++busy_;
+    if (unstarted_ == 0) {
+      const std::string name = std::move(names_.back());
+      names_.pop_back();
+      lock.unlock();
+      std::string path;
+      try {
+        path = sources->FileOf(name);
+      } catch (...) {
+        // Not found here: the index looks for it itself.
+      }
+      lock.lock();
+      --busy_;
+      if (!path.empty() &&
+          units_.try_emplace(path, TUnit{TState::kWanted, true}).second) {
+        wanted_.push_back(path);
+        unstarted_ = wanted_.size();
+      }
+      changed_.notify_all();
+      continue;
+    }
     const std::string path = wanted_[--unstarted_];
-    // The map's nodes stay where they are: `state` names this one while
+    // The map's nodes stay where they are: `unit` names this one while
     // the lock is let go.
-    TState& state = states_[path];
-    state = TState::kReading;
+    TUnit& unit = units_[path];
+    unit.state = TState::kReading;
+    const bool interface_only = unit.interface_only;
     lock.unlock();
     std::optional<TAheadReading> reading;
+    std::vector<std::string> used;
     try {
-      reading = WholeReading(*sources, names, cache_, path);
+      reading = ReadingOf(*sources, names, cache_, path, interface_only, &used);
     } catch (...) {
       // The index reads it itself, and deals with what went wrong as it
       // always does.
     }
     lock.lock();
+    --busy_;
     if (reading) {
+      if (interface_only) WantNames(used);
       read_.emplace(path, std::move(*reading));
-      state = TState::kRead;
+      unit.state = TState::kRead;
     } else {
-      state = TState::kGone;
+      unit.state = TState::kGone;
     }
     changed_.notify_all();
   }

@@ -29,6 +29,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "symbols/index_codec.h"
@@ -48,9 +49,9 @@ class TAheadSources {
 // Null when no sources can be made (then there is no helper).
 using TAheadSourcesMaker = std::function<std::unique_ptr<TAheadSources>()>;
 
-// A whole reading a helper made: what a kept reading holds, its index's
-// names numbered by `spellings`, and its record when it is to be kept
-// ("" otherwise).
+// A reading a helper made: what a kept reading holds, its index's names
+// numbered by `spellings`, and its record when it is to be kept ("" when
+// not).
 struct TAheadReading {
   TKeptReading kept;
   TNameSpellings spellings;
@@ -61,17 +62,25 @@ class TIndexAhead {
  public:
   // Up to `helpers` threads reading the units `paths` whole, each through
   // sources `make` gives; fewer when it gives none or no thread can be had.
+  // Then the units named `names` (upper case) and, in turn, those their
+  // interfaces use, up to their implementations: as the index reads the
+  // units that others use (TSymbolIndex::LoadUnit), each found by the
+  // helper's sources (TUnitSources::FileOf).
   TIndexAhead(const std::vector<std::string>& paths,
+              const std::vector<std::string>& names,
               const TAheadSourcesMaker& make, size_t helpers,
               const TUnitCache* cache);
   ~TIndexAhead();
   TIndexAhead(const TIndexAhead&) = delete;
   TIndexAhead& operator=(const TIndexAhead&) = delete;
 
-  // The whole reading of `path`, when a helper made it or is making it
-  // (then waits for it); nothing when none started it, which none will
-  // then, or when its file could not be read.
-  std::optional<TAheadReading> Take(const std::string& path);
+  // The reading of `path` (whole, or up to its implementation), when a
+  // helper made it or is making it (then waits for it); nothing when none
+  // started it, which none will then, or when its file could not be read,
+  // or when the helper's reading is of the other extent (which stays to
+  // be taken).
+  std::optional<TAheadReading> Take(const std::string& path,
+                                    bool interface_only = false);
   // Stops the helpers and waits for them; the readings not taken are
   // dropped.
   void Stop();
@@ -93,7 +102,14 @@ class TIndexAhead {
 
  private:
   enum class TState { kWanted, kReading, kRead, kGone };
+  struct TUnit {
+    TState state = TState::kWanted;
+    bool interface_only = false;
+  };
   void Run(TUnitSources* sources);
+  // Wants the units named in `names` that are not known yet (the lock
+  // held).
+  void WantNames(const std::vector<std::string>& names);
 
   const TUnitCache* cache_;
   std::mutex mutex_;
@@ -102,7 +118,10 @@ class TIndexAhead {
   bool stopping_ = false;
   std::vector<std::string> wanted_;  // in the taker's order
   size_t unstarted_;                 // wanted_[0, unstarted_) may be wanted
-  std::unordered_map<std::string, TState> states_;
+  std::unordered_map<std::string, TUnit> units_;
+  std::vector<std::string> names_;  // to find, last first
+  std::unordered_set<std::string> named_;
+  size_t busy_ = 0;  // helpers reading or finding
   std::unordered_map<std::string, TAheadReading> read_;
   size_t given_ = 0;
   // The helpers' own sources, then the helpers (started once the rest is

@@ -82,42 +82,42 @@ std::vector<std::string> Paths(const TProjectCase& c) {
 }
 
 // Everything an index made of the units: each unit's record, what each of
-// its names resolves to, and the warnings given.
+// its names resolves to, and the warnings given. The index reads every
+// unit whole, or with `by_name` only the first, and the rest up to their
+// implementations as resolving its names reads them (which the helpers
+// are told by the name of the second).
 std::string Indexed(const TProjectCase& c, size_t helpers,
                     size_t* given = nullptr,
                     const std::string& cache_folder = "",
-                    size_t* stored = nullptr) {
+                    size_t* stored = nullptr, bool by_name = false) {
   std::unique_ptr<TMemProject> project = MakeProject(c);
   TUnitCache cache(cache_folder);
   TSymbolIndex index(project->Sources(), project->Sink(), &cache);
+  std::vector<std::string> paths = Paths(c);
+  std::vector<std::string> names;
+  if (by_name) {
+    paths.resize(1);
+    if (c.units > 1) names.push_back("U1");
+  }
   std::unique_ptr<TIndexAhead> ahead;
   if (helpers > 0) {
     ahead = std::make_unique<TIndexAhead>(
-        Paths(c), [&] { return project->HelperSources(); }, helpers, &cache);
-    // A helper has read one before the index starts, so that its readings
-    // are compared however busy the machine.
+        paths, names, [&] { return project->HelperSources(); }, helpers,
+        &cache);
+    // A helper has read some before the index starts, so that its
+    // readings are compared however busy the machine.
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ahead->ready() == 0 && std::chrono::steady_clock::now() < until)
+    // By name: one found and read by name as well.
+    const size_t want = by_name && c.units > 1 ? 2 : 1;
+    while (ahead->ready() < want && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     index.SetAhead(ahead.get());
   }
-  std::vector<uint32_t> units;
-  for (const std::string& path : Paths(c))
-    units.push_back(index.LoadFile(path));
-  index.SetAhead(nullptr);
-  if (ahead) {
-    ahead->Stop();
-    if (given) *given = ahead->given();
-  }
+  for (const std::string& path : paths) index.LoadFile(path);
+  // Resolving reads more units (their interfaces, or the rest of one).
   std::string out;
-  for (uint32_t u : units) {
-    TKeptReading kept;
-    kept.index = index.unit(u);
-    out += "unit " + std::to_string(u) + " " +
-           std::to_string(
-               std::hash<std::string>()(EncodeRecord(kept, index.names()))) +
-           "\n";
+  for (uint32_t u = 0; u < index.unit_count(); ++u) {
     index.Resolve(u);
     for (uint32_t s = 0; s < index.unit(u).steps.size(); ++s) {
       const TDeclRef d = index.StepDecl(u, s);
@@ -127,6 +127,19 @@ std::string Indexed(const TProjectCase& c, size_t helpers,
       }
     }
     out += "\n";
+  }
+  for (uint32_t u = 0; u < index.unit_count(); ++u) {
+    TKeptReading kept;
+    kept.index = index.unit(u);
+    out += "unit " + std::to_string(u) + " " +
+           std::to_string(
+               std::hash<std::string>()(EncodeRecord(kept, index.names()))) +
+           "\n";
+  }
+  index.SetAhead(nullptr);
+  if (ahead) {
+    ahead->Stop();
+    if (given) *given = ahead->given();
   }
   if (stored) *stored = cache.stored();
   return out + project->warnings;
@@ -142,6 +155,23 @@ TEST(IndexAheadTest, ReadingsTakenFromHelpersAreTheIndexsOwn) {
         size_t given = 0;
         EXPECT_EQ(Indexed(c, helpers, &given), alone) << helpers;
         EXPECT_GT(given, 0u);
+      }
+    }
+  }
+}
+
+TEST(IndexAheadTest, UnitsReadForOthersSakeAreFoundAndReadByHelpersToo) {
+  for (const TProjectCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string alone = Indexed(c, 0, nullptr, "", nullptr, true);
+    for (size_t helpers : {1, 3}) {
+      for (int round = 0; round < 5; ++round) {
+        size_t given = 0;
+        EXPECT_EQ(Indexed(c, helpers, &given, "", nullptr, true), alone)
+            << helpers;
+        if (c.units > 1) {
+          EXPECT_GE(given, 2u);
+        }
       }
     }
   }
@@ -174,7 +204,7 @@ TEST(IndexAheadTest, WithoutHelpersEveryUnitIsTheTakersToRead) {
   const std::vector<std::string> paths = {"Z:\\p\\a.pas", "Z:\\p\\b.pas"};
   // No sources to be had: no helper.
   TIndexAhead none(
-      paths, [] { return nullptr; }, 2, nullptr);
+      paths, {}, [] { return nullptr; }, 2, nullptr);
   EXPECT_EQ(none.helpers(), 0u);
   EXPECT_FALSE(none.Take(paths[0]).has_value());
   // A unit never wanted, and one taken after Stop.
@@ -182,7 +212,7 @@ TEST(IndexAheadTest, WithoutHelpersEveryUnitIsTheTakersToRead) {
   project.Add("a.pas", "unit A; interface implementation end.\n");
   project.Add("b.pas", "unit B; interface implementation end.\n");
   TIndexAhead ahead(
-      paths, [&] { return project.HelperSources(); }, 1, nullptr);
+      paths, {}, [&] { return project.HelperSources(); }, 1, nullptr);
   EXPECT_FALSE(ahead.Take("Z:\\p\\c.pas").has_value());
   ahead.Stop();
   const size_t given_before = ahead.given();

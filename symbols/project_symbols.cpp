@@ -1,5 +1,7 @@
 #include "symbols/project_symbols.h"
 
+#include <set>
+
 #include "pascal/modes.h"
 #include "symbols/index_ahead.h"
 
@@ -20,7 +22,8 @@ bool SamePath(const std::string& a, const std::string& b) {
 }
 
 // A helper's own way to the project's files: a file system, a finder over
-// it made as the project's was, and sources reading as the project's do.
+// it made as the project's was, the runtime's sources, and sources that
+// find and read units as the index's do.
 class TProjectAheadSources : public TAheadSources {
  public:
   TProjectAheadSources(std::unique_ptr<TFileSystem> fs,
@@ -28,14 +31,41 @@ class TProjectAheadSources : public TAheadSources {
       : fs_(std::move(fs)),
         finder_(*fs_, project.config, project.finder->project_dir(),
                 project.finder->rules()),
-        sources_(finder_, project.target.defines, ProjectDialect(project)) {}
+        runtime_(*fs_, RuntimeSettingsOf(project)),
+        sources_(finder_, project.target.defines, ProjectDialect(project),
+                 &runtime_) {
+    for (const TWalkUnit& unit : project.walk.units)
+      sources_.Place(unit.name, unit.path);
+  }
   TUnitSources& sources() override { return sources_; }
 
  private:
   std::unique_ptr<TFileSystem> fs_;
   TUnitFinder finder_;
+  TRuntimeSources runtime_;
   TFinderSources sources_;
 };
+
+// The units outside the walk that the walk's units use, in the order they
+// are first used, and those every unit uses: what the index reads up to
+// their implementations when it resolves the walk's units.
+std::vector<std::string> UsedOutside(const TWalkResult& walk) {
+  std::set<std::string> seen;
+  for (const TWalkUnit& unit : walk.units) seen.insert(unit.name);
+  std::vector<std::string> names;
+  for (const char* always : {"SYSTEM", "OBJPAS"}) {
+    if (seen.insert(always).second) names.push_back(always);
+  }
+  for (const TWalkUnit& unit : walk.units) {
+    for (const auto* clause :
+         {&unit.interface_uses, &unit.implementation_uses}) {
+      for (const TUsesEntry& entry : *clause) {
+        if (seen.insert(entry.name).second) names.push_back(entry.name);
+      }
+    }
+  }
+  return names;
+}
 
 // Fewer units than this are read on one thread: starting a helper, whose
 // finder lists the folders anew, would cost more than it saves.
@@ -86,27 +116,46 @@ const std::vector<uint32_t>& TProjectSymbols::units() {
 void TProjectSymbols::ReadAll(const std::vector<std::string>& paths,
                               std::vector<std::string> fresh,
                               std::vector<uint32_t>* read) {
-  std::unique_ptr<TIndexAhead> ahead;
-  // Only units read as the project's are the helpers' to read; a
-  // runtime's unit reads with its build's symbols.
-  std::erase_if(fresh, [this](const std::string& path) {
-    return !sources_.ReadsAsProject(path);
-  });
-  if (helper_fs_ && fresh.size() >= kUnitsWorthHelpers) {
-    const TAheadSourcesMaker make = [this]() -> std::unique_ptr<TAheadSources> {
-      std::unique_ptr<TFileSystem> fs = helper_fs_();
-      if (!fs) return nullptr;
-      return std::make_unique<TProjectAheadSources>(std::move(fs), project_);
-    };
-    ahead = std::make_unique<TIndexAhead>(
-        fresh, make, TIndexAhead::HelpersForMachine(), cache_);
-    index_.SetAhead(ahead.get());
-  }
+  if (!ahead_) StartHelpers(std::move(fresh));
   for (const std::string& path : paths) {
     const uint32_t u = index_.LoadFile(path);
     if (u != kNone) read->push_back(u);
   }
+}
+
+void TProjectSymbols::ReadAhead() {
+  if (ahead_ || walk_paths_.empty() || !helper_fs_) return;
+  // A cache that holds the first unit's reading holds most: nothing to
+  // read ahead then, and asking it about every unit would cost more.
+  if (cache_ != nullptr && cache_->keeps() &&
+      cache_->Holds(sources_, walk_paths_.front()))
+    return;
+  StartHelpers(walk_paths_);
+}
+
+void TProjectSymbols::StartHelpers(std::vector<std::string> fresh) {
+  // Only units read as the project's are the helpers' to read whole; a
+  // runtime's unit reads with its build's symbols.
+  std::erase_if(fresh, [this](const std::string& path) {
+    return !sources_.ReadsAsProject(path);
+  });
+  if (!helper_fs_ || fresh.size() < kUnitsWorthHelpers) return;
+  const TAheadSourcesMaker make = [this]() -> std::unique_ptr<TAheadSources> {
+    std::unique_ptr<TFileSystem> fs = helper_fs_();
+    if (!fs) return nullptr;
+    return std::make_unique<TProjectAheadSources>(std::move(fs), project_);
+  };
+  // The units they use come next: resolving names reads them. The
+  // helpers stay until this object goes, which stops them.
+  ahead_ =
+      std::make_unique<TIndexAhead>(fresh, UsedOutside(project_.walk), make,
+                                    TIndexAhead::HelpersForMachine(), cache_);
+  index_.SetAhead(ahead_.get());
+}
+
+TProjectSymbols::~TProjectSymbols() {
   index_.SetAhead(nullptr);
+  ahead_.reset();
 }
 
 std::vector<uint32_t> TProjectSymbols::UnitsFor(TDeclRef d) {

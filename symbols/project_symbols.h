@@ -37,6 +37,9 @@ class TProjectSymbols {
   TProjectSymbols(TExactProject& project, const TWarningSink& warn,
                   TUnitCache* cache = nullptr, bool lazy = false,
                   TFileSystemMaker helper_fs = {});
+  ~TProjectSymbols();
+  TProjectSymbols(const TProjectSymbols&) = delete;
+  TProjectSymbols& operator=(const TProjectSymbols&) = delete;
 
   TSymbolIndex& index() { return index_; }
   // The project's units as the walk found them, each read (now, when they
@@ -51,6 +54,9 @@ class TProjectSymbols {
   // units of the walk that are that file, or every unit of the walk when
   // none is (an include file, or a file the walk did not reach).
   void ReadFor(const std::string& path);
+  // The question will need (most of) the walk's units: when they must be
+  // read afresh, helpers start reading them, and the units they use, now.
+  void ReadAhead();
   TUnitSources& sources() { return sources_; }
 
  private:
@@ -59,6 +65,9 @@ class TProjectSymbols {
   // with helper threads when there are enough.
   void ReadAll(const std::vector<std::string>& paths,
                std::vector<std::string> fresh, std::vector<uint32_t>* read);
+  // Starts helpers reading the units `fresh` whole, then the units the
+  // walk's use, when there are enough to share and none have started.
+  void StartHelpers(std::vector<std::string> fresh);
 
   TExactProject& project_;
   TFileSystemMaker helper_fs_;
@@ -68,6 +77,7 @@ class TProjectSymbols {
   TUnitCache* cache_;
   std::vector<std::string> walk_paths_;  // still to read, in walk order
   std::vector<uint32_t> units_;
+  std::unique_ptr<class TIndexAhead> ahead_;  // helpers, while they help
 };
 
 // How a project's units are read before any directive: the target's

@@ -105,12 +105,8 @@ bool TSymbolIndex::Reading(const std::string& path, bool interface_only,
     }
     return true;
   }
-  // Helpers read whole units, whose warnings are given: not for a unit
-  // read for others' sake, whose faults stay unreported.
-  if (ahead_ != nullptr && !interface_only && TakeAhead(path, warn, index)) {
-    *whole = true;
+  if (ahead_ != nullptr && TakeAhead(path, interface_only, warn, index, whole))
     return true;
-  }
   TWarningSink keep;
   if (warn) {
     keep = [&](const std::string& file, int line, const std::string& text) {
@@ -129,9 +125,13 @@ bool TSymbolIndex::Reading(const std::string& path, bool interface_only,
   return true;
 }
 
-bool TSymbolIndex::TakeAhead(const std::string& path, const TWarningSink& warn,
-                             TUnitIndex* index) {
-  std::optional<TAheadReading> reading = ahead_->Take(path);
+bool TSymbolIndex::TakeAhead(const std::string& path, bool interface_only,
+                             const TWarningSink& warn, TUnitIndex* index,
+                             bool* whole) {
+  // Only a reading of the extent asked for: a whole one serves for the
+  // interface, but then the warnings of a unit read for others' sake,
+  // which stay unreported, would not be given when it is read whole.
+  std::optional<TAheadReading> reading = ahead_->Take(path, interface_only);
   if (!reading || !TakeNames(reading->spellings, names_, &reading->kept.index))
     return false;
   const TKeptReading& kept = reading->kept;
@@ -140,6 +140,7 @@ bool TSymbolIndex::TakeAhead(const std::string& path, const TWarningSink& warn,
   }
   if (cache_ != nullptr && !reading->record.empty())
     cache_->StoreRecord(sources_, path, kept, reading->record);
+  *whole = !kept.interface_only;
   *index = std::move(reading->kept.index);
   return true;
 }

@@ -141,10 +141,10 @@ class TSymbolIndex {
   // false when it cannot be read. `*whole` tells which reading it is.
   bool Reading(const std::string& path, bool interface_only,
                const TWarningSink& warn, TUnitIndex* index, bool* whole);
-  // The reading of `path` a helper made, into `*index`, its warnings to
-  // `warn`; false when there is none.
-  bool TakeAhead(const std::string& path, const TWarningSink& warn,
-                 TUnitIndex* index);
+  // The reading of `path` a helper made, as Reading gives one; false when
+  // there is none.
+  bool TakeAhead(const std::string& path, bool interface_only,
+                 const TWarningSink& warn, TUnitIndex* index, bool* whole);
   std::unique_ptr<class TMemberCache> members_;
   // Specializations met so far: the generic's struct, then its arguments.
   // Kept for the index's life: each stands for its contents alone.
