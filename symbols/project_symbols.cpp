@@ -125,11 +125,16 @@ void TProjectSymbols::ReadAll(const std::vector<std::string>& paths,
 
 void TProjectSymbols::ReadAhead() {
   if (ahead_ || walk_paths_.empty() || !helper_fs_) return;
-  // A cache that holds the first unit's reading holds most: nothing to
-  // read ahead then, and asking it about every unit would cost more.
-  if (cache_ != nullptr && cache_->keeps() &&
-      cache_->Holds(sources_, walk_paths_.front()))
-    return;
+  // A cache that holds most of a few units' readings holds most: an edit
+  // changes one or two files. Asking it about every unit would cost what
+  // taking them from it costs.
+  if (cache_ != nullptr && cache_->keeps()) {
+    const size_t n = walk_paths_.size();
+    int held = 0;
+    for (const size_t i : {size_t{0}, n / 2, n - 1})
+      held += cache_->Holds(sources_, walk_paths_[i]) ? 1 : 0;
+    if (held >= 2) return;
+  }
   StartHelpers(walk_paths_);
 }
 
