@@ -46,17 +46,38 @@ line=$(grep -n 'compiler\.Compile' "$main" | head -n 1 | cut -d: -f1)
 def=("$tarnwick" def --target fpc --define x86_64 "$main" "$main:$line:18")
 refs=("$tarnwick" refs --target fpc --define x86_64 "$main" "$main:$line:18")
 
-# The regular files the cold index opens, once fpc's macros are cached.
-"${refs[@]}" --no-cache >/dev/null 2>&1
+# The regular files the command "$@" opens into the file $1, once the
+# macros it needs are cached.
+files_read() {
+  local list=$1 trace=$out/symbols-trace.txt
+  shift
+  "$@" >/dev/null 2>&1
+  strace -f -qq -e trace=openat -o "$trace" "$@" >/dev/null 2>&1
+  grep -v -e O_DIRECTORY -e ' = -1 ' "$trace" |
+    sed -n 's/^.*openat(AT_FDCWD, "\([^"]*\)".*$/\1/p' |
+    grep -v -E "^/(proc|sys|dev|etc)/|\.so(\.[0-9]+)*$|^$XDG_CACHE_HOME/" |
+    sort -u | while IFS= read -r f; do [[ -f $f ]] && echo "$f"; done >"$list"
+}
 files=$out/symbols-files.txt
-trace=$out/symbols-trace.txt
-strace -f -qq -e trace=openat -o "$trace" "${refs[@]}" --no-cache \
-  >/dev/null 2>&1
-grep -v -e O_DIRECTORY -e ' = -1 ' "$trace" |
-  sed -n 's/^.*openat(AT_FDCWD, "\([^"]*\)".*$/\1/p' |
-  grep -v -E "^/(proc|sys|dev|etc)/|\.so(\.[0-9]+)*$|^$XDG_CACHE_HOME/" |
-  sort -u | while IFS= read -r f; do [[ -f $f ]] && echo "$f"; done >"$files"
+files_read "$files" "${refs[@]}" --no-cache
 bytes=$(xargs -d '\n' cat <"$files" | wc -c)
+
+lazrefs=()
+lazfiles=$out/symbols-lazbuild-files.txt
+if command -v lazbuild >/dev/null; then
+  lazdir=$(dirname "$(realpath "$(command -v lazbuild)")")/ide
+  lazline=$(grep -n 'TLazBuildApplication = class' "$lazdir/lazbuild.lpr" |
+    head -n 1 | cut -d: -f1)
+  if [[ -n $lazline ]]; then
+    lazrefs=("$tarnwick" refs "$lazdir/lazbuild.lpi"
+      "$lazdir/lazbuild.lpr:$lazline:3" --no-cache)
+    files_read "$lazfiles" "${lazrefs[@]}"
+  fi
+fi
+if ((${#lazrefs[@]} == 0)); then
+  echo "$script: lazbuild.lpi is not installed (lazarus-ide," \
+    "lazarus-src-2.2); skipping lazbuild" >&2
+fi
 
 # "WALL CPU" in milliseconds of one run of the command: the wall time
 # from the shell's microsecond clock (time's own is in hundredths, too
@@ -99,8 +120,18 @@ for ((r = 0; r < reps; r++)); do
   touch -d '1 hour ago' "$main"
   "${def[@]}" >/dev/null 2>&1
   "${refs[@]}" >/dev/null 2>&1
+  if ((${#lazrefs[@]} > 0)); then
+    read -r w c < <(timed xargs -d '\n' -a "$lazfiles" cat)
+    wall[lazcat]+="$w "
+    cpu[lazcat]+="$c "
+    read -r w c < <(timed "${lazrefs[@]}")
+    wall[lazindex]+="$w "
+    cpu[lazindex]+="$c "
+  fi
 done
-for k in cat index cold warm edited refs; do
+kinds=(cat index cold warm edited refs)
+((${#lazrefs[@]} > 0)) && kinds+=(lazcat lazindex)
+for k in "${kinds[@]}"; do
   wall[$k]=$(tr ' ' '\n' <<<"${wall[$k]}" | grep . | median)
   cpu[$k]=$(tr ' ' '\n' <<<"${cpu[$k]}" | grep . | median)
 done
@@ -109,7 +140,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b ? a / b : 0 }'; }
   echo "symbols over the fpc compiler and the runtime's sources:" \
     "$(wc -l <"$files") files, $bytes bytes, $reps runs, medians (ms)"
   printf '%-8s %8s %8s\n' case wall cpu
-  for k in cat index cold warm edited refs; do
+  for k in "${kinds[@]}"; do
     printf '%-8s %8s %8s\n' "$k" "${wall[$k]}" "${cpu[$k]}"
   done
   echo "index/cat wall $(ratio "${wall[index]}" "${wall[cat]}")" \
@@ -120,4 +151,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b ? a / b : 0 }'; }
     echo "$k/index wall $(ratio "${wall[$k]}" "${wall[index]}")" \
       "cpu $(ratio "${cpu[$k]}" "${cpu[index]}")"
   done
+  if ((${#lazrefs[@]} > 0)); then
+    echo "lazbuild: $(wc -l <"$lazfiles") files," \
+      "$(xargs -d '\n' cat <"$lazfiles" | wc -c) bytes"
+    echo "lazindex/lazcat wall $(ratio "${wall[lazindex]}" "${wall[lazcat]}")" \
+      "cpu $(ratio "${cpu[lazindex]}" "${cpu[lazcat]}")"
+  fi
 } | tee "$out/symbols.txt"

@@ -48,9 +48,12 @@ class TProjectAheadSources : public TAheadSources {
 
 // The units outside the walk that the walk's units use, in the order they
 // are first used, and those every unit uses: what the index reads up to
-// their implementations when it resolves the walk's units.
+// their implementations when it resolves the walk's units. Not those the
+// walk found nowhere: looking for them in the runtime's sources reads
+// every package's build script, which the helper would do for nothing
+// when none holds them, and the index does anyway.
 std::vector<std::string> UsedOutside(const TWalkResult& walk) {
-  std::set<std::string> seen;
+  std::set<std::string> seen(walk.missing.begin(), walk.missing.end());
   for (const TWalkUnit& unit : walk.units) seen.insert(unit.name);
   std::vector<std::string> names;
   for (const char* always : {"SYSTEM", "OBJPAS"}) {
