@@ -281,8 +281,9 @@ const std::vector<TFpMakePackage>* TRuntimeSources::Script(
   }
   std::vector<TFpMakePackage>& read = scripts_[folder];
   std::string text;
-  if (fs_.ReadFile(JoinPath(JoinPath(packages, folder), "fpmake.pp"), &text))
-    read = ReadFpMakeScript(text, settings_.os, settings_.cpu, constants_);
+  if (!fs_.ReadFile(JoinPath(JoinPath(packages, folder), "fpmake.pp"), &text))
+    return &read;
+  read = ReadFpMakeScript(text, settings_.os, settings_.cpu, constants_);
   return &read;
 }
 
@@ -324,6 +325,20 @@ std::string TRuntimeSources::FromPackage(const std::string& folder,
 std::string TRuntimeSources::FromAnyPackage(const std::string& lower) {
   const std::string packages = JoinPath(settings_.fpc_source, "packages");
   for (const std::string& folder : index_.Subfolders(packages)) {
+    // Most scripts never name the unit: reading each as a script would
+    // cost more than all the rest of a lookup.
+    if (scripts_.count(folder) == 0) {
+      auto [known, added] = script_literals_.try_emplace(folder);
+      TScriptLiterals& script = known->second;
+      std::string text;
+      if (added &&
+          fs_.ReadFile(JoinPath(JoinPath(packages, folder), "fpmake.pp"),
+                       &text)) {
+        script.literals = FpMakeLiterals(text, &script.builds);
+      }
+      if (!script.builds && script.literals.find(lower) == std::string::npos)
+        continue;
+    }
     std::string found = FromPackage(folder, lower);
     if (!found.empty()) return found;
   }

@@ -140,6 +140,14 @@ class TRuntimeSources {
   bool constants_read_ = false;
   TFpMakeConstants constants_;
   std::map<std::string, std::vector<TFpMakePackage>> scripts_;  // by folder
+  // The scripts looked through for a unit by name, by folder: each is
+  // read once, and read as a script only when it may name the unit
+  // (FpMakeMayName).
+  struct TScriptLiterals {
+    bool builds = false;
+    std::string literals;
+  };
+  std::map<std::string, TScriptLiterals> script_literals_;
 };
 
 }  // namespace tarnwick

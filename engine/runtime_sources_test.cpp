@@ -97,6 +97,8 @@ TEST(RuntimeSources, EachCompiledUnitComesFromWhatBuiltIt) {
        InTree("rtl/unix/sysutils.pp")},
       {"a missing unit by name, in a package", "linux", "CONTNRS", "",
        InTree("packages/fcl-base/src/contnrs.pp")},
+      {"a missing unit by name, its file named in parts, in another case",
+       "linux", "FPMIXED", "", InTree("packages/fcl-base/src/FpMixed.pp")},
       {"a folder that names no package: never a guess", "linux", "CONTNRS",
        std::string(kUnits) + "mylib\\contnrs.ppu", ""},
       {"a unit nowhere", "linux", "NOSUCH", "", ""},

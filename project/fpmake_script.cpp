@@ -384,4 +384,56 @@ std::vector<TFpMakePackage> ReadFpMakeScript(std::string_view text,
   return packages;
 }
 
+std::string FpMakeLiterals(std::string_view text, bool* builds) {
+  *builds = text.find("$(") != std::string_view::npos;
+  std::string literals;
+  const size_t n = text.size();
+  // A "+" between a string and what comes before or after it, comments
+  // and blanks apart, joins literals.
+  bool after_string = false;  // the last thing read was a string
+  bool after_plus = false;    // ... was a "+"
+  for (size_t i = 0; i < n;) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) <= ' ') {
+      ++i;
+    } else if (c == '{') {
+      const size_t end = text.find('}', i);
+      i = end == std::string_view::npos ? n : end + 1;
+    } else if (c == '(' && i + 1 < n && text[i + 1] == '*') {
+      const size_t end = text.find("*)", i + 2);
+      i = end == std::string_view::npos ? n : end + 2;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      const size_t end = text.find('\n', i);
+      i = end == std::string_view::npos ? n : end;
+    } else if (c == '\'') {
+      *builds = *builds || after_plus;
+      // Its value, lower case: a doubled quote is one.
+      for (++i; i < n; ++i) {
+        if (text[i] == '\'') {
+          if (i + 1 >= n || text[i + 1] != '\'') break;
+          ++i;
+        }
+        const char v = text[i];
+        literals += v >= 'A' && v <= 'Z' ? static_cast<char>(v + 32) : v;
+      }
+      literals += '\n';
+      ++i;
+      after_string = true;
+      after_plus = false;
+    } else {
+      after_plus = c == '+';
+      *builds = *builds || (after_plus && after_string);
+      after_string = false;
+      ++i;
+    }
+  }
+  return literals;
+}
+
+bool FpMakeMayName(std::string_view text, std::string_view stem) {
+  bool builds = false;
+  const std::string literals = FpMakeLiterals(text, &builds);
+  return builds || literals.find(stem) != std::string::npos;
+}
+
 }  // namespace tarnwick

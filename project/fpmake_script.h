@@ -70,6 +70,18 @@ std::vector<TFpMakePackage> ReadFpMakeScript(std::string_view text,
                                              const std::string& cpu,
                                              const TFpMakeConstants& known);
 
+// Whether `text` may name a unit file whose name without its extension is
+// `stem` (lower case) for ReadFpMakeScript: it spells the stem, in any
+// case, or builds strings from parts ('a' + 'b', $(OS)), which may spell
+// it. False means it names no such file, so that looking for one unit
+// among all scripts reads only those that may hold it.
+bool FpMakeMayName(std::string_view text, std::string_view stem);
+// What FpMakeMayName looks at, read once for many stems: the values of
+// the string literals of `text`, lower case, each ended by a line break,
+// and in `*builds` whether it builds strings from parts. A stem is named
+// when `*builds`, or when it is found in the literals.
+std::string FpMakeLiterals(std::string_view text, bool* builds);
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_PROJECT_FPMAKE_SCRIPT_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace tarnwick {
 namespace {
 
@@ -139,6 +141,58 @@ TEST(FpMakeScript, BrokenScriptsGiveWhatTheyCan) {
     const auto packages = ReadFpMakeScript(text, "linux", "x86_64", known);
     EXPECT_LE(packages.size(), 1u) << text;
   }
+}
+
+TEST(FpMakeScript, AScriptMayNameOnlyTheUnitsItSpellsOrBuilds) {
+  struct Case {
+    const char* text;
+    const char* stem;
+    bool may;
+  } cases[] = {
+      {"T:=P.Targets.AddUnit('contnrs.pp');", "contnrs", true},
+      {"T:=P.Targets.AddUnit('src/ConTnrs.pp');", "contnrs", true},
+      {"T:=P.Targets.AddUnit('other.pp');", "contnrs", false},
+      {"{ contnrs } // contnrs\n(* contnrs *) AddUnit('other.pp');", "contnrs",
+       false},
+      {"uses contnrs; begin AddUnit('other.pp'); end.", "contnrs", false},
+      {"{$mode objfpc}{$H+} AddUnit('other.pp' + Suffix);", "contnrs", true},
+      {"{$H+} X := Y + 1; AddUnit('other.pp');", "contnrs", false},
+      {"AddUnit('con'+'tnrs.pp');", "contnrs", true},
+      {"AddUnit('con' { joined } +\n  'tnrs.pp');", "contnrs", true},
+      {"AddUnit(Dir + 'x.pp');", "contnrs", true},
+      {"AddUnit('src/$(OS)/x.pp');", "contnrs", true},
+      {"AddUnit('unterminated", "contnrs", false},
+      {"", "contnrs", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FpMakeMayName(c.text, c.stem), c.may) << c.text;
+}
+
+TEST(FpMakeScript, EveryUnitTheReaderFindsTheFilterAdmits) {
+  // One script that builds names from parts, and one that only spells
+  // them, so that the filter must find each unit's name.
+  const std::string plain =
+      "P:=AddPackage('plain');\n"
+      "T:=P.Targets.AddUnit('Mixed.Case.pp');\n"
+      "T:=P.Targets.AddUnit('src/sub/deep.pp', [linux]);\n"
+      "T:=P.Targets.AddUnit('it''s.pp');\n"
+      "T:=P.Targets.AddUnit('nodot');\n";
+  TFpMakeConstants known;
+  ReadFpMakeConstants(kFpmkunit, &known);
+  for (const std::string& text : {std::string(kScript), plain}) {
+    for (const char* os : {"linux", "win64", "qnx"}) {
+      for (const TFpMakePackage& p :
+           ReadFpMakeScript(text, os, "i386", known)) {
+        for (const TFpMakeUnit& u : p.units) {
+          std::string stem = u.file.substr(u.file.find_last_of('/') + 1);
+          stem = stem.substr(0, stem.rfind('.'));
+          for (char& ch : stem) ch = static_cast<char>(std::tolower(ch));
+          EXPECT_TRUE(FpMakeMayName(text, stem)) << u.file;
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(FpMakeMayName(plain, "other"));
 }
 
 }  // namespace

@@ -112,8 +112,11 @@ std::vector<std::pair<std::string, std::string>> RuntimeTreeFiles() {
        "    P.Options.Add('-dFCL_OPTION');\n"
        "    T:=P.Targets.AddUnit('contnrs.pp');\n"
        "    T:=P.Targets.AddUnit('unixonly.pp',AllUnixOSes);\n"
+       "    T:=P.Targets.AddUnit('Fp'+'Mixed.pp');\n"
        "    end;\n"
        "end.\n"},
+      {"packages/fcl-base/src/FpMixed.pp",
+       "unit FpMixed;\ninterface\nimplementation\nend.\n"},
       {"packages/fcl-base/src/contnrs.pp",
        "unit contnrs;\n"
        "{$mode objfpc}\n"
