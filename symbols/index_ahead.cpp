@@ -106,6 +106,10 @@ std::optional<TAheadReading> TIndexAhead::Take(const std::string& path,
   auto [it, added] = units_.try_emplace(path, TUnit{TState::kGone, false});
   if (added) return std::nullopt;
   TUnit& unit = it->second;
+  // A reading of the other extent stays, to be taken when that is asked
+  // for: the index reads a unit's interface first when another unit uses
+  // it, and the whole of it later.
+  if (unit.interface_only != interface_only) return std::nullopt;
   if (unit.state == TState::kWanted) {
     unit.state = TState::kGone;
     return std::nullopt;
@@ -113,7 +117,6 @@ std::optional<TAheadReading> TIndexAhead::Take(const std::string& path,
   changed_.wait(lock, [&] { return unit.state != TState::kReading; });
   if (unit.state != TState::kRead) return std::nullopt;
   auto read = read_.find(path);
-  if (read->second.kept.interface_only != interface_only) return std::nullopt;
   std::optional<TAheadReading> reading = std::move(read->second);
   read_.erase(read);
   unit.state = TState::kGone;  // taken

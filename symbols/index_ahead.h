@@ -76,9 +76,9 @@ class TIndexAhead {
 
   // The reading of `path` (whole, or up to its implementation), when a
   // helper made it or is making it (then waits for it); nothing when none
-  // started it, which none will then, or when its file could not be read,
-  // or when the helper's reading is of the other extent (which stays to
-  // be taken).
+  // started it, which none will then, or when its file could not be read.
+  // Nothing either when the helpers read it to the other extent, which
+  // stays theirs, to be taken when asked for.
   std::optional<TAheadReading> Take(const std::string& path,
                                     bool interface_only = false);
   // Stops the helpers and waits for them; the readings not taken are
