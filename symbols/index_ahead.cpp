@@ -100,7 +100,8 @@ void TIndexAhead::WantNames(const std::vector<std::string>& names) {
 }
 
 std::optional<TAheadReading> TIndexAhead::Take(const std::string& path,
-                                               bool interface_only) {
+                                               bool interface_only,
+                                               bool whole_serves) {
   std::unique_lock<std::mutex> lock(mutex_);
   // A unit no helper knows yet is the taker's: none starts it later.
   auto [it, added] = units_.try_emplace(path, TUnit{TState::kGone, false});
@@ -108,8 +109,14 @@ std::optional<TAheadReading> TIndexAhead::Take(const std::string& path,
   TUnit& unit = it->second;
   // A reading of the other extent stays, to be taken when that is asked
   // for: the index reads a unit's interface first when another unit uses
-  // it, and the whole of it later.
-  if (unit.interface_only != interface_only) return std::nullopt;
+  // it, and the whole of it later. A whole one started serves for the
+  // interface, when the taker can keep its warnings for later.
+  if (unit.interface_only != interface_only) {
+    const bool serves = whole_serves && interface_only &&
+                        unit.state != TState::kWanted &&
+                        unit.state != TState::kGone;
+    if (!serves) return std::nullopt;
+  }
   if (unit.state == TState::kWanted) {
     unit.state = TState::kGone;
     return std::nullopt;

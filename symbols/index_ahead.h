@@ -77,10 +77,13 @@ class TIndexAhead {
   // The reading of `path` (whole, or up to its implementation), when a
   // helper made it or is making it (then waits for it); nothing when none
   // started it, which none will then, or when its file could not be read.
-  // Nothing either when the helpers read it to the other extent, which
-  // stays theirs, to be taken when asked for.
+  // Where the interface is asked for and the helpers read the unit whole:
+  // with `whole_serves`, that reading once a helper has started it;
+  // otherwise, or when none has, nothing, and it stays theirs, to be taken
+  // when the whole is asked for.
   std::optional<TAheadReading> Take(const std::string& path,
-                                    bool interface_only = false);
+                                    bool interface_only = false,
+                                    bool whole_serves = false);
   // Stops the helpers and waits for them; the readings not taken are
   // dropped.
   void Stop();

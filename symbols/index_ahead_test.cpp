@@ -60,9 +60,21 @@ std::string Faulty(int i, int units) {
   return text;
 }
 
+// The first unit uses every other, each of which gives warnings; it
+// names the last one's variable, which the index looks for in the last
+// used unit first.
+std::string Fan(int i, int units) {
+  if (i > 0) return Faulty(i, 0);
+  std::string text = "unit U0; interface uses U1";
+  for (int k = 2; k < units; ++k) text += ", U" + std::to_string(k);
+  return text + ";\nvar Z: Integer;\nimplementation\nbegin Z := X" +
+         std::to_string(units - 1) + "; end.\n";
+}
+
 const TProjectCase kCases[] = {
     {"chain", 24, Chained},
     {"faulty", 16, Faulty},
+    {"fan", 12, Fan},
     {"one unit", 1, Chained},
 };
 
@@ -114,7 +126,13 @@ std::string Indexed(const TProjectCase& c, size_t helpers,
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     index.SetAhead(ahead.get());
   }
-  for (const std::string& path : paths) index.LoadFile(path);
+  // The first unit's names are resolved before the rest is read: the
+  // units it uses are read up to their implementations first, from the
+  // helpers' whole readings where they have them, and whole later.
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const uint32_t u = index.LoadFile(paths[i]);
+    if (i == 0) index.Resolve(u);
+  }
   // Resolving reads more units (their interfaces, or the rest of one).
   std::string out;
   for (uint32_t u = 0; u < index.unit_count(); ++u) {
@@ -187,7 +205,9 @@ TEST(IndexAheadTest, ReadingsTakenFromHelpersAreKeptAsTheIndexWouldKeepThem) {
   size_t given = 0, stored = 0;
   EXPECT_EQ(Indexed(c, 1, &given, folder, &stored), alone);
   EXPECT_GT(given, 0u);
-  EXPECT_EQ(stored, static_cast<size_t>(c.units));
+  // Every unit whole, and some up to their implementations as well, read
+  // by the index where the helpers had not read them yet.
+  EXPECT_GE(stored, static_cast<size_t>(c.units));
   // The next run takes every unit from the cache, to the same answers.
   std::unique_ptr<TMemProject> project = MakeProject(c);
   TUnitCache cache(folder);

@@ -85,6 +85,9 @@ class TMemberCache {
 struct TSymbolIndex::TUnitState {
   TUnitIndex index;
   bool interface_only = false;
+  // The warnings of a whole reading taken where the interface was asked
+  // for: given when the whole is.
+  std::vector<TKeptWarning> held_warnings;
   bool rest_unread = false;  // reading the rest failed: the first reading
   bool linked = false;
   bool resolved = false;

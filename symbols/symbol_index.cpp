@@ -72,8 +72,18 @@ uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
   auto it = by_path_.find(key);
   if (it != by_path_.end()) {
     const uint32_t id = it->second;
-    if (id != kNone && whole && units_[id]->interface_only)
-      ReadRest(id, path, warn_);
+    if (id != kNone && whole) {
+      TUnitState& st = *units_[id];
+      if (st.interface_only) {
+        ReadRest(id, path, warn_);
+      } else if (!st.held_warnings.empty()) {
+        if (warn_) {
+          for (const TKeptWarning& w : st.held_warnings)
+            warn_(w.path, w.line, w.text);
+        }
+        st.held_warnings.clear();
+      }
+    }
     return id;
   }
   by_path_[key] = kNone;
@@ -82,7 +92,9 @@ uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
   const TWarningSink warn = whole ? warn_ : TWarningSink();
   auto state = std::make_unique<TUnitState>();
   bool read_whole = false;
-  if (!Reading(path, !whole, warn, &state->index, &read_whole)) return kNone;
+  if (!Reading(path, !whole, warn, &state->index, &read_whole,
+               &state->held_warnings))
+    return kNone;
   state->interface_only = !read_whole && !state->index.is_program;
   FitState(state.get());
   const uint32_t id = static_cast<uint32_t>(units_.size());
@@ -96,7 +108,7 @@ uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
 
 bool TSymbolIndex::Reading(const std::string& path, bool interface_only,
                            const TWarningSink& warn, TUnitIndex* index,
-                           bool* whole) {
+                           bool* whole, std::vector<TKeptWarning>* held) {
   std::vector<TKeptWarning> warnings;
   if (cache_ != nullptr && cache_->Load(sources_, path, interface_only, names_,
                                         index, whole, &warnings)) {
@@ -105,7 +117,8 @@ bool TSymbolIndex::Reading(const std::string& path, bool interface_only,
     }
     return true;
   }
-  if (ahead_ != nullptr && TakeAhead(path, interface_only, warn, index, whole))
+  if (ahead_ != nullptr &&
+      TakeAhead(path, interface_only, warn, index, whole, held))
     return true;
   TWarningSink keep;
   if (warn) {
@@ -127,21 +140,25 @@ bool TSymbolIndex::Reading(const std::string& path, bool interface_only,
 
 bool TSymbolIndex::TakeAhead(const std::string& path, bool interface_only,
                              const TWarningSink& warn, TUnitIndex* index,
-                             bool* whole) {
-  // Only a reading of the extent asked for: a whole one serves for the
-  // interface, but then the warnings of a unit read for others' sake,
-  // which stay unreported, would not be given when it is read whole.
-  std::optional<TAheadReading> reading = ahead_->Take(path, interface_only);
+                             bool* whole, std::vector<TKeptWarning>* held) {
+  // A whole reading serves where the interface is asked for, but for the
+  // warnings: a unit read for others' sake gives none until it is asked
+  // for whole, so they are held till then (or dropped, with no one to
+  // hold them).
+  std::optional<TAheadReading> reading =
+      ahead_->Take(path, interface_only, held != nullptr);
   if (!reading || !TakeNames(reading->spellings, names_, &reading->kept.index))
     return false;
-  const TKeptReading& kept = reading->kept;
-  if (warn) {
+  TKeptReading& kept = reading->kept;
+  if (interface_only && !kept.interface_only) {
+    *held = std::move(kept.warnings);
+  } else if (warn) {
     for (const TKeptWarning& w : kept.warnings) warn(w.path, w.line, w.text);
   }
   if (cache_ != nullptr && !reading->record.empty())
     cache_->StoreRecord(sources_, path, kept, reading->record);
   *whole = !kept.interface_only;
-  *index = std::move(reading->kept.index);
+  *index = std::move(kept.index);
   return true;
 }
 
@@ -305,6 +322,7 @@ std::vector<uint32_t> TSymbolIndex::ReadAgain(
       fresh.files.push_back(path);  // so that it can be read again later
     }
     st.interface_only = st.interface_only && !fresh.is_program;
+    st.held_warnings.clear();
     st.index = std::move(fresh);
     FitState(&st);
     st.linked = false;

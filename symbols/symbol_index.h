@@ -138,13 +138,18 @@ class TSymbolIndex {
   std::vector<uint32_t> Dependents(const std::vector<uint32_t>& roots) const;
   // The unit `path` read afresh or taken from the cache, whole or up to
   // its implementation, its warnings (and the kept ones) going to `warn`;
-  // false when it cannot be read. `*whole` tells which reading it is.
+  // false when it cannot be read. `*whole` tells which reading it is; a
+  // whole one where the interface was asked for leaves its warnings in
+  // `*held`, to be given when the whole is asked for.
   bool Reading(const std::string& path, bool interface_only,
-               const TWarningSink& warn, TUnitIndex* index, bool* whole);
+               const TWarningSink& warn, TUnitIndex* index, bool* whole,
+               std::vector<TKeptWarning>* held = nullptr);
   // The reading of `path` a helper made, as Reading gives one; false when
-  // there is none.
+  // there is none. A whole one taken where the interface was asked for
+  // keeps its warnings in `*held`.
   bool TakeAhead(const std::string& path, bool interface_only,
-                 const TWarningSink& warn, TUnitIndex* index, bool* whole);
+                 const TWarningSink& warn, TUnitIndex* index, bool* whole,
+                 std::vector<TKeptWarning>* held);
   std::unique_ptr<class TMemberCache> members_;
   // Specializations met so far: the generic's struct, then its arguments.
   // Kept for the index's life: each stands for its contents alone.
