@@ -12,11 +12,13 @@ namespace {
 
 // The reading of `path` through `sources`, or nothing when the file cannot
 // be read; the names of the units its interface uses go to `*used`.
+// `scratch` serves every reading into `names`.
 std::optional<TAheadReading> ReadingOf(TUnitSources& sources, TNameTable& names,
                                        const TUnitCache* cache,
                                        const std::string& path,
                                        bool interface_only,
-                                       std::vector<std::string>* used) {
+                                       std::vector<std::string>* used,
+                                       TPortableScratch* scratch) {
   TAheadReading reading;
   TKeptReading& kept = reading.kept;
   // A unit read up to its implementation is read for others' sake: its
@@ -40,7 +42,7 @@ std::optional<TAheadReading> ReadingOf(TUnitSources& sources, TNameTable& names,
     if (!unit.implementation && unit.name != kNoName)
       used->emplace_back(names.Text(unit.name));
   }
-  MakePortable(names, &kept.index, &reading.spellings);
+  MakePortable(names, &kept.index, &reading.spellings, scratch);
   return reading;
 }
 
@@ -134,6 +136,7 @@ std::optional<TAheadReading> TIndexAhead::Take(const std::string& path,
 void TIndexAhead::Run(TUnitSources* sources) {
   // The helper's own names, spelt out for the index's.
   TNameTable names;
+  TPortableScratch scratch;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     while (unstarted_ > 0 &&
@@ -180,7 +183,8 @@ void TIndexAhead::Run(TUnitSources* sources) {
     std::optional<TAheadReading> reading;
     std::vector<std::string> used;
     try {
-      reading = ReadingOf(*sources, names, cache_, path, interface_only, &used);
+      reading = ReadingOf(*sources, names, cache_, path, interface_only, &used,
+                          &scratch);
     } catch (...) {
       // The index reads it itself, and deals with what went wrong as it
       // always does.

@@ -1,6 +1,6 @@
 #include "symbols/portable_names.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 namespace tarnwick {
 
@@ -12,19 +12,29 @@ bool Fixed(TName name) { return name < kWordCount || name == kNone; }
 }  // namespace
 
 void MakePortable(const TNameTable& from, TUnitIndex* index,
-                  TNameSpellings* spellings) {
+                  TNameSpellings* spellings, TPortableScratch* scratch) {
+  TPortableScratch own;
+  TPortableScratch& s = scratch != nullptr ? *scratch : own;
+  if (s.number.size() < from.size()) {
+    s.number.resize(from.size());
+    s.call_of.resize(from.size(), 0);
+  }
+  if (++s.call == 0) {
+    // Once in four billion calls: the marks of the first would match.
+    std::fill(s.call_of.begin(), s.call_of.end(), 0);
+    s.call = 1;
+  }
   spellings->chars.clear();
   spellings->ends.clear();
-  std::unordered_map<TName, TName> local;
   ForEachName(*index, [&](TName& name) {
     if (Fixed(name)) return;
-    auto [it, added] = local.try_emplace(
-        name, static_cast<TName>(kWordCount + spellings->size()));
-    if (added) {
+    if (s.call_of[name] != s.call) {
+      s.call_of[name] = s.call;
+      s.number[name] = static_cast<TName>(kWordCount + spellings->size());
       spellings->chars += from.Text(name);
       spellings->ends.push_back(static_cast<uint32_t>(spellings->chars.size()));
     }
-    name = it->second;
+    name = s.number[name];
   });
 }
 

@@ -28,10 +28,21 @@ struct TNameSpellings {
   }
 };
 
+// What MakePortable keeps between calls over one table, so that a call
+// costs no map of its own: each name's number in the spellings, and the
+// call that gave it.
+struct TPortableScratch {
+  std::vector<TName> number;
+  std::vector<uint32_t> call_of;
+  uint32_t call = 0;
+};
+
 // Numbers the names of `*index` (of table `from`) by their spellings,
-// which go to `*spellings`.
+// which go to `*spellings`. `scratch`, when given, is used again by every
+// call with the same table.
 void MakePortable(const TNameTable& from, TUnitIndex* index,
-                  TNameSpellings* spellings);
+                  TNameSpellings* spellings,
+                  TPortableScratch* scratch = nullptr);
 
 // Gives the names of `*index`, numbered by `spellings`, their numbers in
 // `to`, and builds its table of names. False when a number is not one of

@@ -72,6 +72,33 @@ TEST(PortableNamesTest, AnIndexMovedToAnotherTableIsTheSameIndex) {
   EXPECT_NE(index.table.Find(index.interface_scope, foo), kNone);
 }
 
+TEST(PortableNamesTest, ScratchServesOneTableCallAfterCall) {
+  // Two units into one helper table, one scratch: the second's names
+  // must not keep the numbers the first gave them.
+  TMemProject project;
+  project.Add("u.pas", kUnit);
+  project.Add("v.pas",
+              "unit V; interface uses Classes;\n"
+              "type TBar = class FItems: TList; end;\n"
+              "implementation end.\n");
+  TNameTable helper;
+  TPortableScratch scratch;
+  for (const char* file : {"u.pas", "v.pas", "u.pas"}) {
+    SCOPED_TRACE(file);
+    auto source = project.Sources().Open(TMemProject::Path(file), {});
+    TUnitIndex index = ParseUnit(*source, helper, {});
+    TNameTable fresh;
+    auto again = project.Sources().Open(TMemProject::Path(file), {});
+    const std::string expected = RecordOf(ParseUnit(*again, fresh, {}), fresh);
+    TNameSpellings spellings;
+    MakePortable(helper, &index, &spellings, &scratch);
+    TNameTable taker;
+    Crowd(&taker, "TAKER");
+    ASSERT_TRUE(TakeNames(spellings, taker, &index));
+    EXPECT_EQ(RecordOf(index, taker), expected);
+  }
+}
+
 TEST(PortableNamesTest, AReadingIsTheSameWhateverTableItIsReadInto) {
   // Overloads are matched between units by their parameters' types, so a
   // routine's signature must not depend on how a table numbers names.
