@@ -33,23 +33,35 @@ bool IsIdentStart(char c) {
 bool IsIdentByte(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 
 // Pascal's tokens, comments and directives skipped.
+// Where the blank or comment at `i` ends; `i` when none starts there.
+size_t PastBlank(std::string_view text, size_t i) {
+  const size_t n = text.size();
+  const char c = text[i];
+  if (static_cast<unsigned char>(c) <= ' ') return i + 1;
+  size_t end = std::string_view::npos;
+  if (c == '{') {
+    end = text.find('}', i);
+    return end == std::string_view::npos ? n : end + 1;
+  }
+  if (c == '(' && i + 1 < n && text[i + 1] == '*') {
+    end = text.find("*)", i + 2);
+    return end == std::string_view::npos ? n : end + 2;
+  }
+  if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+    end = text.find('\n', i);
+    return end == std::string_view::npos ? n : end;
+  }
+  return i;
+}
+
 std::vector<TTok> Tokens(std::string_view text) {
   std::vector<TTok> tokens;
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {
     const char c = text[i];
-    if (static_cast<unsigned char>(c) <= ' ') {
-      ++i;
-    } else if (c == '{') {
-      const size_t end = text.find('}', i);
-      i = end == std::string_view::npos ? n : end + 1;
-    } else if (c == '(' && i + 1 < n && text[i + 1] == '*') {
-      const size_t end = text.find("*)", i + 2);
-      i = end == std::string_view::npos ? n : end + 2;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-      const size_t end = text.find('\n', i);
-      i = end == std::string_view::npos ? n : end;
+    if (const size_t past = PastBlank(text, i); past != i) {
+      i = past;
     } else if (c == '\'') {
       TTok t{TTok::kString, ""};
       ++i;
@@ -394,17 +406,8 @@ std::string FpMakeLiterals(std::string_view text, bool* builds) {
   bool after_plus = false;    // ... was a "+"
   for (size_t i = 0; i < n;) {
     const char c = text[i];
-    if (static_cast<unsigned char>(c) <= ' ') {
-      ++i;
-    } else if (c == '{') {
-      const size_t end = text.find('}', i);
-      i = end == std::string_view::npos ? n : end + 1;
-    } else if (c == '(' && i + 1 < n && text[i + 1] == '*') {
-      const size_t end = text.find("*)", i + 2);
-      i = end == std::string_view::npos ? n : end + 2;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-      const size_t end = text.find('\n', i);
-      i = end == std::string_view::npos ? n : end;
+    if (const size_t past = PastBlank(text, i); past != i) {
+      i = past;
     } else if (c == '\'') {
       *builds = *builds || after_plus;
       // Its value, lower case: a doubled quote is one.
