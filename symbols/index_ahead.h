@@ -6,10 +6,12 @@
 // A helper reads through sources of its own (files, folders, symbols and
 // mode the same as the index's) into a name table of its own, and hands
 // each reading over with its names spelt out (portable_names.h), for the
-// index to number in its own table. The index takes
-// the units in its order (Take); each helper takes the last unit no one
-// has started, the one the index comes to latest, and a unit the index
-// comes to before any helper started it is the index's to read.
+// index to number in its own table. The index takes the units in its
+// order (Take); each helper takes the last unit no one has started, the
+// one the index comes to latest, and a unit the index comes to before any
+// helper started it is the index's to read. After the units it was given,
+// a helper finds and reads the units named, and those their interfaces
+// use in turn, up to their implementations.
 //
 // When the cache keeps readings, the helper also makes the reading's
 // record (index_codec.h), under the cache's key for it (unit_cache.h), so
