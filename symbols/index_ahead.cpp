@@ -33,11 +33,9 @@ std::optional<TAheadReading> ReadingOf(TUnitSources& sources, TNameTable& names,
   if (!source) return std::nullopt;
   kept.index = ParseUnit(*source, names, keep, interface_only);
   kept.interface_only = interface_only;
-  if (cache != nullptr && cache->keeps() &&
-      sources.ReadingOf(*source, &kept.files, &kept.includes)) {
-    kept.key = cache->Key(sources, path, kept.interface_only);
-    if (!kept.key.empty()) reading.record = EncodeRecord(kept, names);
-  }
+  if (cache != nullptr &&
+      cache->Describe(sources, path, interface_only, *source, &kept))
+    reading.record = EncodeRecord(kept, names);
   for (const TUsedUnit& unit : kept.index.uses) {
     if (!unit.implementation && unit.name != kNoName)
       used->emplace_back(names.Text(unit.name));

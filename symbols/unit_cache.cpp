@@ -97,17 +97,23 @@ void TUnitCache::Store(TUnitSources& sources, const std::string& path,
                        bool interface_only, const TPreprocessor& source,
                        const TUnitIndex& index, const TNameTable& names,
                        const std::vector<TKeptWarning>& warnings) {
-  if (folder_.empty()) return;
   TKeptReading kept;
-  kept.key = Key(sources, path, interface_only);
-  if (kept.key.empty() ||
-      !sources.ReadingOf(source, &kept.files, &kept.includes))
+  if (!Describe(sources, path, interface_only, source, &kept) ||
+      !Settled(kept.files))
     return;
-  if (!Settled(kept.files)) return;
-  kept.interface_only = interface_only;
   kept.warnings = warnings;
   kept.index = index;
   if (WriteCacheFile(FileOf(kept.key), EncodeRecord(kept, names))) ++stored_;
+}
+
+bool TUnitCache::Describe(TUnitSources& sources, const std::string& path,
+                          bool interface_only, const TPreprocessor& source,
+                          TKeptReading* kept) const {
+  if (folder_.empty()) return false;
+  kept->key = Key(sources, path, interface_only);
+  kept->interface_only = interface_only;
+  return !kept->key.empty() &&
+         sources.ReadingOf(source, &kept->files, &kept->includes);
 }
 
 void TUnitCache::StoreRecord(TUnitSources& sources, const std::string& path,

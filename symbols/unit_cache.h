@@ -77,6 +77,13 @@ class TUnitCache {
              const TUnitIndex& index, const TNameTable& names,
              const std::vector<TKeptWarning>& warnings);
 
+  // What a reading `source` (from sources.Open, read to its end) of
+  // `path` is kept under: into `*kept`, its key, extent, files and
+  // include lookups. False when it cannot be kept.
+  bool Describe(TUnitSources& sources, const std::string& path,
+                bool interface_only, const TPreprocessor& source,
+                TKeptReading* kept) const;
+
   // Keeps a record made elsewhere (index_codec.h) of the reading of `path`
   // as `sources` reads it now, `kept` what it holds but the index: nothing
   // when its key is not that of such a reading.
@@ -85,16 +92,16 @@ class TUnitCache {
 
   // Whether readings are kept at all.
   bool keeps() const { return !folder_.empty(); }
-  // The key of the reading of `path` through `sources` (whole or stopping
-  // at the implementation); "" when it must not be kept.
-  std::string Key(TUnitSources& sources, const std::string& path,
-                  bool interface_only) const;
 
   // What this run did: readings taken from the cache, and kept in it.
   size_t loaded() const { return loaded_; }
   size_t stored() const { return stored_; }
 
  private:
+  // The key of the reading of `path` through `sources` (whole or stopping
+  // at the implementation); "" when it must not be kept.
+  std::string Key(TUnitSources& sources, const std::string& path,
+                  bool interface_only) const;
   // Whether every file read is old enough for its stamp to tell a change.
   bool Settled(const std::vector<TReadFile>& files) const;
   std::string FileOf(const std::string& key) const;
