@@ -103,14 +103,11 @@ TProjectSymbols::TProjectSymbols(TExactProject& project,
 
 const std::vector<uint32_t>& TProjectSymbols::units() {
   if (!walk_paths_.empty()) {
-    // Read whole in the walk's order, as an eager index reads them.
-    std::vector<std::string> fresh;
-    for (const std::string& path : walk_paths_) {
-      if (cache_ == nullptr || !cache_->keeps() ||
-          !cache_->Holds(sources_, path))
-        fresh.push_back(path);
-    }
-    ReadAll(walk_paths_, std::move(fresh), &units_);
+    // Read whole in the walk's order, as an eager index reads them; a few
+    // of the cache's readings tell whether helpers are worth it, rather
+    // than a look at every one before taking it.
+    ReadAhead();
+    ReadAll(walk_paths_, {}, &units_);
     walk_paths_.clear();
   }
   return units_;
