@@ -16,6 +16,15 @@ void TResolver::ResolveAll(uint32_t u) {
   for (uint32_t c = 0; c < chains; ++c) ChainValue(u, c);
 }
 
+uint32_t TResolver::ChainOfStep(uint32_t u, uint32_t step) const {
+  const std::vector<TChain>& chains = U(u).chains;
+  for (uint32_t c = 0; c < chains.size(); ++c) {
+    if (chains[c].first <= step && step - chains[c].first < chains[c].count)
+      return c;
+  }
+  return kNone;
+}
+
 TDeclRef TResolver::ChooseOverload(TDeclRef head, uint32_t u, const TStep* call,
                                    bool* decided) {
   bool unused = false;
@@ -151,12 +160,20 @@ static TDeclRef FindUnitName(TResolver& r, uint32_t u, TName full) {
 }
 
 TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
-  const TNesting nesting(depth_);
+  return WalkChain(u, c, kNone);
+}
+
+void TResolver::DecideStep(uint32_t u, uint32_t c, uint32_t k) {
+  WalkChain(u, c, k);
+}
+
+TValue TResolver::WalkChain(uint32_t u, uint32_t c, uint32_t stop) {
+  const TNesting nesting(depth_, cuts_);
   if (nesting.TooDeep()) return {};
   {
     TSymbolIndex::TUnitState& st = S(u);
     if (st.chain_state[c] == 2) return st.chain_value[c];
-    if (st.chain_state[c] == 1) return {};  // needs itself: unknown
+    if (st.chain_state[c] == 1 && Cut()) return {};  // needs itself: unknown
     st.chain_state[c] = 1;
   }
   const TChain ch = U(u).chains[c];
@@ -170,6 +187,17 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
     return k + 1 < ch.count && step(k + 1).kind == TStepKind::kCall
                ? &step(k + 1)
                : nullptr;
+  };
+  // Asked for step `stop` alone: once its declaration is decided, what it
+  // is worth (its type, the steps after it) is left for a later question,
+  // and the chain for then. A unit's own declaration comes with its value.
+  auto stop_at = [&](uint32_t k, TDeclRef d) {
+    if (k != stop) return false;
+    const TDeclKind kind = D(x_.Canonical(d)).kind;
+    if (kind == TDeclKind::kUnit || kind == TDeclKind::kNamespace) return false;
+    set_decl(k, d);
+    S(u).chain_state[c] = 0;
+    return true;
   };
   TNameTable& names = x_.names();
   TValue v;
@@ -221,6 +249,7 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
         break;
       }
       const TDeclRef d = ChooseOverload(f.decl, u, call_after(0));
+      if (stop_at(0, d)) return {};
       v = ValueOf(d);
       if (v.kind != TValue::kNamespace) {
         set_decl(0, v.kind == TValue::kUnit ? v.decl : d);
@@ -280,6 +309,7 @@ TValue TResolver::ChainValue(uint32_t u, uint32_t c) {
           break;
         }
         const TDeclRef d = ChooseOverload(found.decl, u, call_after(i));
+        if (stop_at(i, d)) return {};
         v = ValueOf(d);
         set_decl(i, v.kind == TValue::kUnit ? v.decl : d);
         if ((before.kind == TValue::kType || before.kind == TValue::kValue) &&

@@ -84,7 +84,7 @@ TTypeRef TResolver::ResolveIn(TTypeRef context, uint32_t node) {
   if (context.specialization == kNone || u == kNone || u == kBuiltin ||
       node == kNone)
     return ResolveType(u, node);
-  const TNesting nesting(depth_);
+  const TNesting nesting(depth_, cuts_);
   if (nesting.TooDeep()) return {};
   const TTypeNode n = U(u).types[node];
   switch (n.kind) {

@@ -40,11 +40,11 @@ TTypeRef TResolver::StructOfScope(uint32_t u, uint32_t scope) const {
 
 TTypeRef TResolver::ResolveType(uint32_t u, uint32_t node) {
   if (u == kNone || node == kNone) return {};
-  const TNesting nesting(depth_);
+  const TNesting nesting(depth_, cuts_);
   if (nesting.TooDeep()) return {};
   TSymbolIndex::TUnitState& st = S(u);
   if (st.type_state[node] == 2) return st.type_value[node];
-  if (st.type_state[node] == 1) return {};  // defined through itself
+  if (st.type_state[node] == 1 && Cut()) return {};  // defined through itself
   st.type_state[node] = 1;
   const TTypeNode n = U(u).types[node];
   TTypeRef r;
@@ -248,7 +248,7 @@ TFound TResolver::SearchStruct(TTypeRef t, TName name, uint32_t use_unit,
                                TTypeRef context, bool into_helped,
                                bool* incomplete) {
   TFound r;
-  const TNesting nesting(depth_);
+  const TNesting nesting(depth_, cuts_);
   if (nesting.TooDeep()) {
     *incomplete = true;
     return r;
@@ -359,7 +359,7 @@ TFound TResolver::FindMember(TTypeRef t, TName name, uint32_t use_unit,
 TFound TResolver::SearchMember(TTypeRef t, TName name, uint32_t use_unit,
                                TTypeRef context, bool static_access) {
   TFound r;
-  const TNesting nesting(depth_);
+  const TNesting nesting(depth_, cuts_);
   if (!t.known() || nesting.TooDeep()) {
     r.uncertain = true;
     return r;

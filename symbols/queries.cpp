@@ -57,20 +57,22 @@ TDeclRef DeclarationAt(TSymbolIndex& index, const std::string& path,
   for (uint32_t u : units) {
     // A unit read for others' sake is read whole to be asked about.
     index.LoadFile(index.unit(u).files[0]);
-    index.Resolve(u);
-    const TUnitIndex& x = index.unit(u);
-    const uint32_t file = FileIndexIn(x, path);
+    const uint32_t file = FileIndexIn(index.unit(u), path);
     if (file == kNone) continue;
-    for (uint32_t s = 0; s < x.steps.size(); ++s) {
-      const TStep& step = x.steps[s];
+    const std::vector<TStep>& steps = index.unit(u).steps;
+    for (uint32_t s = 0; s < steps.size(); ++s) {
+      const TStep& step = steps[s];
       if (step.kind != TStepKind::kName ||
           !Covers(step.place, file, line, col, index.names().Length(step.name)))
         continue;
       // A name that is not resolved names nothing: never a guess.
+      index.ResolveStep(u, s);
       return index.StepDecl(u, s);
     }
-    for (uint32_t d = 0; d < x.decls.size(); ++d) {
-      const TDecl& decl = x.decls[d];
+    index.ResolveStep(u, kNone);
+    const std::vector<TDecl>& decls = index.unit(u).decls;
+    for (uint32_t d = 0; d < decls.size(); ++d) {
+      const TDecl& decl = decls[d];
       if (!HasOwnPlace(decl) ||
           !Covers(decl.place, file, line, col, index.names().Length(decl.name)))
         continue;

@@ -97,11 +97,17 @@ struct TSymbolIndex::TUnitState {
   std::vector<uint8_t> type_state;
   std::vector<TTypeRef> type_value;
   // The units whose interfaces are searched after this unit's own scopes,
-  // in search order; kNone for a unit that cannot be read. Made on first
-  // use.
+  // in search order, by name; made on first use. Each unit is read when a
+  // search first reaches it: a question answered by the first units never
+  // reads the rest. search_units holds kUnread until then, kNone for a
+  // unit that cannot be read, kSelf for the unit itself.
   bool search_known = false;
+  std::vector<TName> search_names;
   std::vector<uint32_t> search_units;
   uint32_t implementation_units = 0;  // how many come from that clause
+  // Every one of them read, in search order, the unit itself left out.
+  bool search_all_known = false;
+  std::vector<uint32_t> search_all;
   bool helpers_known = false;
   std::vector<THelper> helpers;            // in the order they come into scope
   std::vector<uint8_t> scope_class_state;  // per scope, for methods
@@ -128,6 +134,20 @@ class TResolver {
   // Chains (chain_resolver.cpp).
   TValue ChainValue(uint32_t u, uint32_t chain);
   void ResolveAll(uint32_t u);
+  // Decides step `k` of chain `c` of unit `u` (its StepDecl), as
+  // ChainValue would, working out no more of the chain than that needs.
+  void DecideStep(uint32_t u, uint32_t c, uint32_t k);
+  // The chain of unit `u` that holds step `step`; kNone for none.
+  uint32_t ChainOfStep(uint32_t u, uint32_t step) const;
+
+  // How many questions were cut so far (a cycle, or nesting too deep):
+  // an answer that met a cut may depend on the order questions came in.
+  int cuts() const { return cuts_; }
+  // Counts a cut; true, to close the condition that gives up.
+  bool Cut() {
+    ++cuts_;
+    return true;
+  }
 
   // Scopes (scope_lookup.cpp).
   TFound Lookup(uint32_t u, uint32_t scope, TName name, uint32_t seq,
@@ -138,7 +158,14 @@ class TResolver {
   // Past the unit's own scopes: the units it uses, in search order; with
   // `interface_only`, those of its interface's uses clause alone.
   TFound FindOutside(uint32_t u, TName name, bool interface_only = false);
+  // Every one of them, each read now if it was not yet.
   const std::vector<uint32_t>& SearchUnits(uint32_t u);
+  // How many units unit `u` searches, and the `i`th of them, read now if
+  // it was not yet: its number, kNone when it cannot be read, kSelf for
+  // `u` itself.
+  size_t SearchCount(uint32_t u);
+  uint32_t SearchUnit(uint32_t u, size_t i);
+  static constexpr uint32_t kSelf = kNone - 2;
   // The class a routine scope is a method of; unknown otherwise.
   TTypeRef MethodClass(uint32_t u, uint32_t scope);
   // The struct type whose members are visible at `scope`, for visibility.
@@ -195,6 +222,8 @@ class TResolver {
   TSymbolIndex& index() { return x_; }
 
  private:
+  // ChainValue; with `stop` (not kNone), DecideStep's walk up to that step.
+  TValue WalkChain(uint32_t u, uint32_t c, uint32_t stop);
   bool Visible(TDeclRef member, uint32_t use_unit, TTypeRef context);
   // `into_helped`: past a helper's own members (and its ancestors'), on to
   // the type it extends; not when the helper is searched for that type.
@@ -207,17 +236,23 @@ class TResolver {
 
   TSymbolIndex& x_;
   int depth_ = 0;  // nested questions, bounded against runaway definitions
+  int cuts_ = 0;
 };
 
 // Counts one level of nesting for as long as it lives.
 class TNesting {
  public:
-  explicit TNesting(int& depth) : depth_(++depth) {}
+  TNesting(int& depth, int& cuts) : depth_(++depth), cuts_(cuts) {}
   ~TNesting() { --depth_; }
-  bool TooDeep() const { return depth_ > 256; }
+  bool TooDeep() const {
+    if (depth_ <= 256) return false;
+    ++cuts_;
+    return true;
+  }
 
  private:
   int& depth_;
+  int& cuts_;
 };
 
 }  // namespace tarnwick

@@ -45,6 +45,35 @@ struct TCase {
   bool system = true;
 };
 
+std::string Where(TSymbolIndex& index, TDeclRef d) {
+  if (!d.valid()) return "not found";
+  const TSymbolPlace p = PlaceOf(index, d);
+  return p.path + ":" + std::to_string(p.line) + ":" + std::to_string(p.col);
+}
+
+// A question about one place works out only what that place needs; every
+// name of the case must mean the same as when each unit is resolved whole
+// first, as refs and rename have them.
+void ExpectOneStepAsWhole(TMemProject& project, const TCase& c) {
+  TSymbolIndex whole(project.Sources(), project.Sink());
+  std::vector<uint32_t> units;
+  for (const TFile& f : c.files)
+    units.push_back(whole.LoadFile(TMemProject::Path(f.name)));
+  for (uint32_t u : units) whole.Resolve(u);
+  for (uint32_t u : units) {
+    for (uint32_t s = 0; s < whole.unit(u).steps.size(); ++s) {
+      if (whole.unit(u).steps[s].kind != TStepKind::kName) continue;
+      TSymbolIndex one(project.Sources(), project.Sink());
+      for (const TFile& f : c.files) one.LoadFile(TMemProject::Path(f.name));
+      one.ResolveStep(u, s);
+      EXPECT_EQ(Where(one, one.StepDecl(u, s)),
+                Where(whole, whole.StepDecl(u, s)))
+          << c.label << ": step " << s << " of unit " << u << " ("
+          << whole.names().Text(whole.unit(u).steps[s].name) << ")";
+    }
+  }
+}
+
 void Check(const TCase& c) {
   TMemProject project(c.mode);
   if (c.system) {
@@ -52,6 +81,7 @@ void Check(const TCase& c) {
     project.Add("objpas.pp", kObjpas);
   }
   for (const TFile& f : c.files) project.Add(f.name, f.text);
+  ExpectOneStepAsWhole(project, c);
   TSymbolIndex index(project.Sources(), project.Sink());
   const std::vector<TMarkedPlace> ask = project.Marked("{?}");
   const std::vector<TMarkedPlace> want = project.Marked("{!}");

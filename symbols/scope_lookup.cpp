@@ -25,38 +25,59 @@ uint32_t TResolver::FindInScope(uint32_t u, uint32_t scope, TName name,
   return d;
 }
 
-const std::vector<uint32_t>& TResolver::SearchUnits(uint32_t u) {
+namespace {
+
+constexpr uint32_t kUnread = kNone - 3;
+
+}  // namespace
+
+size_t TResolver::SearchCount(uint32_t u) {
   TSymbolIndex::TUnitState& st = S(u);
-  if (st.search_known) return st.search_units;
+  if (st.search_known) return st.search_names.size();
   st.search_known = true;
-  // Copied: loading a unit may read others, but never changes this one.
-  const std::vector<TUsedUnit> uses = U(u).uses;
-  const uint64_t switches = U(u).modeswitches;
-  const TName own = U(u).name;
-  std::vector<uint32_t> found;
+  const TUnitIndex& x = U(u);
+  std::vector<TName> names;
   uint32_t implementation = 0;
-  for (size_t i = uses.size(); i-- > 0;) {
-    if (!uses[i].implementation) continue;
-    found.push_back(x_.LoadUnit(uses[i].name));
+  for (size_t i = x.uses.size(); i-- > 0;) {
+    if (!x.uses[i].implementation) continue;
+    names.push_back(x.uses[i].name);
     ++implementation;
   }
-  for (size_t i = uses.size(); i-- > 0;) {
-    if (uses[i].implementation) continue;
-    found.push_back(x_.LoadUnit(uses[i].name));
+  for (size_t i = x.uses.size(); i-- > 0;) {
+    if (!x.uses[i].implementation) names.push_back(x.uses[i].name);
   }
   // The units every unit uses without naming them.
-  const bool objpas = (switches & Ms(kMsObjPas)) != 0;
-  if (objpas && own != kWObjpas && own != kWSystem)
-    found.push_back(x_.LoadUnit(kWObjpas));
-  if (own != kWSystem) found.push_back(x_.LoadUnit(kWSystem));
-  for (uint32_t& v : found) {
-    if (v == u) v = kNone - 2;  // a unit using itself adds nothing
+  const bool objpas = (x.modeswitches & Ms(kMsObjPas)) != 0;
+  if (objpas && x.name != kWObjpas && x.name != kWSystem)
+    names.push_back(kWObjpas);
+  if (x.name != kWSystem) names.push_back(kWSystem);
+  st.search_units.assign(names.size(), kUnread);
+  st.search_names = std::move(names);
+  st.implementation_units = implementation;
+  return st.search_names.size();
+}
+
+uint32_t TResolver::SearchUnit(uint32_t u, size_t i) {
+  if (i >= SearchCount(u)) return kNone;
+  if (S(u).search_units[i] != kUnread) return S(u).search_units[i];
+  uint32_t v = x_.LoadUnit(S(u).search_names[i]);
+  if (v == u) v = kSelf;  // a unit using itself adds nothing
+  S(u).search_units[i] = v;
+  return v;
+}
+
+const std::vector<uint32_t>& TResolver::SearchUnits(uint32_t u) {
+  if (S(u).search_all_known) return S(u).search_all;
+  std::vector<uint32_t> all;
+  const size_t count = SearchCount(u);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t v = SearchUnit(u, i);
+    if (v != kSelf) all.push_back(v);
   }
-  std::erase(found, kNone - 2);
-  TSymbolIndex::TUnitState& again = S(u);
-  again.search_units = std::move(found);
-  again.implementation_units = implementation;
-  return again.search_units;
+  TSymbolIndex::TUnitState& st = S(u);
+  st.search_all_known = true;
+  st.search_all = std::move(all);
+  return st.search_all;
 }
 
 TFound TResolver::FindInUnit(uint32_t unit, TName name, bool own) {
@@ -210,11 +231,12 @@ TFound TResolver::FindOutside(uint32_t u, TName name, bool interface_only) {
         return Found(v, U(v).unit_decl);
     }
   }
-  const std::vector<uint32_t>& units = SearchUnits(u);
+  const size_t count = SearchCount(u);
   // The implementation's units come first in the search.
   const size_t skip = interface_only ? S(u).implementation_units : 0;
-  for (size_t i = skip; i < units.size(); ++i) {
-    const uint32_t v = units[i];
+  for (size_t i = skip; i < count; ++i) {
+    const uint32_t v = SearchUnit(u, i);
+    if (v == kSelf) continue;
     // A unit that cannot be read may declare the name before the rest.
     if (v == kNone) {
       r.uncertain = true;

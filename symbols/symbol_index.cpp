@@ -33,6 +33,16 @@ TSymbolIndex::~TSymbolIndex() = default;
 namespace {
 
 // Sizes the per-unit answers to the unit's records, keeping those given.
+// Forgets which units a unit searches: its uses may have changed.
+void ForgetSearch(TSymbolIndex::TUnitState& st) {
+  st.search_known = false;
+  st.search_names.clear();
+  st.search_units.clear();
+  st.implementation_units = 0;
+  st.search_all_known = false;
+  st.search_all.clear();
+}
+
 void FitState(TSymbolIndex::TUnitState* state) {
   const TUnitIndex& u = state->index;
   state->step_decl.resize(u.steps.size(), TDeclRef{});
@@ -177,8 +187,7 @@ void TSymbolIndex::ReadRest(uint32_t u, const std::string& path,
   FitState(&st);
   st.linked = false;
   st.resolved = false;
-  st.search_known = false;
-  st.search_units.clear();
+  ForgetSearch(st);
   st.outside.Clear();
   st.outside_interface.Clear();
   st.helpers_known = false;
@@ -212,6 +221,19 @@ void TSymbolIndex::Resolve(uint32_t u) {
   if (u >= units_.size() || units_[u]->resolved) return;
   units_[u]->resolved = true;
   TResolver(*this).ResolveAll(u);
+}
+
+void TSymbolIndex::ResolveStep(uint32_t u, uint32_t step) {
+  if (u >= units_.size() || units_[u]->resolved) return;
+  TResolver resolver(*this);
+  resolver.Link(u);
+  if (step == kNone) return;
+  const uint32_t chain = resolver.ChainOfStep(u, step);
+  if (chain == kNone) return;
+  resolver.DecideStep(u, chain, step - units_[u]->index.chains[chain].first);
+  if (resolver.cuts() == 0) return;
+  ResetResolution();
+  Resolve(u);
 }
 
 TDeclRef TSymbolIndex::StepDecl(uint32_t u, uint32_t step) const {
@@ -368,9 +390,7 @@ std::vector<uint32_t> TSymbolIndex::ReadAgain(
   for (uint32_t v : forgotten) {
     TUnitState& st = *units_[v];
     ForgetAnswers(st);
-    st.search_known = false;
-    st.search_units.clear();
-    st.implementation_units = 0;
+    ForgetSearch(st);
   }
   if (!forgotten.empty()) members_->Clear();
   return forgotten;

@@ -92,6 +92,14 @@ class TSymbolIndex {
 
   // Resolves every name of unit `u` (once); StepDecl answers afterwards.
   void Resolve(uint32_t u);
+  // Resolves no more of unit `u` than one question needs: its routines'
+  // bodies linked to their declarations (Canonical answers afterwards)
+  // and, unless `step` is kNone, the name step `step` with the rest of its
+  // chain (StepDecl answers for them). A query on one place reads only the
+  // units that place needs. Where working it out met a cycle, the answer
+  // could depend on the order of questions, so the whole unit is resolved
+  // afresh instead, as Resolve would have.
+  void ResolveStep(uint32_t u, uint32_t step);
   // The declaration the name step `step` of unit `u` stands for, as its
   // canonical declaration; for an index step ("[...]" on an object), the
   // default property it reads. Invalid when it is not resolved (or

@@ -154,7 +154,7 @@ TEST_F(UnitCacheTest, AReadingIsTakenWhileEverythingItReadHolds) {
        0},
       {"the program edited: only it is read",
        [](TMemFileSystem& f, UnitCacheTest&) {
-         f.AddFile(P("p.pas"), std::string("\n") + kProgram);
+         f.AddFile(P("p.pas"), std::string(kProgram) + "{ edited }\n");
        },
        false, 2, 1, 1},
       {"the unit edited: it and its include are read",
