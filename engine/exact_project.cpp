@@ -224,8 +224,9 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
     if (ahead) {
       ahead->Stop();
       // Its include lookups, and the folders they looked into, are the
-      // walk's as well, for whoever keeps the lookups.
-      project->finder->AdoptLookups(ahead->finder());
+      // walk's as well, for whoever keeps the lookups. A helper that never
+      // started made none.
+      if (ahead->started()) project->finder->AdoptLookups(ahead->finder());
     }
   }
   for (size_t i = 0; i < project->walk.units.size(); ++i)

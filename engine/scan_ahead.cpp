@@ -11,14 +11,7 @@ TScanAhead::TScanAhead(std::unique_ptr<TFileSystem> fs,
     : fs_(std::move(fs)),
       finder_(std::move(finder)),
       global_(global),
-      dialect_(dialect) {
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    // No thread to be had (a process limit): the walk reads every unit.
-    stopping_ = true;
-  }
-}
+      dialect_(dialect) {}
 
 TScanAhead::~TScanAhead() { Stop(); }
 
@@ -36,9 +29,21 @@ void TScanAhead::Want(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_ || !states_.try_emplace(path, TState::kWanted).second) return;
     wanted_.push_back(path);
+    // Started by the first unit to read: a walk whose every scan is kept
+    // has nothing for it, and would only wait for it to start and stop.
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { Run(); });
+      } catch (const std::system_error&) {
+        // No thread to be had (a process limit): the walk reads every unit.
+        stopping_ = true;
+      }
+    }
   }
   changed_.notify_all();
 }
+
+bool TScanAhead::started() const { return thread_.joinable(); }
 
 std::optional<TUnitScan> TScanAhead::Take(const std::string& path) {
   std::unique_lock<std::mutex> lock(mutex_);

@@ -54,6 +54,8 @@ class TScanAhead {
 
   // Stops the helper and waits for it; the scans not taken are dropped.
   void Stop();
+  // Whether the helper was started: only when some unit was wanted.
+  bool started() const;
   // The helper's finder, with the lookups its readings made: only after
   // Stop.
   const TUnitFinder& finder() const { return *finder_; }
@@ -86,7 +88,7 @@ class TScanAhead {
   std::unordered_map<std::string, TState> states_;
   std::unordered_map<std::string, TUnitScan> read_;
   size_t given_ = 0;
-  std::thread thread_;  // started once the rest is made
+  std::thread thread_;  // started by the first Want, on the walk's thread
 };
 
 }  // namespace tarnwick
