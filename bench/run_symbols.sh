@@ -66,8 +66,11 @@ lazrefs=()
 lazfiles=$out/symbols-lazbuild-files.txt
 if command -v lazbuild >/dev/null; then
   lazdir=$(dirname "$(realpath "$(command -v lazbuild)")")/ide
-  lazline=$(grep -n 'TLazBuildApplication = class' "$lazdir/lazbuild.lpr" |
-    head -n 1 | cut -d: -f1)
+  lazline=
+  if [[ -f $lazdir/lazbuild.lpr ]]; then
+    lazline=$(grep -n 'TLazBuildApplication = class' "$lazdir/lazbuild.lpr" |
+      head -n 1 | cut -d: -f1)
+  fi
   if [[ -n $lazline ]]; then
     lazrefs=("$tarnwick" refs "$lazdir/lazbuild.lpi"
       "$lazdir/lazbuild.lpr:$lazline:3" --no-cache)
