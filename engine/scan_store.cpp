@@ -18,9 +18,11 @@ constexpr char kMagic[16] = {'T', 'A', 'R', 'N', 'W', 'I', 'C',  'K',
 
 class TWriter : public TByteWriter {
  public:
+  // `text` must outlive the writer: each is a field of the scans or of the
+  // lookups being encoded, so the table holds views, not copies.
   void Text(const std::string& text) {
     auto [it, inserted] = index_.try_emplace(text, table_.size());
-    if (inserted) table_.push_back(&it->first);
+    if (inserted) table_.push_back(text);
     Number(it->second);
   }
 
@@ -128,15 +130,15 @@ class TWriter : public TByteWriter {
     this->body().clear();
     Bytes(key);
     Number(table_.size());
-    for (const std::string* text : table_) Bytes(*text);
+    for (std::string_view text : table_) Bytes(text);
     Number(scans);
     this->body().append(body);
     return std::move(this->body());
   }
 
  private:
-  std::unordered_map<std::string, size_t> index_;
-  std::vector<const std::string*> table_;
+  std::unordered_map<std::string_view, size_t> index_;
+  std::vector<std::string_view> table_;
 };
 
 class TReader : public TByteReader {
