@@ -236,18 +236,30 @@ TUnitScan TScanCache::Scan(const TScanRequest& request) {
         return Keep(std::move(kept), kept_scan.grams);
       }
       ++scanned_;
-      changed_ = true;
       request.finder.StartUnit(request.path);
-      return KeepFresh(ScanWithGrams(hook, [&](const TScanTextHook* with) {
-        return ScanUnitText(request.finder, request.path, std::move(text),
-                            stamp, request.global, request.dialect, with);
-      }));
+      return Rescan(std::move(kept_scan), [&] {
+        return KeepFresh(ScanWithGrams(hook, [&](const TScanTextHook* with) {
+          return ScanUnitText(request.finder, request.path, std::move(text),
+                              stamp, request.global, request.dialect, with);
+        }));
+      });
     }
   }
-  changed_ = true;
   // The checks above looked things up for the unit: it starts again.
   request.finder.StartUnit(request.path);
-  return Fresh(request);
+  return Rescan(std::move(kept_scan), [&] { return Fresh(request); });
+}
+
+TUnitScan TScanCache::Rescan(TKept stale,
+                             const std::function<TUnitScan()>& scan) {
+  const size_t used = used_.size();
+  TUnitScan fresh = scan();
+  if (used_.size() == used && fresh.read && !fresh.outside_text) {
+    used_.push_back(std::move(stale));
+  } else {
+    changed_ = true;
+  }
+  return fresh;
 }
 
 bool TScanCache::Save(const TWalkResult& walk) {

@@ -95,6 +95,12 @@ class TScanCache {
   // Keeps a scan just made, unless it must not be kept.
   TUnitScan KeepFresh(TUnitScan scan);
   TUnitScan Fresh(const TScanRequest& request);
+  // What `scan` makes of a unit whose kept scan `stale` no longer holds.
+  // When the new scan is too recent to keep, the stale one stays in the
+  // file instead: it never holds again, so the next run scans the unit
+  // anew, and a file being edited does not make every run write the
+  // whole cache file.
+  TUnitScan Rescan(TKept stale, const std::function<TUnitScan()>& scan);
   // Whether scans made for `hook` keep their text's grams: for a search,
   // when there is a file to keep them in.
   bool WantsGrams(const TScanTextHook& hook) const;

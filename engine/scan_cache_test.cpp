@@ -329,6 +329,38 @@ TEST(ScanCache, KeepsNoFreshFileAndTwoProcessesWritingAtOnceLeaveAWholeFile) {
   ASSERT_EQ(Walk(disk, kCache).scanned, 3u);
   ASSERT_EQ(Walk(disk, kCache).scanned, 0u);
 
+  // A unit being edited is scanned anew on every run, while its old scan
+  // stays in the file unwritten; once its file settles, its scan is kept.
+  auto cache_bytes = [&] {
+    for (const auto& entry : stdfs::directory_iterator(root / "cache")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return std::string();
+  };
+  const std::string before = cache_bytes();
+  std::ofstream(root / "p" / "B.pas", std::ios::binary)
+      << "unit B; interface implementation { edited } end.";
+  for (int run = 0; run < 2; ++run) {
+    const TOutcome edited = Walk(disk, kCache);
+    EXPECT_EQ(edited, Walk(disk, "")) << run;
+    EXPECT_EQ(edited.units.size(), 3u) << run;
+    EXPECT_EQ(edited.scanned, 1u) << run;
+    EXPECT_EQ(cache_bytes(), before) << run;
+  }
+  stdfs::last_write_time(
+      root / "p" / "B.pas",
+      stdfs::last_write_time(root / "p" / "B.pas") - std::chrono::minutes(1));
+  EXPECT_EQ(Walk(disk, kCache).scanned, 1u);
+  EXPECT_NE(cache_bytes(), before);
+  EXPECT_EQ(Walk(disk, kCache).scanned, 0u);
+  std::ofstream(root / "p" / "B.pas", std::ios::binary)
+      << *sources.Contents("Z:\\p\\B.pas");
+  stdfs::last_write_time(
+      root / "p" / "B.pas",
+      stdfs::last_write_time(root / "p" / "B.pas") - std::chrono::minutes(1));
+  ASSERT_EQ(Walk(disk, kCache).scanned, 1u);
+
   // Each child writes the cache again and again, each write another one
   // (the symbols differ), while this process reads it: every reading must
   // find a whole file, from which it takes every scan.
