@@ -25,7 +25,7 @@ set -euo pipefail
 script=run_symbols.sh
 # shellcheck source=bench/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-cmake --build "$build" --target tarnwick >/dev/null
+cmake --build "$build" --target tarnwick bench_time >/dev/null
 # shellcheck source=bench/fpc_project.sh
 source "$repo/bench/fpc_project.sh"
 if [[ -z $fpc_project ]] || ! command -v fpc >/dev/null; then
@@ -82,17 +82,11 @@ if ((${#lazrefs[@]} == 0)); then
     "lazarus-src-2.2); skipping lazbuild" >&2
 fi
 
-# "WALL CPU" in milliseconds of one run of the command: the wall time
-# from the shell's microsecond clock (time's own is in hundredths, too
-# coarse for a warm query), the CPU time from time.
+# "WALL CPU" in milliseconds of one run of the command, to a tenth. Timed
+# from the process that forks it: time(1) would add its own exec, about
+# 2 ms, a third of a warm query.
 timed() {
-  local start=$EPOCHREALTIME
-  /usr/bin/time -f '%e %U %S' -o "$out/symbols-time.txt" "$@" \
-    >/dev/null 2>&1 || true
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" \
-    '{ printf "%d %d\n", (b - a) * 1000, ($2 + $3) * 1000 }' \
-    "$out/symbols-time.txt"
+  "$build/bin/bench_time" "$@" 2>/dev/null || true
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
