@@ -276,8 +276,9 @@ const std::vector<TFpMakePackage>* TRuntimeSources::Script(
   if (!constants_read_) {
     constants_read_ = true;
     std::string text;
+    // A script sees fpmkunit's interface alone, a sixth of its text.
     if (fs_.ReadFile(JoinPath(packages, "fpmkunit\\src\\fpmkunit.pp"), &text))
-      ReadFpMakeConstants(text, &constants_);
+      ReadFpMakeConstants(UnitInterfaceOf(text), &constants_);
   }
   std::vector<TFpMakePackage>& read = scripts_[folder];
   std::string text;

@@ -289,6 +289,30 @@ void ReadFpMakeConstants(std::string_view text, TFpMakeConstants* known) {
   }
 }
 
+std::string_view UnitInterfaceOf(std::string_view text) {
+  constexpr std::string_view kWord = "implementation";
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    const char c = text[i];
+    if (const size_t past = PastBlank(text, i); past != i) {
+      i = past;
+    } else if (c == '\'') {
+      const size_t end = text.find('\'', i + 1);
+      i = end == std::string_view::npos ? n : end + 1;
+    } else if (IsIdentStart(c)) {
+      const size_t start = i;
+      while (i < n && IsIdentByte(text[i])) ++i;
+      if (i - start == kWord.size() &&
+          Lower(text.substr(start, i - start)) == kWord)
+        return text.substr(0, start);
+    } else {
+      ++i;
+    }
+  }
+  return text;
+}
+
 std::vector<TFpMakePackage> ReadFpMakeScript(std::string_view text,
                                              const std::string& os,
                                              const std::string& cpu,

@@ -63,6 +63,11 @@ struct TFpMakePackage {
 // added to `known` (whose names it may use).
 void ReadFpMakeConstants(std::string_view text, TFpMakeConstants* known);
 
+// The unit `text` up to the word "implementation" (outside comments and
+// strings): all that a program using it sees; the whole text when the word
+// is not there.
+std::string_view UnitInterfaceOf(std::string_view text);
+
 // The packages `text` adds, for the system `os` and processor `cpu` (lower
 // case), with the constants of `known` besides the script's own.
 std::vector<TFpMakePackage> ReadFpMakeScript(std::string_view text,

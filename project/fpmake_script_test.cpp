@@ -125,6 +125,36 @@ TEST(FpMakeScript, ATargetKeepsItsOwnPathsAndOptions) {
     EXPECT_NE(u.include_path, std::vector<std::string>{"src/winonly"});
 }
 
+TEST(FpMakeScript, AUnitsInterfaceEndsAtTheWordImplementation) {
+  const struct {
+    const char* text;
+    const char* interface;
+  } cases[] = {
+      {"unit F; interface const A = [x]; implementation const B = [y]; end.",
+       "unit F; interface const A = [x]; "},
+      {"unit F; Interface\n{ implementation } // implementation\n"
+       "(* implementation *) const S = 'implementation';\n"
+       "IMPLEMENTATION end.",
+       "unit F; Interface\n{ implementation } // implementation\n"
+       "(* implementation *) const S = 'implementation';\n"},
+      {"unit F; interface const implementations = [x]; end.",
+       "unit F; interface const implementations = [x]; end."},
+      {"unit F; interface const S = 'unterminated", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string_view want = c.interface ? c.interface : c.text;
+    EXPECT_EQ(UnitInterfaceOf(c.text), want) << c.text;
+  }
+  // What fpmkunit keeps to itself is no script's constant.
+  TFpMakeConstants known;
+  ReadFpMakeConstants(UnitInterfaceOf("interface const A = [x];\n"
+                                      "implementation const B = [y];\n"),
+                      &known);
+  EXPECT_EQ(known.count("A"), 1u);
+  EXPECT_EQ(known.count("B"), 0u);
+}
+
 TEST(FpMakeScript, BrokenScriptsGiveWhatTheyCan) {
   const char* texts[] = {
       "",
