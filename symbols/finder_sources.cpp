@@ -21,6 +21,14 @@ class TRecordingIncludes : public TIncludeSource {
     Read(inner_, path);
     return true;
   }
+  // Without a copy: an include that many units read (a package's settings)
+  // is lent from the finder, which outlives the reading.
+  bool ReadFileText(const std::string& path, TReadBuffer* storage,
+                    std::optional<std::string_view>* kept) override {
+    if (!inner_.ReadFileText(path, storage, kept)) return false;
+    Read(inner_, path);
+    return true;
+  }
   std::string HostPath(const std::string& path) override {
     return inner_.HostPath(path);
   }
