@@ -60,11 +60,15 @@ TIndexAhead::TIndexAhead(const std::vector<std::string>& paths,
     if (units_.try_emplace(path).second) wanted_.push_back(path);
   }
   unstarted_ = wanted_.size();
-  // Found last first, as units are read: the taker needs the first
-  // first, and reads those itself while the helpers read the later ones.
-  WantNames(names);
+  // The units named come before the given ones, in the order named: the
+  // taker, reading the first given units, needs their interfaces at once,
+  // and would otherwise read them itself while the helpers read the last
+  // given units. The units those name come after every given one.
+  for (const std::string& name : names) {
+    if (named_.insert(name).second) first_names_.push_back(name);
+  }
   // No more helpers than units: each would list the folders for nothing.
-  helpers = std::min(helpers, wanted_.size() + names_.size());
+  helpers = std::min(helpers, wanted_.size() + first_names_.size());
   for (size_t i = 0; i < helpers && make; ++i) {
     std::unique_ptr<TAheadSources> own = make();
     if (!own) break;
@@ -141,7 +145,7 @@ void TIndexAhead::Run(TUnitSources* sources) {
            units_[wanted_[unstarted_ - 1]].state != TState::kWanted)
       --unstarted_;
     if (stopping_) return;
-    if (unstarted_ == 0 && names_.empty()) {
+    if (unstarted_ == 0 && names_.empty() && first_names_.empty()) {
       // Another helper's reading may name more units.
       if (busy_ == 0) {
         changed_.notify_all();
@@ -151,9 +155,18 @@ void TIndexAhead::Run(TUnitSources* sources) {
       continue;
     }
     ++busy_;
-    if (unstarted_ == 0) {
-      const std::string name = std::move(names_.back());
-      names_.pop_back();
+    const bool name_found =
+        unstarted_ > 0 && units_[wanted_[unstarted_ - 1]].interface_only;
+    const bool first_name = !name_found && !first_names_.empty();
+    if (first_name || unstarted_ == 0) {
+      std::string name;
+      if (first_name) {
+        name = std::move(first_names_.front());
+        first_names_.pop_front();
+      } else {
+        name = std::move(names_.back());
+        names_.pop_back();
+      }
       lock.unlock();
       std::string path;
       try {

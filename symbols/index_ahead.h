@@ -9,9 +9,11 @@
 // index to number in its own table. The index takes the units in its
 // order (Take); each helper takes the last unit no one has started, the
 // one the index comes to latest, and a unit the index comes to before any
-// helper started it is the index's to read. After the units it was given,
-// a helper finds and reads the units named, and those their interfaces
-// use in turn, up to their implementations.
+// helper started it is the index's to read. Before the units it was
+// given, a helper finds and reads the units named, in the order named, up
+// to their implementations: resolving the first given units needs them at
+// once. After the given units, it reads those the named units' interfaces
+// use in turn.
 //
 // When the cache keeps readings, the helper also makes the reading's
 // record (index_codec.h), under the cache's key for it (unit_cache.h), so
@@ -24,6 +26,7 @@
 #define TARNWICK_SYMBOLS_INDEX_AHEAD_H_
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,10 +67,11 @@ class TIndexAhead {
  public:
   // Up to `helpers` threads reading the units `paths` whole, each through
   // sources `make` gives; fewer when it gives none or no thread can be had.
-  // Then the units named `names` (upper case) and, in turn, those their
-  // interfaces use, up to their implementations: as the index reads the
-  // units that others use (TSymbolIndex::LoadUnit), each found by the
-  // helper's sources (TUnitSources::FileOf).
+  // Also the units named `names` (upper case), before those, and after
+  // them, in turn, the units the named ones' interfaces use; each up to
+  // its implementation, as the index reads the units that others use
+  // (TSymbolIndex::LoadUnit), and found by the helper's sources
+  // (TUnitSources::FileOf).
   TIndexAhead(const std::vector<std::string>& paths,
               const std::vector<std::string>& names,
               const TAheadSourcesMaker& make, size_t helpers,
@@ -124,7 +128,8 @@ class TIndexAhead {
   std::vector<std::string> wanted_;  // in the taker's order
   size_t unstarted_;                 // wanted_[0, unstarted_) may be wanted
   std::unordered_map<std::string, TUnit> units_;
-  std::vector<std::string> names_;  // to find, last first
+  std::deque<std::string> first_names_;  // to find first, in order
+  std::vector<std::string> names_;       // to find last, last first
   std::unordered_set<std::string> named_;
   size_t busy_ = 0;  // helpers reading or finding
   std::unordered_map<std::string, TAheadReading> read_;
