@@ -32,7 +32,6 @@ TSymbolIndex::~TSymbolIndex() = default;
 
 namespace {
 
-// Sizes the per-unit answers to the unit's records, keeping those given.
 // Forgets which units a unit searches: its uses may have changed.
 void ForgetSearch(TSymbolIndex::TUnitState& st) {
   st.search_known = false;
@@ -43,6 +42,7 @@ void ForgetSearch(TSymbolIndex::TUnitState& st) {
   st.search_all.clear();
 }
 
+// Sizes the per-unit answers to the unit's records, keeping those given.
 void FitState(TSymbolIndex::TUnitState* state) {
   const TUnitIndex& u = state->index;
   state->step_decl.resize(u.steps.size(), TDeclRef{});
