@@ -151,9 +151,11 @@ static TDeclRef FindUnitName(TResolver& r, uint32_t u, TName full) {
                        x.decls[d].kind == TDeclKind::kNamespace))
       return {u, d};
   }
+  // Only those two are asked for here: any other name would read every
+  // unit `u` uses, now that they are read as searches reach them.
+  if (full != kWSystem && full != kWObjpas) return {};
   for (uint32_t v : r.SearchUnits(u)) {
-    if (v != kNone && r.U(v).name == full && r.U(v).unit_decl != kNone &&
-        (full == kWSystem || full == kWObjpas))
+    if (v != kNone && r.U(v).name == full && r.U(v).unit_decl != kNone)
       return {v, r.U(v).unit_decl};
   }
   return {};
