@@ -286,6 +286,10 @@ size_t TFolderIndex::AddSearchPath(std::vector<std::string> folders) {
   return paths_.size() - 1;
 }
 
+bool TFolderIndex::SearchPathListed(size_t path) const {
+  return paths_[path]->listed_all;
+}
+
 void TFolderIndex::ListAll(TSearchPath& path) {
   if (path.listed_all) return;
   path.listed_all = true;

@@ -68,6 +68,8 @@ class TFolderIndex {
 
   // How many folders have been listed.
   size_t listings() const { return listings_; }
+  // Whether search path `path` has been searched, and so listed.
+  bool SearchPathListed(size_t path) const;
 
   // Each folder looked into, spelled as first asked for, with its stamp
   // from just before it was listed (a size of -1: there was no such

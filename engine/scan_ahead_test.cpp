@@ -127,6 +127,28 @@ TEST(ScanAhead, WalksAsWithout) {
          fs.AddFile("Z:\\p\\sub\\D.pas",
                     "unit D; interface implementation end.");
        }},
+      {"units beside the main file, read while the unit path is listed",
+       [](TMemFileSystem& fs) {
+         // Both, Twin and Beside lie in the project's folder, and Twin in
+         // the unit path as well; Far lies only there, Given is named by
+         // its path, and Made is only compiled beside the main file.
+         fs.AddFile("Z:\\p\\App.dpr",
+                    "program App; uses Far, Beside, Twin, Made,\n"
+                    "Given in 'lib1\\Given.pas', Both; begin end.");
+         fs.AddFile("Z:\\p\\beside.pas",
+                    "unit Beside; interface uses Twin; implementation end.");
+         fs.AddFile("Z:\\p\\Twin.pp",
+                    "unit Twin; interface uses Far; implementation end.");
+         fs.AddFile("Z:\\lib1\\Twin.pas",
+                    "unit Twin; interface uses Gone; implementation end.");
+         fs.AddFile("Z:\\p\\Both.pas",
+                    "unit Both; interface implementation uses Beside; end.");
+         fs.AddFile("Z:\\lib2\\Far.pas",
+                    "unit Far; interface implementation end.");
+         fs.AddFile("Z:\\p\\lib1\\Given.pas",
+                    "unit Given; interface implementation end.");
+         fs.AddFile("Z:\\p\\made.ppu", "");
+       }},
       {"warnings, missing includes and units",
        [](TMemFileSystem& fs) {
          fs.AddFile("Z:\\p\\App.dpr", "program App; uses A, B, Gone; end.");

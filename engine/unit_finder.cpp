@@ -168,8 +168,8 @@ std::string TUnitFinder::Find(const std::string& folder,
   return "";
 }
 
-std::string TUnitFinder::FindFirst(
-    const std::vector<const std::string*>& folders, size_t search_path,
+std::string TUnitFinder::FindInFolders(
+    const std::vector<const std::string*>& folders,
     const std::vector<std::string>& names) {
   const bool case_blind = rules_ == TLookupRules::kDelphi;
   for (const std::string* folder : folders) {
@@ -178,7 +178,26 @@ std::string TUnitFinder::FindFirst(
       if (!found.empty()) return found;
     }
   }
-  return index_.FindInSearchPath(search_path, names, case_blind);
+  return "";
+}
+
+std::string TUnitFinder::FindFirst(
+    const std::vector<const std::string*>& folders, size_t search_path,
+    const std::vector<std::string>& names) {
+  std::string found = FindInFolders(folders, names);
+  if (!found.empty()) return found;
+  return index_.FindInSearchPath(search_path, names,
+                                 rules_ == TLookupRules::kDelphi);
+}
+
+std::string TUnitFinder::SourceBeforeUnitPath(std::string_view name) {
+  // As FindSource's first try: the name itself, without a scope.
+  if (!scopes_.empty()) return "";
+  std::string scratch;
+  std::vector<std::string> names;
+  for (const std::string& extension : source_extensions_)
+    AddSpellings(std::string(name) + extension, &names);
+  return FindInFolders(Folders(false, "", &scratch), names);
 }
 
 std::string TUnitFinder::Scoped(size_t scope, std::string_view name) const {

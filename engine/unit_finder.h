@@ -130,6 +130,16 @@ class TUnitFinder : public TIncludeSource {
   void AddLocalUnitPath(const std::string& unit_file, std::string_view value);
   void AddLocalIncludePath(const std::string& unit_file,
                            std::string_view value);
+  // The source FindUnit(name, "") gives, when it lies in one of the
+  // folders searched before the unit path; "" otherwise, or when unit
+  // scopes make the answer depend on more. Lists no folder of the unit
+  // path: a walk's helper may read such a unit while the path, which can
+  // be a system's hundred package folders, is listed.
+  std::string SourceBeforeUnitPath(std::string_view name);
+  // Whether a lookup has listed the unit path's folders.
+  bool UnitPathListed() const {
+    return index_.SearchPathListed(unit_search_path_);
+  }
   // Whether the unit last started has {$UNITPATH} folders of its own.
   bool HasLocalUnitPath() const { return !local_unit_path_.empty(); }
   // The preprocessor's hooks for those directives.
@@ -197,6 +207,10 @@ class TUnitFinder : public TIncludeSource {
   std::string Find(const std::string& folder, std::string_view name);
   // The first of `names` (file names, in the order tried in each folder)
   // in `folders`, then in the folder index's search path `search_path`.
+  // The first of `names` in the first of `folders` to hold one; "" for
+  // none.
+  std::string FindInFolders(const std::vector<const std::string*>& folders,
+                            const std::vector<std::string>& names);
   std::string FindFirst(const std::vector<const std::string*>& folders,
                         size_t search_path,
                         const std::vector<std::string>& names);

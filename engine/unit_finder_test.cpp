@@ -406,5 +406,41 @@ TEST(UnitFinder, AUnitsOwnPathsHoldForItsUsesAndIncludes) {
   EXPECT_EQ(finder.FindUnit("U", "").kind, TUnitKind::kMissing);
 }
 
+TEST(UnitFinder, SourcesBeforeTheUnitPathAreFoundWithoutListingIt) {
+  struct Case {
+    const char* label;
+    TSetup setup;
+    const char* name;
+    bool found;  // FindUnit's source, or none
+  };
+  const Case cases[] = {
+      {"in the current folder",
+       {{"Z:\\p\\u.pas", "Z:\\lib1\\U.pas"}},
+       "U",
+       true},
+      {"beside the main file", {{"Z:\\p\\src\\U.pp"}}, "U", true},
+      {"only in the unit path", {{"Z:\\lib1\\U.pas"}}, "U", false},
+      {"compiled beside the main file", {{"Z:\\p\\src\\u.ppu"}}, "U", false},
+      {"a scope may come first",
+       {{"Z:\\p\\U.pas", "Z:\\lib1\\S.U.pas"}, {"S"}},
+       "U",
+       false},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs("Z:\\elsewhere");
+    TUnitFinder finder = MakeFinder(fs, c.setup, TLookupRules::kFreePascal);
+    finder.StartUnit("Z:\\p\\src\\App.lpr");
+    const std::string before = finder.SourceBeforeUnitPath(c.name);
+    EXPECT_FALSE(finder.UnitPathListed()) << c.label;
+    const TUnitLookup found = finder.FindUnit(c.name, "");
+    if (c.found) {
+      EXPECT_EQ(found.kind, TUnitKind::kSource) << c.label;
+      EXPECT_EQ(before, found.path) << c.label;
+    } else {
+      EXPECT_EQ(before, "") << c.label;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

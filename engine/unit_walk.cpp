@@ -161,6 +161,23 @@ TWalkResult WalkProject(TUnitFinder& finder,
         warn(w.host_path, w.line, w.text);
     }
     TUsesClauses& clauses = scan.clauses;
+    if (ahead && !finder.UnitPathListed()) {
+      // The first lookup of a name the unit's own folders lack lists the
+      // whole unit path, which on a system with many packages takes as
+      // long as reading a dozen units. The helper reads those it can be
+      // sure of meanwhile: the ones those folders hold, which no folder
+      // of the path can take from them.
+      for (const auto* list :
+           {&clauses.interface_uses, &clauses.implementation_uses}) {
+        for (const TUsesEntry& e : *list) {
+          if (!e.in_path.empty() || seen.count(e.name)) continue;
+          const std::string found = finder.SourceBeforeUnitPath(
+              e.written.empty() ? e.name : e.written);
+          if (!found.empty() && !(options.kept && options.kept(found)))
+            ahead->Want(found);
+        }
+      }
+    }
     for (const TUsesEntry& e : clauses.interface_uses) visit(e);
     for (const TUsesEntry& e : clauses.implementation_uses) visit(e);
     result.units[index].interface_uses = std::move(clauses.interface_uses);
