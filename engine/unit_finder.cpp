@@ -168,17 +168,32 @@ std::string TUnitFinder::Find(const std::string& folder,
   return "";
 }
 
+size_t TUnitFinder::FolderSearchPath(
+    const std::vector<const std::string*>& folders) {
+  auto same = [](const std::string& kept, const std::string* asked) {
+    return kept == *asked;
+  };
+  for (const auto& [kept, id] : folder_paths_) {
+    if (kept.size() == folders.size() &&
+        std::equal(kept.begin(), kept.end(), folders.begin(), same))
+      return id;
+  }
+  std::vector<std::string> copy;
+  copy.reserve(folders.size());
+  for (const std::string* folder : folders) copy.push_back(*folder);
+  const size_t id = index_.AddSearchPath(copy);
+  folder_paths_.emplace_back(std::move(copy), id);
+  return id;
+}
+
 std::string TUnitFinder::FindInFolders(
     const std::vector<const std::string*>& folders,
     const std::vector<std::string>& names) {
-  const bool case_blind = rules_ == TLookupRules::kDelphi;
-  for (const std::string* folder : folders) {
-    for (const std::string& name : names) {
-      std::string found = index_.FindFile(*folder, name, case_blind);
-      if (!found.empty()) return found;
-    }
-  }
-  return "";
+  // The same few folders come before the unit path lookup after lookup:
+  // as a search path of their own, each name is one hashed lookup rather
+  // than a search of each folder's listing for each spelling.
+  return index_.FindInSearchPath(FolderSearchPath(folders), names,
+                                 rules_ == TLookupRules::kDelphi);
 }
 
 std::string TUnitFinder::FindFirst(

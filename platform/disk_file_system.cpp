@@ -738,9 +738,13 @@ class TDiskFileSystem::Impl {
     if (!root) return false;
     host->assign(*root);
     if (host->empty() || host->back() != '/') host->push_back('/');
+    const size_t start = host->size();
     host->append(path.substr(3));
-    std::replace(host->end() - static_cast<std::ptrdiff_t>(path.size() - 3),
-                 host->end(), '\\', '/');
+    // Called for every stat of a walk: the separators found by memchr.
+    char* at = host->data() + start;
+    char* const end = host->data() + host->size();
+    while ((at = static_cast<char*>(std::memchr(at, '\\', end - at))))
+      *at++ = '/';
     return true;
   }
 
