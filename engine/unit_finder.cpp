@@ -1,6 +1,8 @@
 #include "engine/unit_finder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/source_limits.h"
 #include "pascal/lexer.h"
@@ -48,6 +50,44 @@ void AddOnce(const std::string& folder, std::vector<std::string>* to) {
     to->push_back(folder);
 }
 
+// Paths share long beginnings: their lengths and last bytes tell them
+// apart.
+size_t PathHash(std::string_view path) {
+  uint64_t tail = 0;
+  const size_t n = std::min<size_t>(path.size(), sizeof tail);
+  if (n > 0) std::memcpy(&tail, path.data() + path.size() - n, n);
+  uint64_t h = (path.size() * 0x9E3779B97F4A7C15ULL) ^ tail;
+  h *= 0xFF51AFD7ED558CCDULL;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+// Appends each folder of `from` that `to` does not hold yet, in order. A
+// system's package folders make paths of a hundred and more: a folder is
+// found in a table of positions, not by a pass over all the others.
+void AppendOnce(const std::vector<std::string>& from, bool skip_empty,
+                std::vector<std::string>* to) {
+  size_t slots = 16;
+  while (slots < 2 * (to->size() + from.size())) slots *= 2;
+  std::vector<uint32_t> table(slots, 0);  // a position in `to`, plus one
+  auto slot_of = [&](std::string_view folder) {
+    size_t i = PathHash(folder) & (slots - 1);
+    while (table[i] != 0 && (*to)[table[i] - 1] != folder)
+      i = (i + 1) & (slots - 1);
+    return i;
+  };
+  for (size_t i = 0; i < to->size(); ++i) {
+    const size_t slot = slot_of((*to)[i]);
+    if (table[slot] == 0) table[slot] = static_cast<uint32_t>(i + 1);
+  }
+  for (const std::string& folder : from) {
+    if (skip_empty && folder.empty()) continue;
+    const size_t slot = slot_of(folder);
+    if (table[slot] != 0) continue;
+    to->push_back(folder);
+    table[slot] = static_cast<uint32_t>(to->size());
+  }
+}
+
 }  // namespace
 
 TLookupRules LookupRulesOf(std::string_view target) {
@@ -64,17 +104,11 @@ TUnitFinder::TUnitFinder(TFileSystem& fs, const TProjectConfig& config,
       main_dir_(FolderOf(config.main_source)),
       output_dir_(config.unit_output_dir),
       scopes_(config.unit_scopes) {
-  for (const std::string& folder : config.unit_path)
-    AddOnce(folder, &unit_path_);
-  for (const std::string& folder : config.include_path)
-    AddOnce(folder, &include_path_);
-  std::vector<std::string> own = {project_dir_, main_dir_};
-  for (const std::vector<std::string>* list :
-       {&own, &unit_path_, &include_path_}) {
-    for (const std::string& folder : *list) {
-      if (!folder.empty()) AddOnce(folder, &folders_);
-    }
-  }
+  AppendOnce(config.unit_path, false, &unit_path_);
+  AppendOnce(config.include_path, false, &include_path_);
+  AppendOnce({project_dir_, main_dir_}, true, &folders_);
+  AppendOnce(unit_path_, true, &folders_);
+  AppendOnce(include_path_, true, &folders_);
   unit_search_path_ = index_.AddSearchPath(unit_path_);
   include_search_path_ = index_.AddSearchPath(include_path_);
   if (rules_ == TLookupRules::kDelphi) {

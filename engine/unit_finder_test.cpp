@@ -442,5 +442,23 @@ TEST(UnitFinder, SourcesBeforeTheUnitPathAreFoundWithoutListingIt) {
   }
 }
 
+TEST(UnitFinder, EachFolderIsSearchedOnceInTheOrderFirstNamed) {
+  TMemFileSystem fs("Z:\\elsewhere");
+  TProjectConfig config;
+  config.main_source = "Z:\\p\\src\\App.lpr";
+  // Many folders that end alike, as a system's package folders do.
+  for (int i = 0; i < 150; ++i)
+    config.unit_path.push_back("Z:\\pkg" + std::to_string(i % 75) + "\\lib");
+  config.unit_path.push_back("");
+  config.unit_path.push_back("Z:\\p");
+  config.include_path = {"Z:\\inc", "Z:\\pkg3\\lib", "Z:\\inc", ""};
+  const TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
+  std::vector<std::string> want = {"Z:\\p", "Z:\\p\\src"};
+  for (int i = 0; i < 75; ++i)
+    want.push_back("Z:\\pkg" + std::to_string(i) + "\\lib");
+  want.push_back("Z:\\inc");
+  EXPECT_EQ(finder.folders(), want);
+}
+
 }  // namespace
 }  // namespace tarnwick
