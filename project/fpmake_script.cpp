@@ -420,6 +420,16 @@ std::vector<TFpMakePackage> ReadFpMakeScript(std::string_view text,
   return packages;
 }
 
+namespace {
+
+// Whether `c` starts no blank, comment, string or join.
+bool IsPlainByte(char c) {
+  return static_cast<unsigned char>(c) > ' ' && c != '\'' && c != '+' &&
+         c != '{' && c != '(' && c != '/';
+}
+
+}  // namespace
+
 std::string FpMakeLiterals(std::string_view text, bool* builds) {
   *builds = text.find("$(") != std::string_view::npos;
   std::string literals;
@@ -447,6 +457,13 @@ std::string FpMakeLiterals(std::string_view text, bool* builds) {
       ++i;
       after_string = true;
       after_plus = false;
+    } else if (IsPlainByte(c)) {
+      // Most of a script is words and punctuation that start nothing:
+      // passed over a run at a time.
+      while (++i < n && IsPlainByte(text[i])) {
+      }
+      after_plus = false;
+      after_string = false;
     } else {
       after_plus = c == '+';
       *builds = *builds || (after_plus && after_string);
