@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/scan_ahead.h"
 #include "engine/scan_store.h"
 #include "engine/walk_search.h"
 #include "platform/disk_file_system.h"
@@ -223,6 +225,42 @@ TEST(ScanCache, ASecondWalkReadsOnlyWhatChanged) {
     EXPECT_EQ(third.scanned, 0u) << c.label;
     EXPECT_EQ(third, second) << c.label;
   }
+}
+
+TEST(ScanCache, AWalkFromKeptLookupsListsNoFolderForItsHelper) {
+  // The walk's helper may read units ahead while the unit path is listed;
+  // a walk whose lookups were kept lists nothing, and must not start to.
+  TMemFileSystem fs;
+  AddProject(fs);
+  auto walk = [&fs]() {
+    TProjectConfig config;
+    config.main_source = "Z:\\p\\App.dpr";
+    config.unit_path = {"Z:\\p\\lib"};
+    TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
+    auto helper_fs = std::make_unique<TMemFileSystem>();
+    AddProject(*helper_fs);
+    auto helper_finder = std::make_unique<TUnitFinder>(
+        *helper_fs, config, "Z:\\p", TLookupRules::kFreePascal);
+    TDialect dialect;
+    dialect.free_pascal = true;
+    TScanAhead ahead(std::move(helper_fs), std::move(helper_finder), TDefines(),
+                     dialect);
+    TWalkOptions options;
+    options.ahead = &ahead;
+    TScanCache cache(fs, kCache, "Z:\\p\\App.dpr", "test build");
+    cache.Attach(&options);
+    const TWalkResult result = WalkProject(
+        finder, "Z:\\p\\App.dpr", "APP", TDefines(), dialect, nullptr, options);
+    EXPECT_EQ(result.units.size(), 3u);
+    // As a project opening does: the helper's include lookups are the
+    // walk's, and kept with its own.
+    ahead.Stop();
+    if (ahead.started()) finder.AdoptLookups(ahead.finder());
+    EXPECT_TRUE(cache.Save(result));
+    return finder.folder_index().listings();
+  };
+  EXPECT_GT(walk(), 0u) << "the first walk lists its folders";
+  EXPECT_EQ(walk(), 0u) << "the second finds its lookups kept";
 }
 
 TEST(ScanCache, WalksAsWithoutItWhenItCannotBeReadOrWritten) {

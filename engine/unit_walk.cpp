@@ -161,12 +161,13 @@ TWalkResult WalkProject(TUnitFinder& finder,
         warn(w.host_path, w.line, w.text);
     }
     TUsesClauses& clauses = scan.clauses;
-    if (ahead && !finder.UnitPathListed()) {
+    if (ahead && !finder.UnitPathListed() && finder.memo().units.empty()) {
       // The first lookup of a name the unit's own folders lack lists the
       // whole unit path, which on a system with many packages takes as
       // long as reading a dozen units. The helper reads those it can be
       // sure of meanwhile: the ones those folders hold, which no folder
-      // of the path can take from them.
+      // of the path can take from them. Lookups kept from an earlier walk
+      // list nothing, and need no such help.
       for (const auto* list :
            {&clauses.interface_uses, &clauses.implementation_uses}) {
         for (const TUsesEntry& e : *list) {
