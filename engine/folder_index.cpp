@@ -276,14 +276,40 @@ void TFolderIndex::AdoptStamps(const TFolderIndex& other) {
   for (auto& folder : theirs) adopted_.push_back(std::move(folder));
 }
 
+size_t TFolderIndex::FindSearchPath(
+    const std::vector<const std::string*>& folders) const {
+  auto same = [](const std::string& kept, const std::string* asked) {
+    return kept == *asked;
+  };
+  for (size_t i = 0; i < paths_.size(); ++i) {
+    const std::vector<std::string>& kept = paths_[i]->folders;
+    if (kept.size() == folders.size() &&
+        std::equal(kept.begin(), kept.end(), folders.begin(), same))
+      return i;
+  }
+  return paths_.size();
+}
+
 size_t TFolderIndex::AddSearchPath(std::vector<std::string> folders) {
   // A project's unit and include paths are often one list.
-  for (size_t i = 0; i < paths_.size(); ++i) {
-    if (paths_[i]->folders == folders) return i;
-  }
+  std::vector<const std::string*> asked;
+  asked.reserve(folders.size());
+  for (const std::string& folder : folders) asked.push_back(&folder);
+  const size_t found = FindSearchPath(asked);
+  if (found < paths_.size()) return found;
   paths_.push_back(std::make_unique<TSearchPath>());
   paths_.back()->folders = std::move(folders);
   return paths_.size() - 1;
+}
+
+size_t TFolderIndex::SearchPathOf(
+    const std::vector<const std::string*>& folders) {
+  const size_t found = FindSearchPath(folders);
+  if (found < paths_.size()) return found;
+  std::vector<std::string> copy;
+  copy.reserve(folders.size());
+  for (const std::string* folder : folders) copy.push_back(*folder);
+  return AddSearchPath(std::move(copy));
 }
 
 bool TFolderIndex::SearchPathListed(size_t path) const {

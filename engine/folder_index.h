@@ -55,8 +55,11 @@ class TFolderIndex {
   // Makes the folders of a search path (a unit path) one index: which of
   // them holds a name is then one lookup, however long the path. Returns
   // the path's number for FindInSearchPath. Its folders are listed when
-  // it is first searched.
+  // it is first searched. A list given before gives its number again.
   size_t AddSearchPath(std::vector<std::string> folders);
+  // As AddSearchPath, for folders the caller keeps: a list given before
+  // is found without a copy, as lookups that ask each time want.
+  size_t SearchPathOf(const std::vector<const std::string*>& folders);
 
   // The regular file that the first folder of search path `path` to hold
   // one of `names` holds, spelled as found; within a folder the name that
@@ -85,6 +88,9 @@ class TFolderIndex {
   struct TFolder;
   struct TSearchPath;
   struct TSearchPathTable;
+  // The number of the search path of `folders`, or paths_.size() when
+  // there is none yet.
+  size_t FindSearchPath(const std::vector<const std::string*>& folders) const;
   // Lists the path's folders, once.
   void ListAll(TSearchPath& path);
   // The path's table of the names with `extension`, upper-cased with

@@ -190,6 +190,15 @@ void TUnitFinder::AddSpellings(std::string_view name,
   if (upper != name) names->push_back(std::move(upper));
 }
 
+void TUnitFinder::AddSourceSpellings(std::string_view file,
+                                     std::vector<std::string>* names) const {
+  for (const std::string& extension : source_extensions_) {
+    std::string name(file);
+    name += extension;
+    AddSpellings(name, names);
+  }
+}
+
 std::string TUnitFinder::Find(const std::string& folder,
                               std::string_view name) {
   std::vector<std::string> names;
@@ -202,31 +211,13 @@ std::string TUnitFinder::Find(const std::string& folder,
   return "";
 }
 
-size_t TUnitFinder::FolderSearchPath(
-    const std::vector<const std::string*>& folders) {
-  auto same = [](const std::string& kept, const std::string* asked) {
-    return kept == *asked;
-  };
-  for (const auto& [kept, id] : folder_paths_) {
-    if (kept.size() == folders.size() &&
-        std::equal(kept.begin(), kept.end(), folders.begin(), same))
-      return id;
-  }
-  std::vector<std::string> copy;
-  copy.reserve(folders.size());
-  for (const std::string* folder : folders) copy.push_back(*folder);
-  const size_t id = index_.AddSearchPath(copy);
-  folder_paths_.emplace_back(std::move(copy), id);
-  return id;
-}
-
 std::string TUnitFinder::FindInFolders(
     const std::vector<const std::string*>& folders,
     const std::vector<std::string>& names) {
   // The same few folders come before the unit path lookup after lookup:
   // as a search path of their own, each name is one hashed lookup rather
   // than a search of each folder's listing for each spelling.
-  return index_.FindInSearchPath(FolderSearchPath(folders), names,
+  return index_.FindInSearchPath(index_.SearchPathOf(folders), names,
                                  rules_ == TLookupRules::kDelphi);
 }
 
@@ -244,8 +235,7 @@ std::string TUnitFinder::SourceBeforeUnitPath(std::string_view name) {
   if (!scopes_.empty()) return "";
   std::string scratch;
   std::vector<std::string> names;
-  for (const std::string& extension : source_extensions_)
-    AddSpellings(std::string(name) + extension, &names);
+  AddSourceSpellings(name, &names);
   return FindInFolders(Folders(false, "", &scratch), names);
 }
 
@@ -306,10 +296,8 @@ bool TUnitFinder::FindSource(std::string_view file_name,
       Folders(false, in_path, &scratch);
   std::vector<std::string> names;
   for (size_t s = 0; s <= scopes_.size(); ++s) {
-    const std::string file = Scoped(s, file_name);
     names.clear();
-    for (const std::string& extension : source_extensions_)
-      AddSpellings(file + extension, &names);
+    AddSourceSpellings(Scoped(s, file_name), &names);
     found->path = FindFirst(folders, unit_search_path_, names);
     if (found->path.empty()) continue;
     found->name = UpperAscii(Scoped(s, full_name));

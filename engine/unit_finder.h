@@ -40,7 +40,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/folder_index.h"
@@ -203,18 +202,19 @@ class TUnitFinder : public TIncludeSource {
   // in order, to `*names`.
   void AddSpellings(std::string_view name,
                     std::vector<std::string>* names) const;
+  // The same for each source extension in turn, of the unit file name
+  // `file` (without extension).
+  void AddSourceSpellings(std::string_view file,
+                          std::vector<std::string>* names) const;
   // The file `name` (which may hold folders) names from `folder`, tried
   // as the compiler tries it.
   std::string Find(const std::string& folder, std::string_view name);
-  // The first of `names` (file names, in the order tried in each folder)
-  // in `folders`, then in the folder index's search path `search_path`.
-  // The search path (TFolderIndex::AddSearchPath) of `folders`, made
-  // once for each list.
-  size_t FolderSearchPath(const std::vector<const std::string*>& folders);
   // The first of `names` in the first of `folders` to hold one; "" for
   // none.
   std::string FindInFolders(const std::vector<const std::string*>& folders,
                             const std::vector<std::string>& names);
+  // The first of `names` (file names, in the order tried in each folder)
+  // in `folders`, then in the folder index's search path `search_path`.
   std::string FindFirst(const std::vector<const std::string*>& folders,
                         size_t search_path,
                         const std::vector<std::string>& names);
@@ -257,9 +257,6 @@ class TUnitFinder : public TIncludeSource {
   size_t include_search_path_ = 0;
   std::vector<std::string> scopes_;
   std::vector<std::string> source_extensions_;
-  // The lists of folders searched before the unit path, by their search
-  // path's number.
-  std::vector<std::pair<std::vector<std::string>, size_t>> folder_paths_;
   std::vector<std::string> local_unit_path_;
   std::vector<std::string> local_include_path_;
   std::unordered_map<std::string, std::string> host_folders_;

@@ -66,6 +66,11 @@ TWalkResult WalkProject(TUnitFinder& finder,
   };
   take_root();
 
+  // The helper reads ahead what the walk will read, but no scan the
+  // cache keeps.
+  auto want = [&](const std::string& path) {
+    if (ahead && !(options.kept && options.kept(path))) ahead->Want(path);
+  };
   auto visit = [&](const TUsesEntry& entry) {
     // try_emplace: most names were seen before, and need no new node.
     auto [it, inserted] = seen.try_emplace(entry.name, false);
@@ -96,8 +101,7 @@ TWalkResult WalkProject(TUnitFinder& finder,
     }
     result.units.push_back({found.name, std::move(found.path), {}, {}});
     queue.push_back(result.units.size() - 1);
-    const std::string& path = result.units.back().path;
-    if (ahead && !(options.kept && options.kept(path))) ahead->Want(path);
+    want(result.units.back().path);
   };
 
   while (!queue.empty() || next_root < roots.size()) {
@@ -174,8 +178,7 @@ TWalkResult WalkProject(TUnitFinder& finder,
           if (!e.in_path.empty() || seen.count(e.name)) continue;
           const std::string found = finder.SourceBeforeUnitPath(
               e.written.empty() ? e.name : e.written);
-          if (!found.empty() && !(options.kept && options.kept(found)))
-            ahead->Want(found);
+          if (!found.empty()) want(found);
         }
       }
     }

@@ -54,6 +54,12 @@ size_t PastBlank(std::string_view text, size_t i) {
   return i;
 }
 
+// Whether `c` starts no blank or comment (PastBlank), string or join.
+bool IsPlainByte(char c) {
+  return static_cast<unsigned char>(c) > ' ' && c != '\'' && c != '+' &&
+         c != '{' && c != '(' && c != '/';
+}
+
 std::vector<TTok> Tokens(std::string_view text) {
   std::vector<TTok> tokens;
   size_t i = 0;
@@ -419,16 +425,6 @@ std::vector<TFpMakePackage> ReadFpMakeScript(std::string_view text,
   }
   return packages;
 }
-
-namespace {
-
-// Whether `c` starts no blank, comment, string or join.
-bool IsPlainByte(char c) {
-  return static_cast<unsigned char>(c) > ' ' && c != '\'' && c != '+' &&
-         c != '{' && c != '(' && c != '/';
-}
-
-}  // namespace
 
 std::string FpMakeLiterals(std::string_view text, bool* builds) {
   *builds = text.find("$(") != std::string_view::npos;
