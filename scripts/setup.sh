@@ -17,6 +17,8 @@ packages=(
   qt6-svg-dev graphviz
   bash-completion
   neovim
+  # Packages the caller names: scripts/package.sh names dpkg-dev, lintian
+  # and file, which only packaging needs.
   "$@"
 )
 
