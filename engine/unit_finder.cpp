@@ -392,23 +392,35 @@ TUnitLookup TUnitFinder::LookUpUnit(std::string_view name,
   return {TUnitKind::kMissing, "", UpperAscii(name)};
 }
 
-std::string TUnitFinder::FindInclude(const std::string& includer,
-                                     std::string_view written) {
+const std::string& TUnitFinder::IncludeFound(const std::string& includer,
+                                             std::string_view written) {
   // Unit after unit includes the same settings file: the answer depends on
   // the including file's folder (its name only for "*"), the name and the
   // unit's own include path, and the folders do not change during a walk.
-  std::string key = !written.empty() && written[0] == '*'
-                        ? includer
-                        : std::string(FolderOf(includer));
+  // Asked again for every include of every unit a warm walk keeps, so the
+  // key is built in a buffer kept for it.
+  std::string& key = include_key_;
+  if (!written.empty() && written[0] == '*') {
+    key.assign(includer);
+  } else {
+    // FolderOf, without a string of its own.
+    size_t cut = includer.size();
+    while (cut > 0 && includer[cut - 1] != '\\' && includer[cut - 1] != '/')
+      --cut;
+    if (cut > 0) --cut;
+    if (cut == 2 && includer[1] == ':') ++cut;  // a drive's root keeps it
+    key.assign(includer, 0, cut);
+  }
   key += '\n';
   key += written;
   for (const std::string& folder : local_include_path_) {
     key += '\n';
     key += folder;
   }
-  auto [it, inserted] = memo_.includes.try_emplace(std::move(key));
-  if (inserted) it->second = LookUpInclude(includer, written);
-  return it->second;
+  if (auto it = memo_.includes.find(key); it != memo_.includes.end())
+    return it->second;
+  std::string found = LookUpInclude(includer, written);
+  return memo_.includes.emplace(key, std::move(found)).first->second;
 }
 
 std::string TUnitFinder::LookUpInclude(const std::string& includer,

@@ -158,7 +158,12 @@ class TUnitFinder : public TIncludeSource {
   TUnitLookup FindUnit(std::string_view name, std::string_view in_path);
 
   std::string FindInclude(const std::string& includer,
-                          std::string_view name) override;
+                          std::string_view name) override {
+    return IncludeFound(includer, name);
+  }
+  // FindInclude's answer with no copy: valid while the finder lives.
+  const std::string& IncludeFound(const std::string& includer,
+                                  std::string_view name);
   // Reads an include file of at most kMaxSourceSize bytes (a larger one
   // fails with errno EFBIG); a small one once a walk, kept for the next
   // unit that includes it. `*stamp` is the stamp of what was read.
@@ -259,6 +264,7 @@ class TUnitFinder : public TIncludeSource {
   std::vector<std::string> source_extensions_;
   std::vector<std::string> local_unit_path_;
   std::vector<std::string> local_include_path_;
+  std::string include_key_;  // IncludeFound's, kept for its buffer
   std::unordered_map<std::string, std::string> host_folders_;
   struct TKeptText {
     TReadBuffer text;

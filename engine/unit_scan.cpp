@@ -166,7 +166,7 @@ bool IncludesStillHold(TUnitFinder& finder, const TUnitScan& scan) {
         finder.AddIncludePath(local.unit_file, local.value);
       }
     }
-    if (finder.FindInclude(lookup.includer, lookup.name) != lookup.found)
+    if (finder.IncludeFound(lookup.includer, lookup.name) != lookup.found)
       return false;
   }
   return true;
