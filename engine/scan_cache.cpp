@@ -110,6 +110,7 @@ void TScanCache::Open(const TScanRequest& request) {
     return;
   }
   stored_ = file.scans.size();
+  used_.reserve(stored_);  // a scan is large to move
   for (size_t i = 0; i < file.scans.size(); ++i) {
     std::string path = file.scans[i].path;
     kept_.insert_or_assign(std::move(path),
