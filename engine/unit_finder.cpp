@@ -403,13 +403,7 @@ const std::string& TUnitFinder::IncludeFound(const std::string& includer,
   if (!written.empty() && written[0] == '*') {
     key.assign(includer);
   } else {
-    // FolderOf, without a string of its own.
-    size_t cut = includer.size();
-    while (cut > 0 && includer[cut - 1] != '\\' && includer[cut - 1] != '/')
-      --cut;
-    if (cut > 0) --cut;
-    if (cut == 2 && includer[1] == ':') ++cut;  // a drive's root keeps it
-    key.assign(includer, 0, cut);
+    key.assign(FolderPartOf(includer));
   }
   key += '\n';
   key += written;

@@ -7,14 +7,17 @@
 namespace tarnwick {
 
 std::string FolderOf(std::string_view path) {
+  return std::string(FolderPartOf(path));
+}
+
+std::string_view FolderPartOf(std::string_view path) {
   // From the end by hand: asked for every include of every unit, and a
   // search for either of two characters costs several times more.
   size_t cut = path.size();
   while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != '/') --cut;
-  if (cut == 0) return std::string();
+  if (cut == 0) return {};
   --cut;
-  return std::string(
-      path.substr(0, cut == 2 && path[1] == ':' ? cut + 1 : cut));
+  return path.substr(0, cut == 2 && path[1] == ':' ? cut + 1 : cut);
 }
 
 namespace {

@@ -12,6 +12,8 @@ namespace tarnwick {
 // The folder part of a path without its last separator; a drive's root
 // keeps its backslash ("C:\App.dpr" -> "C:\"). "" when there is none.
 std::string FolderOf(std::string_view path);
+// The same, as a view into `path`.
+std::string_view FolderPartOf(std::string_view path);
 
 // `folder` + "\" + `name`, with one separator between them.
 std::string JoinPath(std::string_view folder, std::string_view name);

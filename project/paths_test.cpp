@@ -80,7 +80,10 @@ TEST(FolderOf, CutsAtTheLastSeparatorOfEitherKind) {
       {"no separator", "x.pas", ""},
       {"empty", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.label;
+  for (const Case& c : cases) {
+    EXPECT_EQ(FolderOf(c.path), c.folder) << c.label;
+    EXPECT_EQ(FolderPartOf(c.path), c.folder) << c.label;
+  }
 }
 
 }  // namespace
