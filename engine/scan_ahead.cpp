@@ -34,6 +34,7 @@ void TScanAhead::Want(const std::string& path) {
     if (!thread_.joinable()) {
       try {
         thread_ = std::thread([this] { Run(); });
+        started_ = true;
       } catch (const std::system_error&) {
         // No thread to be had (a process limit): the walk reads every unit.
         stopping_ = true;
@@ -43,7 +44,7 @@ void TScanAhead::Want(const std::string& path) {
   changed_.notify_all();
 }
 
-bool TScanAhead::started() const { return thread_.joinable(); }
+bool TScanAhead::started() const { return started_; }
 
 std::optional<TUnitScan> TScanAhead::Take(const std::string& path) {
   std::unique_lock<std::mutex> lock(mutex_);

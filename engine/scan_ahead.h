@@ -89,6 +89,9 @@ class TScanAhead {
   std::unordered_map<std::string, TUnitScan> read_;
   size_t given_ = 0;
   std::thread thread_;  // started by the first Want, on the walk's thread
+  // Whether it was: Stop leaves the thread joined, and its lookups are
+  // still to be taken after that.
+  bool started_ = false;
 };
 
 }  // namespace tarnwick
