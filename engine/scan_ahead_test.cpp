@@ -206,5 +206,25 @@ TEST(ScanAhead, GivesOnlyWhatItWasAskedAndHasNotGivenAway) {
   EXPECT_FALSE(ahead.Take("Z:\\lib1\\B.pas")) << "after Stop";
 }
 
+TEST(ScanAhead, SaysItStartedAfterStop) {
+  // The walk takes in the helper's lookups after stopping it, and only
+  // from a helper that started: Stop must not make it forget.
+  auto fs = std::make_unique<TMemFileSystem>();
+  fs->AddFile("Z:\\lib1\\A.pas", "unit A; interface implementation end.");
+  TTarget target;
+  std::string error;
+  ASSERT_TRUE(MakeTarget("fpc-linux-x86_64", &target, &error)) << error;
+  const TProjectConfig config = Config();
+  auto finder = std::make_unique<TUnitFinder>(*fs, config, "Z:\\p",
+                                              TLookupRules::kFreePascal);
+  TScanAhead ahead(std::move(fs), std::move(finder), target.defines,
+                   target.dialect);
+  EXPECT_FALSE(ahead.started()) << "nothing wanted yet";
+  ahead.Want("Z:\\lib1\\A.pas");
+  EXPECT_TRUE(ahead.started());
+  ahead.Stop();
+  EXPECT_TRUE(ahead.started()) << "after Stop";
+}
+
 }  // namespace
 }  // namespace tarnwick
