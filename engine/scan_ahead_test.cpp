@@ -178,18 +178,24 @@ TEST(ScanAhead, WalksAsWithout) {
   }
 }
 
-TEST(ScanAhead, GivesOnlyWhatItWasAskedAndHasNotGivenAway) {
+// A helper over a project of the one unit file `path`, holding `text`.
+std::unique_ptr<TScanAhead> AheadOver(const std::string& path,
+                                      const std::string& text) {
   auto fs = std::make_unique<TMemFileSystem>();
-  fs->AddFile("Z:\\lib1\\A.pas",
-              "unit A; interface uses B; implementation end.");
+  fs->AddFile(path, text);
   TTarget target;
   std::string error;
-  ASSERT_TRUE(MakeTarget("fpc-linux-x86_64", &target, &error)) << error;
-  const TProjectConfig config = Config();
-  auto finder = std::make_unique<TUnitFinder>(*fs, config, "Z:\\p",
+  EXPECT_TRUE(MakeTarget("fpc-linux-x86_64", &target, &error)) << error;
+  auto finder = std::make_unique<TUnitFinder>(*fs, Config(), "Z:\\p",
                                               TLookupRules::kFreePascal);
-  TScanAhead ahead(std::move(fs), std::move(finder), target.defines,
-                   target.dialect);
+  return std::make_unique<TScanAhead>(std::move(fs), std::move(finder),
+                                      target.defines, target.dialect);
+}
+
+TEST(ScanAhead, GivesOnlyWhatItWasAskedAndHasNotGivenAway) {
+  std::unique_ptr<TScanAhead> helper = AheadOver(
+      "Z:\\lib1\\A.pas", "unit A; interface uses B; implementation end.");
+  TScanAhead& ahead = *helper;
   EXPECT_FALSE(ahead.Take("Z:\\lib1\\A.pas")) << "never wanted";
   ahead.Want("Z:\\lib1\\A.pas");
   // Taken either as read by the helper, or as the walk's own to read.
@@ -209,16 +215,9 @@ TEST(ScanAhead, GivesOnlyWhatItWasAskedAndHasNotGivenAway) {
 TEST(ScanAhead, SaysItStartedAfterStop) {
   // The walk takes in the helper's lookups after stopping it, and only
   // from a helper that started: Stop must not make it forget.
-  auto fs = std::make_unique<TMemFileSystem>();
-  fs->AddFile("Z:\\lib1\\A.pas", "unit A; interface implementation end.");
-  TTarget target;
-  std::string error;
-  ASSERT_TRUE(MakeTarget("fpc-linux-x86_64", &target, &error)) << error;
-  const TProjectConfig config = Config();
-  auto finder = std::make_unique<TUnitFinder>(*fs, config, "Z:\\p",
-                                              TLookupRules::kFreePascal);
-  TScanAhead ahead(std::move(fs), std::move(finder), target.defines,
-                   target.dialect);
+  std::unique_ptr<TScanAhead> helper =
+      AheadOver("Z:\\lib1\\A.pas", "unit A; interface implementation end.");
+  TScanAhead& ahead = *helper;
   EXPECT_FALSE(ahead.started()) << "nothing wanted yet";
   ahead.Want("Z:\\lib1\\A.pas");
   EXPECT_TRUE(ahead.started());
