@@ -31,7 +31,7 @@ void TScanAhead::Want(const std::string& path) {
     wanted_.push_back(path);
     // Started by the first unit to read: a walk whose every scan is kept
     // has nothing for it, and would only wait for it to start and stop.
-    if (!thread_.joinable()) {
+    if (!started_) {
       try {
         thread_ = std::thread([this] { Run(); });
         started_ = true;
