@@ -3,6 +3,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/thread_placement.h"
+
 namespace tarnwick {
 
 TScanAhead::TScanAhead(std::unique_ptr<TFileSystem> fs,
@@ -34,6 +36,7 @@ void TScanAhead::Want(const std::string& path) {
     if (!started_) {
       try {
         thread_ = std::thread([this] { Run(); });
+        PlaceApart(thread_);
         started_ = true;
       } catch (const std::system_error&) {
         // No thread to be had (a process limit): the walk reads every unit.
