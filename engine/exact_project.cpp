@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/folder_prefetch.h"
 #include "engine/scan_ahead.h"
 #include "engine/settings_cache.h"
 #include "pascal/lexer.h"
@@ -121,6 +122,7 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   // project's TargetOS): read again for the target chosen, until the two
   // agree. Only the last reading's warnings are given.
   TTargetChoice choice;
+  std::unique_ptr<TFolderPrefetch> prefetch;
   std::vector<std::tuple<std::string, int, std::string>> warnings;
   for (int round = 0;; ++round) {
     std::string error, target_warning;
@@ -139,12 +141,30 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
                                   const std::string& text) {
       warnings.emplace_back(path, line, text);
     };
-    const TProjectReadStatus status =
-        request.settings_cache != nullptr
-            ? request.settings_cache->Read(request.project, choices,
-                                           &project->config, note, &detail)
-            : ReadProjectSettings(fs, request.project, choices,
-                                  &project->config, note, &detail);
+    // fpc.cfg's folders are most of the search path: listed while the
+    // project's own files are read, they cost the walk nothing. A reading
+    // from the cache is over before they could be listed, and its walk
+    // may need no listing at all.
+    const auto list_ahead = [&] {
+      if (prefetch || !request.read_ahead || !project->target.IsFreePascal())
+        return;
+      if (std::unique_ptr<TFileSystem> own = request.read_ahead()) {
+        prefetch = std::make_unique<TFolderPrefetch>(
+            std::move(own), [&request, choices](TFileSystem& ahead_fs) {
+              return ConfigFileFolders(ahead_fs, request.project, choices);
+            });
+      }
+    };
+    TProjectReadStatus status;
+    if (request.settings_cache != nullptr) {
+      status = request.settings_cache->Read(request.project, choices,
+                                            &project->config, note, &detail,
+                                            list_ahead);
+    } else {
+      list_ahead();
+      status = ReadProjectSettings(fs, request.project, choices,
+                                   &project->config, note, &detail);
+    }
     if (status != TProjectReadStatus::kRead) {
       for (const auto& [path, line, text] : warnings) {
         if (warn) warn(path, line, text);
@@ -204,6 +224,7 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
   const TLookupRules rules = LookupRulesOf(project->target.name);
   project->finder =
       std::make_unique<TUnitFinder>(fs, project->config, project_dir, rules);
+  project->finder->UsePrefetch(prefetch.get());
   if (!folder_only) {
     std::vector<TWalkRoot> roots = {{main, RootUnitOf(main)}};
     for (const std::string& unit : project->config.roots)
@@ -229,6 +250,8 @@ bool OpenExactProject(TFileSystem& fs, const TExactRequest& request,
       if (ahead->started()) project->finder->AdoptLookups(ahead->finder());
     }
   }
+  project->finder->UsePrefetch(nullptr);
+  prefetch.reset();
   for (size_t i = 0; i < project->walk.units.size(); ++i)
     project->sorted.push_back(i);
   std::sort(project->sorted.begin(), project->sorted.end(),

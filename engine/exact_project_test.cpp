@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/mem_file_system.h"
 
 namespace tarnwick {
@@ -18,9 +24,13 @@ struct TOpened {
 
 TOpened Open(TMemFileSystem& fs, const std::string& project,
              const Strings& options,
-             const std::string& target = "fpc-linux-x86_64") {
+             const std::string& target = "fpc-linux-x86_64",
+             bool read_ahead = false) {
   TOpened opened;
   TExactRequest request;
+  // The helpers' file systems: copies of the walk's.
+  if (read_ahead)
+    request.read_ahead = [&fs] { return std::make_unique<TMemFileSystem>(fs); };
   request.project = project;
   request.target = target;
   request.choices.compiler_options = options;
@@ -75,6 +85,66 @@ TEST(ExactProject, TheTargetFollowsTheSettingsAndTheyAreReadForIt) {
   TOpened delphi = Open(fs, "Z:\\p\\App.dpr", {"-Twin64"}, "delphi-win32");
   ASSERT_TRUE(delphi.ok);
   EXPECT_EQ(delphi.project.target.os, "win32");
+}
+
+// Everything a walk found, and the folders its lookups depend on.
+std::string Walked(const TExactProject& project) {
+  std::string out;
+  for (size_t i : project.sorted) {
+    const TWalkUnit& unit = project.walk.units[i];
+    out += "unit " + unit.name + " " + unit.path + "\n";
+  }
+  for (const TCompiledUnit& unit : project.walk.compiled)
+    out += "compiled " + unit.name + " " + unit.path + "\n";
+  for (const std::string& name : project.walk.missing)
+    out += "missing " + name + "\n";
+  // In any order: which helper looked into a folder first varies.
+  std::vector<std::pair<std::string, TFileSystem::TStamp>> stamps;
+  EXPECT_TRUE(project.finder->folder_index().Stamps(&stamps));
+  Strings folders;
+  for (const auto& [folder, stamp] : stamps)
+    folders.push_back(folder + " " + std::to_string(stamp.size));
+  std::sort(folders.begin(), folders.end());
+  for (const std::string& folder : folders) out += "folder " + folder + "\n";
+  return out;
+}
+
+TEST(ExactProject, ReadingAheadFindsWhatAWalkFindsAlone) {
+  // fpc.cfg's folders are listed while the project is read, by a helper
+  // that guesses them without the project's own options; the options
+  // here add folders in front and change the target's.
+  TMemFileSystem fs;
+  fs.AddFile("Z:\\p\\App.dpr",
+             "program App; uses SysUtils, Classes, Own, Gone, Inc; "
+             "begin end.");
+  fs.AddFile("Z:\\p\\App.dof", "[Directories]\r\nSearchPath=Z:\\own\r\n");
+  fs.AddFile("Z:\\p\\fpc.cfg",
+             "-FuZ:\\units\\$fpctarget\\*\n-FiZ:\\inc\n"
+             "#IFDEF MORE\n-FuZ:\\more\n#ENDIF\n");
+  for (const char* target : {"x86_64-linux", "x86_64-win64"}) {
+    const std::string units = std::string("Z:\\units\\") + target;
+    fs.AddFile(units + "\\rtl\\sysutils.ppu", "");
+    fs.AddFile(units + "\\fcl\\classes.ppu", "");
+    fs.AddFile(units + "\\fcl\\Own.ppu", "");
+  }
+  fs.AddFile("Z:\\own\\own.pas",
+             "unit Own; interface uses More; implementation {$I own.inc} "
+             "end.");
+  fs.AddFile("Z:\\inc\\own.inc", "");
+  fs.AddFile("Z:\\more\\more.pas", "unit More; interface implementation end.");
+  for (const Strings& options :
+       {Strings{}, Strings{"-dMORE"}, Strings{"-Twin64"}, Strings{"-n"}}) {
+    const std::string label = options.empty() ? "no options" : options[0];
+    TOpened alone = Open(fs, "Z:\\p\\App.dpr", options);
+    ASSERT_TRUE(alone.ok) << label << ": " << alone.failure.detail;
+    for (int run = 0; run < 5; ++run) {
+      TOpened ahead =
+          Open(fs, "Z:\\p\\App.dpr", options, "fpc-linux-x86_64", true);
+      ASSERT_TRUE(ahead.ok) << label;
+      EXPECT_EQ(Walked(ahead.project), Walked(alone.project)) << label;
+      EXPECT_EQ(ahead.warnings, alone.warnings) << label;
+    }
+  }
 }
 
 TEST(ExactProject, SymbolsFpcDefinesLateAreBeyondTheOptions) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "engine/folder_prefetch.h"
 #include "platform/dir_name_index.h"
 #include "platform/upcase.h"
 #include "project/paths.h"
@@ -110,6 +111,26 @@ TFolderIndex::TFolderIndex(TFileSystem& fs) : fs_(fs) {}
 
 TFolderIndex::~TFolderIndex() = default;
 
+TFolderListing ListFolderStamped(TFileSystem& fs, std::string_view folder) {
+  TFolderListing listing;
+  // The stamp first: a change while the folder is listed then shows.
+  if (!fs.FolderStampOf(folder, &listing.stamp)) {
+    listing.stamp = TFileSystem::TStamp();
+    if (errno != ENOENT && errno != ENOTDIR) listing.stamp_known = false;
+  }
+  listing.listed = fs.ListFolderLinksUnresolved(folder, &listing.entries);
+  if (listing.listed) {
+    auto by_name = [](const TFolderEntry& a, const TFolderEntry& b) {
+      return a.name < b.name;
+    };
+    if (!std::is_sorted(listing.entries.begin(), listing.entries.end(),
+                        by_name)) {
+      std::sort(listing.entries.begin(), listing.entries.end(), by_name);
+    }
+  }
+  return listing;
+}
+
 TFolderIndex::TFolder& TFolderIndex::Folder(std::string_view path) {
   // Lookups come in runs in one folder: every name tried there.
   if (last_folder_ && path == last_path_) return *last_folder_;
@@ -118,22 +139,14 @@ TFolderIndex::TFolder& TFolderIndex::Folder(std::string_view path) {
     it->second = std::make_unique<TFolder>();
     TFolder& folder = *it->second;
     folder.path = path;
-    // The stamp first: a change while the folder is listed then shows.
-    if (!fs_.FolderStampOf(path, &folder.stamp)) {
-      folder.stamp = TFileSystem::TStamp();
-      if (errno != ENOENT && errno != ENOTDIR) stamps_known_ = false;
-    }
-    folder.listed = fs_.ListFolderLinksUnresolved(path, &folder.entries);
-    if (folder.listed) {
-      ++listings_;
-      auto by_name = [](const TFolderEntry& a, const TFolderEntry& b) {
-        return a.name < b.name;
-      };
-      if (!std::is_sorted(folder.entries.begin(), folder.entries.end(),
-                          by_name)) {
-        std::sort(folder.entries.begin(), folder.entries.end(), by_name);
-      }
-    }
+    std::optional<TFolderListing> listing;
+    if (prefetch_) listing = prefetch_->Take(path);
+    if (!listing) listing = ListFolderStamped(fs_, path);
+    folder.stamp = listing->stamp;
+    if (!listing->stamp_known) stamps_known_ = false;
+    folder.listed = listing->listed;
+    folder.entries = std::move(listing->entries);
+    if (folder.listed) ++listings_;
   }
   last_path_ = path;
   last_folder_ = it->second.get();

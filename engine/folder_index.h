@@ -26,6 +26,21 @@
 
 namespace tarnwick {
 
+class TFolderPrefetch;
+
+// One folder as an index keeps it: its stamp from just before it was
+// listed, so that a change while it is listed shows, and its names.
+struct TFolderListing {
+  // TStamp() when there was no such folder, or when it could not be known.
+  TFileSystem::TStamp stamp;
+  bool stamp_known = true;  // false when the folder's stamp could not be had
+  bool listed = false;      // false when it could not be listed
+  std::vector<TFolderEntry> entries;  // in byte order
+};
+
+// Lists `folder` through `fs` (links not followed) with its stamp first.
+TFolderListing ListFolderStamped(TFileSystem& fs, std::string_view folder);
+
 class TFolderIndex {
  public:
   explicit TFolderIndex(TFileSystem& fs);
@@ -69,6 +84,10 @@ class TFolderIndex {
                                const std::vector<std::string>& names,
                                bool case_blind);
 
+  // Takes the listings `prefetch` made (or is making) of the folders this
+  // index comes to, in place of listing them. Null stops it; `prefetch`
+  // must outlive the use.
+  void UsePrefetch(TFolderPrefetch* prefetch) { prefetch_ = prefetch; }
   // How many folders have been listed.
   size_t listings() const { return listings_; }
   // Whether search path `path` has been searched, and so listed.
@@ -106,6 +125,7 @@ class TFolderIndex {
   TFolderEntry::TKind KindOf(const TFolder& folder, TFolderEntry* entry);
 
   TFileSystem& fs_;
+  TFolderPrefetch* prefetch_ = nullptr;
   std::unique_ptr<TFileProbe> probe_;  // made when first needed
   // By upper-cased path, so that every spelling of a folder shares one.
   std::unordered_map<std::string, std::unique_ptr<TFolder>> folders_;

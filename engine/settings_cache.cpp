@@ -58,13 +58,14 @@ TSettingsCache::TSettingsCache(TFileSystem& fs, std::string folder,
                                std::string program)
     : fs_(fs), folder_(std::move(folder)), program_(std::move(program)) {}
 
-TProjectReadStatus TSettingsCache::Read(const std::string& project,
-                                        const TProjectChoices& choices,
-                                        TProjectConfig* config,
-                                        const TWarningSink& warn,
-                                        std::string* detail) {
-  if (folder_.empty())
+TProjectReadStatus TSettingsCache::Read(
+    const std::string& project, const TProjectChoices& choices,
+    TProjectConfig* config, const TWarningSink& warn, std::string* detail,
+    const std::function<void()>& before_reading) {
+  if (folder_.empty()) {
+    if (before_reading) before_reading();
     return ReadProjectSettings(fs_, project, choices, config, warn, detail);
+  }
   const std::string key = KeyOf(project, program_, choices);
   const std::string file = JoinPath(folder_, CacheFileName("settings", key));
   const TProcessEnvironment& env = choices.environment != nullptr
@@ -85,6 +86,7 @@ TProjectReadStatus TSettingsCache::Read(const std::string& project,
     return TProjectReadStatus::kRead;
   }
 
+  if (before_reading) before_reading();
   record = TSettingsRecord();
   TSettingsQuestions questions(NowNs(), TScanCache::kRecentNs);
   TAskingFileSystem asking_fs(fs_, env, &questions);

@@ -19,6 +19,7 @@
 #ifndef TARNWICK_ENGINE_SETTINGS_CACHE_H_
 #define TARNWICK_ENGINE_SETTINGS_CACHE_H_
 
+#include <functional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -35,11 +36,14 @@ class TSettingsCache {
   TSettingsCache(TFileSystem& fs, std::string folder, std::string program);
 
   // As ReadProjectSettings(fs, project, choices, config, warn, detail),
-  // from the cache when nothing it asked has changed.
+  // from the cache when nothing it asked has changed. `before_reading`,
+  // when given, is called just before the project's files are read
+  // afresh: work that pays only then can start beside the reading.
   TProjectReadStatus Read(const std::string& project,
                           const TProjectChoices& choices,
                           TProjectConfig* config, const TWarningSink& warn,
-                          std::string* detail);
+                          std::string* detail,
+                          const std::function<void()>& before_reading = {});
 
   // How many readings came from the cache.
   int reused() const { return reused_; }

@@ -90,18 +90,22 @@ TProjectChoices Choices(const TMapEnvironment& env) {
   return choices;
 }
 
-// Reads Z:\p\app.lpi through a cache in `folder` ("" for none).
+// Reads Z:\p\app.lpi through a cache in `folder` ("" for none);
+// `*afresh`: how often the files were about to be read afresh.
 TReading Read(TMemFileSystem& fs, const TMapEnvironment& env,
-              const std::string& folder, int* reused = nullptr) {
+              const std::string& folder, int* reused = nullptr,
+              int* afresh = nullptr) {
   TSettingsCache cache(fs, folder, "test build");
   TReading r;
+  int before_reading = 0;
   r.status = cache.Read(
       "Z:\\p\\app.lpi", Choices(env), &r.config,
       [&](const std::string& path, int line, const std::string& text) {
         r.warnings.push_back(path + ":" + std::to_string(line) + ": " + text);
       },
-      &r.detail);
+      &r.detail, [&] { ++before_reading; });
   if (reused != nullptr) *reused = cache.reused();
+  if (afresh != nullptr) *afresh = before_reading;
   return r;
 }
 
@@ -177,15 +181,19 @@ TEST(SettingsCache, KeptSettingsHoldUntilAnythingTheyCameFromChanges) {
     TMapEnvironment env;
     env.variables["HOME"] = "/home/u";
     env.variables["EXTRA"] = "/p/extra";
-    int reused = -1;
-    const TReading first = Read(fs, env, kCache, &reused);
+    int reused = -1, afresh = -1;
+    const TReading first = Read(fs, env, kCache, &reused, &afresh);
     ASSERT_EQ(first.status, TProjectReadStatus::kRead) << c.label;
     ASSERT_EQ(reused, 0) << c.label;
+    ASSERT_EQ(afresh, 1) << c.label;
     ASSERT_FALSE(first.warnings.empty()) << c.label;
-    ASSERT_EQ(first, Read(fs, env, "")) << c.label;
+    ASSERT_EQ(first, Read(fs, env, "", nullptr, &afresh)) << c.label;
+    ASSERT_EQ(afresh, 1) << c.label << ": without a cache";
     c.change(fs, env);
-    const TReading second = Read(fs, env, kCache, &reused);
+    const TReading second = Read(fs, env, kCache, &reused, &afresh);
     EXPECT_EQ(reused, c.reused ? 1 : 0) << c.label;
+    // Work started beside a reading afresh is not started for a kept one.
+    EXPECT_EQ(afresh, c.reused ? 0 : 1) << c.label;
     // Kept or read again, the settings and warnings a reading gives now.
     EXPECT_EQ(second, Read(fs, env, "")) << c.label;
     if (c.differs) {

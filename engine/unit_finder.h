@@ -101,6 +101,8 @@ class TUnitFinder : public TIncludeSource {
   TLookupRules rules() const { return rules_; }
   TFileSystem& file_system() const { return fs_; }
   const TFolderIndex& folder_index() const { return index_; }
+  // Lists folders through `prefetch` (TFolderIndex::UsePrefetch).
+  void UsePrefetch(TFolderPrefetch* prefetch) { index_.UsePrefetch(prefetch); }
   // What the lookups have found so far; a walk may start from answers
   // kept from an earlier one, when its folders have not changed since.
   const TLookupMemo& memo() const { return memo_; }

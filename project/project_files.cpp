@@ -46,6 +46,18 @@ TProjectReadStatus ReadLazarus(TFileSystem& fs, const std::string& file,
   return TProjectReadStatus::kRead;
 }
 
+// The user's options and fpc.cfg, after the project file's own options.
+void ReadUserOptions(const TProjectChoices& choices,
+                     const std::string& working_dir, TFpcOptions* options,
+                     TProjectConfig* config) {
+  const std::string& options_dir =
+      choices.options_dir.empty() ? working_dir : choices.options_dir;
+  for (const std::string& option : choices.compiler_options)
+    options->Apply(option, TOptionOrigin::kCommandLine, options_dir);
+  options->ReadConfigFile(working_dir);
+  options->Finish(config);
+}
+
 }  // namespace
 
 TProjectReadStatus ReadProjectSettings(
@@ -102,17 +114,25 @@ TProjectReadStatus ReadProjectSettings(
     if (status != TProjectReadStatus::kRead) return status;
   }
 
-  const std::string& options_dir =
-      choices.options_dir.empty() ? working_dir : choices.options_dir;
-  for (const std::string& option : choices.compiler_options)
-    options.Apply(option, TOptionOrigin::kCommandLine, options_dir);
-  options.ReadConfigFile(working_dir);
-  options.Finish(config);
+  ReadUserOptions(choices, working_dir, &options, config);
   if (!options.error().empty()) {
     *detail = options.error();
     return TProjectReadStatus::kMalformed;
   }
   return TProjectReadStatus::kRead;
+}
+
+std::vector<std::string> ConfigFileFolders(TFileSystem& fs,
+                                           const std::string& project,
+                                           const TProjectChoices& choices) {
+  TFpcOptions options(fs, TWarningSink(), choices.compiler,
+                      choices.environment);
+  TProjectConfig config;
+  ReadUserOptions(choices, FolderOf(project), &options, &config);
+  std::vector<std::string> folders = std::move(config.unit_path);
+  folders.insert(folders.end(), config.include_path.begin(),
+                 config.include_path.end());
+  return folders;
 }
 
 }  // namespace tarnwick

@@ -62,6 +62,15 @@ TProjectReadStatus ReadProjectSettings(
     TFileSystem& fs, const std::string& project, const TProjectChoices& choices,
     TProjectConfig* config, const TWarningSink& warn, std::string* detail);
 
+// The unit and include folders that fpc.cfg and `choices.compiler_options`
+// give `project` without its own file's settings, in the order the
+// compiler searches them: most of an fpc project's search path, known
+// before the project file is read. A guess for reading ahead, no more:
+// warnings and faults are dropped.
+std::vector<std::string> ConfigFileFolders(TFileSystem& fs,
+                                           const std::string& project,
+                                           const TProjectChoices& choices);
+
 }  // namespace tarnwick
 
 #endif  // TARNWICK_PROJECT_PROJECT_FILES_H_
