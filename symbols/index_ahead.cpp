@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/thread_placement.h"
 #include "symbols/parse_unit.h"
 
 namespace tarnwick {
@@ -77,6 +78,7 @@ TIndexAhead::TIndexAhead(const std::vector<std::string>& paths,
   for (const std::unique_ptr<TAheadSources>& own : sources_) {
     try {
       threads_.emplace_back([this, s = &own->sources()] { Run(s); });
+      PlaceApart(threads_.back());
     } catch (const std::system_error&) {
       // No thread to be had (a process limit): the index reads the rest.
       break;
