@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "engine/settings_questions.h"
 #include "engine/settings_store.h"
 #include "platform/mem_file_system.h"
+#include "platform/testing/temp_drive_c.h"
 
 namespace tarnwick {
 namespace {
@@ -252,6 +255,16 @@ TEST(SettingsQuestions, WhatCannotBeAskedAgainSurelySpoilsTheRecord) {
   unknowable.text = "?";
   TSettingsQuestion other_answer = stamped(TKind::kFileStamp, 5);
   other_answer.stamp.size = 2;
+  TSettingsQuestion absent;
+  absent.kind = TKind::kIsFile;
+  absent.subject = "Z:\\p\\x";
+  auto proved = [&absent](int64_t mtime) {
+    TSettingsQuestion q = absent;
+    q.absent_below = "Z:\\p";
+    q.absent_stamp.size = 1;
+    q.absent_stamp.mtime_ns = mtime;
+    return q;
+  };
   struct Case {
     const char* label;
     std::vector<TSettingsQuestion> questions;
@@ -277,6 +290,7 @@ TEST(SettingsQuestions, WhatCannotBeAskedAgainSurelySpoilsTheRecord) {
        {stamped(TKind::kFileStamp, 5), other_answer},
        false,
        1},
+      {"asked twice, proved once", {proved(5), absent}, true, 1},
   };
   for (const Case& c : cases) {
     TSettingsQuestions questions(started, recent);
@@ -284,6 +298,95 @@ TEST(SettingsQuestions, WhatCannotBeAskedAgainSurelySpoilsTheRecord) {
     EXPECT_EQ(questions.keepable(), c.keepable) << c.label;
     EXPECT_EQ(questions.all().size(), c.kept) << c.label;
   }
+  // A proof from within the clock's tick is dropped; the "no" stays.
+  TSettingsQuestions questions(started, recent);
+  questions.Note(proved(started - recent + 1));
+  ASSERT_EQ(questions.all().size(), 1u);
+  EXPECT_TRUE(questions.keepable());
+  EXPECT_EQ(questions.all()[0].absent_below, "");
+}
+
+// A "no" to whether a path is there carries the proof that the folder
+// above it held no such name, and while that folder keeps its stamp the
+// answer stands without asking again.
+TEST(SettingsQuestions, ANoIsProvedByTheFolderAboveIt) {
+  using TKind = TSettingsQuestion::TKind;
+  struct Case {
+    const char* label;
+    TKind kind;
+    const char* subject;
+    const char* proved_by;  // "" for no proof
+    // Made after the question was asked; nullptr for nothing.
+    std::function<void(TMemFileSystem&)> change;
+    bool holds;
+  };
+  const auto add = [](const char* path) {
+    return [path](TMemFileSystem& fs) { fs.AddFile(path, ""); };
+  };
+  const Case cases[] = {
+      {"a file missing from its folder", TKind::kIsFile, "Z:\\p\\x.lpk",
+       "Z:\\p", nullptr, true},
+      {"missing folders above it", TKind::kFolderExists,
+       "Z:\\p\\lib\\x86_64-linux\\gtk2", "Z:\\p", nullptr, true},
+      {"the file made later", TKind::kIsFile, "Z:\\p\\x.lpk", "Z:\\p",
+       add("Z:\\p\\x.lpk"), false},
+      {"the folder above made later", TKind::kFolderExists,
+       "Z:\\p\\lib\\x86_64-linux", "Z:\\p",
+       add("Z:\\p\\lib\\x86_64-linux\\a.ppu"), false},
+      {"another file made beside it: asked again, still no", TKind::kIsFile,
+       "Z:\\p\\x.lpk", "Z:\\p", add("Z:\\p\\other.lpk"), true},
+      {"the next part there in another letter case", TKind::kIsFile,
+       "Z:\\p\\APP.LPR\\x", "", nullptr, true},
+      {"a folder is no file", TKind::kIsFile, "Z:\\p\\sub", "", nullptr, true},
+      {"a name beyond ASCII", TKind::kIsFile, "Z:\\p\\\xc3\xa9.lpk", "",
+       nullptr, true},
+      {"a file missing, as spelled", TKind::kAsSpelled, "Z:\\p\\y.lpr", "Z:\\p",
+       nullptr, true},
+      {"a relative path", TKind::kIsFile, "p\\x.lpk", "", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs;
+    fs.AddFile("Z:\\p\\app.lpr", "");
+    fs.AddDir("Z:\\p\\sub");
+    TMapEnvironment env;
+    // Long before the reading, so that no stamp is too recent to keep.
+    TSettingsQuestions questions(INT64_MAX / 2, 0);
+    TAskingFileSystem asking(fs, env, &questions);
+    switch (c.kind) {
+      case TKind::kIsFile:
+        EXPECT_FALSE(asking.NewProbe()->IsFile(c.subject)) << c.label;
+        break;
+      case TKind::kAsSpelled:
+        EXPECT_FALSE(asking.FileExistsAsSpelled(c.subject)) << c.label;
+        break;
+      default:
+        EXPECT_FALSE(asking.FolderExists(c.subject)) << c.label;
+        break;
+    }
+    // A probe asks for the current folder first.
+    ASSERT_FALSE(questions.all().empty()) << c.label;
+    const TSettingsQuestion& q = questions.all().back();
+    ASSERT_EQ(q.kind, c.kind) << c.label;
+    EXPECT_EQ(q.absent_below, c.proved_by) << c.label;
+    if (c.change) c.change(fs);
+    EXPECT_EQ(AnswersStillHold(questions.all(), fs, env), c.holds) << c.label;
+  }
+}
+
+// A link whose target is missing is a name in its folder: the folder's
+// stamp stays when the target appears, so no proof rests on it.
+TEST(SettingsQuestions, ADanglingLinkIsNoProofOfAbsence) {
+  TTempDriveC drive;
+  std::filesystem::create_directories(drive.C() / "p" / "real");
+  std::filesystem::create_symlink("real/x.lpk", drive.C() / "p" / "x.lpk");
+  TMapEnvironment env;
+  TSettingsQuestions questions(INT64_MAX / 2, 0);
+  TAskingFileSystem asking(FileSystem(), env, &questions);
+  EXPECT_FALSE(asking.NewProbe()->IsFile("C:\\p\\x.lpk"));
+  ASSERT_FALSE(questions.all().empty());
+  EXPECT_EQ(questions.all().back().absent_below, "");
+  std::ofstream(drive.C() / "p" / "real" / "x.lpk") << "made";
+  EXPECT_FALSE(AnswersStillHold(questions.all(), FileSystem(), env));
 }
 
 TEST(SettingsStore, DecodesWhatItEncodedAndNothingElse) {
@@ -321,6 +424,13 @@ TEST(SettingsStore, DecodesWhatItEncodedAndNothingElse) {
   q.subject = "Z:\\p\\app.lpi";
   q.text.clear();
   q.stamp = {1, 2, 3, -4};
+  record.questions.push_back(q);
+  q.kind = TSettingsQuestion::TKind::kIsFile;
+  q.subject = "Z:\\p\\gone\\x.lpk";
+  q.yes = false;
+  q.stamp = {};
+  q.absent_below = "Z:\\p";
+  q.absent_stamp = {5, 6, 7, 8};
   record.questions.push_back(q);
 
   const std::string bytes = EncodeSettingsFile("key", record);

@@ -1,7 +1,11 @@
 #include "engine/settings_questions.h"
 
 #include <cerrno>
+#include <string_view>
 #include <utility>
+#include <vector>
+
+#include "project/paths.h"
 
 namespace tarnwick {
 
@@ -89,7 +93,68 @@ void Answer(TSettingsQuestion* q, TFileSystem& fs,
   }
 }
 
+// Whether a "no" to `kind` can carry a proof (TSettingsQuestion).
+bool AbsenceProvable(TKind kind) {
+  return kind == TKind::kIsFile || kind == TKind::kAsSpelled ||
+         kind == TKind::kFolderExists;
+}
+
+bool IsAsciiText(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool SameAsciiIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The proof of a "no" about `path` (absolute, Windows form) into `*q`,
+// when there is one.
+void ProveAbsence(std::string_view path, TFileSystem& fs,
+                  TSettingsQuestion* q) {
+  if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return;
+  std::string_view below = path;
+  std::string_view folder = FolderPartOf(below);
+  while (!folder.empty() && folder != below && !fs.FolderExists(folder)) {
+    below = folder;
+    folder = FolderPartOf(below);
+  }
+  if (folder.empty() || folder == below) return;
+  std::string_view name = below.substr(folder.size());
+  while (!name.empty() && (name.front() == '\\' || name.front() == '/'))
+    name.remove_prefix(1);
+  // Letter case beyond ASCII is left to the file system to tell.
+  if (name.empty() || !IsAsciiText(name)) return;
+  TFileSystem::TStamp stamp;
+  std::vector<TFolderEntry> entries;
+  // The stamp first: an entry made meanwhile changes it.
+  if (!fs.FolderStampOf(folder, &stamp) ||
+      !fs.ListFolderLinksUnresolved(folder, &entries)) {
+    return;
+  }
+  for (const TFolderEntry& entry : entries) {
+    if (!IsAsciiText(entry.name) || SameAsciiIgnoringCase(entry.name, name))
+      return;
+  }
+  q->absent_below = folder;
+  q->absent_stamp = stamp;
+}
+
 }  // namespace
+
+bool SameAnswer(const TSettingsQuestion& a, const TSettingsQuestion& b) {
+  return a.kind == b.kind && a.subject == b.subject && a.yes == b.yes &&
+         a.text == b.text && a.stamp == b.stamp;
+}
 
 TSettingsQuestion AskSettingsQuestion(TKind kind, std::string_view subject,
                                       TFileSystem& fs,
@@ -105,11 +170,16 @@ bool AnswersStillHold(const std::vector<TSettingsQuestion>& questions,
                       TFileSystem& fs, const TProcessEnvironment& env) {
   // One question asked over and over: its subject is the only copy made.
   TSettingsQuestion now;
+  TFileSystem::TStamp stamp;
   for (const TSettingsQuestion& q : questions) {
+    if (!q.absent_below.empty() && fs.FolderStampOf(q.absent_below, &stamp) &&
+        stamp == q.absent_stamp) {
+      continue;
+    }
     now.kind = q.kind;
     now.subject.assign(q.subject);
     Answer(&now, fs, env);
-    if (now != q) return false;
+    if (!SameAnswer(now, q)) return false;
   }
   return true;
 }
@@ -128,9 +198,15 @@ void TSettingsQuestions::Note(TSettingsQuestion question) {
   if (question.yes && question.stamp.mtime_ns > since_ns_) keepable_ = false;
   std::string key(1, static_cast<char>(question.kind));
   key += question.subject;
+  // A proof from within the clock tick may miss a change made in it.
+  if (!question.absent_below.empty() &&
+      question.absent_stamp.mtime_ns > since_ns_) {
+    question.absent_below.clear();
+    question.absent_stamp = TFileSystem::TStamp();
+  }
   auto [it, inserted] = index_.try_emplace(std::move(key), questions_.size());
   if (!inserted) {
-    if (questions_[it->second] != question) keepable_ = false;
+    if (!SameAnswer(questions_[it->second], question)) keepable_ = false;
     return;
   }
   questions_.push_back(std::move(question));
@@ -144,6 +220,7 @@ TAskingFileSystem::TAskingFileSystem(TFileSystem& fs,
 const TSettingsQuestion& TAskingFileSystem::Ask(TKind kind,
                                                 std::string_view subject) {
   last_ = AskSettingsQuestion(kind, subject, fs_, env_);
+  if (!last_.yes && AbsenceProvable(kind)) ProveAbsence(subject, fs_, &last_);
   questions_->Note(last_);
   return last_;
 }

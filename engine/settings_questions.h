@@ -53,9 +53,21 @@ struct TSettingsQuestion {
   bool yes = false;
   std::string text;
   TFileSystem::TStamp stamp;
+  // A "no" to whether a path is a file or a folder may come with its
+  // proof: the deepest folder above the path that exists, with the stamp
+  // it had when it held no entry named as the path's next part (in any
+  // letter case, a link included). While that folder keeps its stamp, the
+  // answer stays "no" without asking again, which for a path that is not
+  // there may mean listing folders. "" when there is no proof.
+  std::string absent_below;
+  TFileSystem::TStamp absent_stamp;
 
   bool operator==(const TSettingsQuestion&) const = default;
 };
+
+// Whether `a` and `b` are one question with one answer, whatever proof
+// either carries.
+bool SameAnswer(const TSettingsQuestion& a, const TSettingsQuestion& b);
 
 // Asks `kind` of `subject` now: the question with its answer.
 TSettingsQuestion AskSettingsQuestion(TSettingsQuestion::TKind kind,
@@ -63,7 +75,7 @@ TSettingsQuestion AskSettingsQuestion(TSettingsQuestion::TKind kind,
                                       const TProcessEnvironment& env);
 
 // Whether every one of `questions` gets the same answer from `fs` and
-// `env` now.
+// `env` now. A "no" whose proof still holds is not asked again.
 bool AnswersStillHold(const std::vector<TSettingsQuestion>& questions,
                       TFileSystem& fs, const TProcessEnvironment& env);
 

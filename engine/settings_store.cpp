@@ -129,6 +129,8 @@ std::string EncodeSettingsFile(std::string_view key,
     w.Flag(q.yes);
     w.Bytes(q.text);
     w.Stamp(q.stamp);
+    w.Bytes(q.absent_below);
+    if (!q.absent_below.empty()) w.Stamp(q.absent_stamp);
   }
   return FrameCacheBytes(kMagic, kSettingsFileVersion, w.body());
 }
@@ -160,6 +162,8 @@ bool DecodeSettingsFile(std::string_view bytes, std::string_view key,
     q.yes = r.Flag();
     q.text = r.Text();
     q.stamp = r.Stamp();
+    q.absent_below = r.Text();
+    if (!q.absent_below.empty()) q.absent_stamp = r.Stamp();
     record->questions.push_back(std::move(q));
   }
   if (!r.ok() || !r.AtEnd()) {
