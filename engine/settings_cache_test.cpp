@@ -342,6 +342,10 @@ TEST(SettingsQuestions, ANoIsProvedByTheFolderAboveIt) {
        nullptr, true},
       {"a file missing, as spelled", TKind::kAsSpelled, "Z:\\p\\y.lpr", "Z:\\p",
        nullptr, true},
+      {"the stamp of a missing file", TKind::kFileStamp, "Z:\\p\\gone\\x.lpk",
+       "Z:\\p", add("Z:\\p\\gone\\x.lpk"), false},
+      {"the stamp of a missing folder", TKind::kFolderStamp, "Z:\\q", "Z:\\",
+       nullptr, true},
       {"a relative path", TKind::kIsFile, "p\\x.lpk", "", nullptr, true},
   };
   for (const Case& c : cases) {
@@ -359,6 +363,15 @@ TEST(SettingsQuestions, ANoIsProvedByTheFolderAboveIt) {
       case TKind::kAsSpelled:
         EXPECT_FALSE(asking.FileExistsAsSpelled(c.subject)) << c.label;
         break;
+      case TKind::kFileStamp:
+      case TKind::kFolderStamp: {
+        TFileSystem::TStamp stamp;
+        EXPECT_FALSE(c.kind == TKind::kFileStamp
+                         ? asking.StampOf(c.subject, &stamp)
+                         : asking.FolderStampOf(c.subject, &stamp))
+            << c.label;
+        break;
+      }
       default:
         EXPECT_FALSE(asking.FolderExists(c.subject)) << c.label;
         break;

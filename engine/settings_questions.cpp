@@ -47,16 +47,23 @@ class TAskingFileSystem::TProbe : public TFileProbe {
 namespace {
 
 // Puts the answer that `fs` and `env` give now to `q`'s question into `q`
-// (its subject stays): a reused question keeps its text's room.
+// (its subject stays): a reused question keeps its text's room. `*probe`,
+// when given, answers whether a path is a file, and is made on first use.
 void Answer(TSettingsQuestion* q, TFileSystem& fs,
-            const TProcessEnvironment& env) {
+            const TProcessEnvironment& env,
+            std::unique_ptr<TFileProbe>* probe = nullptr) {
   q->yes = false;
   q->text.clear();
   q->stamp = TFileSystem::TStamp();
   const std::string_view subject = q->subject;
   switch (q->kind) {
     case TKind::kIsFile:
-      q->yes = fs.NewProbe()->IsFile(subject);
+      if (probe == nullptr) {
+        q->yes = fs.NewProbe()->IsFile(subject);
+      } else {
+        if (!*probe) *probe = fs.NewProbe();
+        q->yes = (*probe)->IsFile(subject);
+      }
       break;
     case TKind::kAsSpelled:
       q->yes = fs.FileExistsAsSpelled(subject);
@@ -93,10 +100,21 @@ void Answer(TSettingsQuestion* q, TFileSystem& fs,
   }
 }
 
-// Whether a "no" to `kind` can carry a proof (TSettingsQuestion).
-bool AbsenceProvable(TKind kind) {
-  return kind == TKind::kIsFile || kind == TKind::kAsSpelled ||
-         kind == TKind::kFolderExists;
+// Whether the "no" of `q` can carry a proof (TSettingsQuestion): one to
+// whether a path is there, or a stamp of a path that was not there.
+bool AbsenceProvable(const TSettingsQuestion& q) {
+  if (q.yes) return false;
+  switch (q.kind) {
+    case TKind::kIsFile:
+    case TKind::kAsSpelled:
+    case TKind::kFolderExists:
+      return true;
+    case TKind::kFileStamp:
+    case TKind::kFolderStamp:
+      return q.text.empty();  // not a stamp this file system cannot tell
+    default:
+      return false;
+  }
 }
 
 bool IsAsciiText(std::string_view text) {
@@ -171,6 +189,9 @@ bool AnswersStillHold(const std::vector<TSettingsQuestion>& questions,
   // One question asked over and over: its subject is the only copy made.
   TSettingsQuestion now;
   TFileSystem::TStamp stamp;
+  // One probe for every file asked about: the folders cannot change
+  // between questions any more than during one.
+  std::unique_ptr<TFileProbe> probe;
   for (const TSettingsQuestion& q : questions) {
     if (!q.absent_below.empty() && fs.FolderStampOf(q.absent_below, &stamp) &&
         stamp == q.absent_stamp) {
@@ -178,7 +199,7 @@ bool AnswersStillHold(const std::vector<TSettingsQuestion>& questions,
     }
     now.kind = q.kind;
     now.subject.assign(q.subject);
-    Answer(&now, fs, env);
+    Answer(&now, fs, env, &probe);
     if (!SameAnswer(now, q)) return false;
   }
   return true;
@@ -220,7 +241,7 @@ TAskingFileSystem::TAskingFileSystem(TFileSystem& fs,
 const TSettingsQuestion& TAskingFileSystem::Ask(TKind kind,
                                                 std::string_view subject) {
   last_ = AskSettingsQuestion(kind, subject, fs_, env_);
-  if (!last_.yes && AbsenceProvable(kind)) ProveAbsence(subject, fs_, &last_);
+  if (AbsenceProvable(last_)) ProveAbsence(subject, fs_, &last_);
   questions_->Note(last_);
   return last_;
 }

@@ -53,12 +53,13 @@ struct TSettingsQuestion {
   bool yes = false;
   std::string text;
   TFileSystem::TStamp stamp;
-  // A "no" to whether a path is a file or a folder may come with its
-  // proof: the deepest folder above the path that exists, with the stamp
-  // it had when it held no entry named as the path's next part (in any
-  // letter case, a link included). While that folder keeps its stamp, the
-  // answer stays "no" without asking again, which for a path that is not
-  // there may mean listing folders. "" when there is no proof.
+  // A "no" to whether a path is a file or a folder (or the stamp of a
+  // path that is not there) may come with its proof: the deepest folder above
+  // the path that exists, with the stamp it had when it held no entry named as
+  // the path's next part (in any letter case, a link included). While that
+  // folder keeps its stamp, the answer stays "no" without asking again, which
+  // for a path that is not there may mean listing folders. "" when there is no
+  // proof.
   std::string absent_below;
   TFileSystem::TStamp absent_stamp;
 
