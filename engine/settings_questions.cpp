@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/upcase.h"
 #include "project/paths.h"
 
 namespace tarnwick {
@@ -124,17 +125,6 @@ bool IsAsciiText(std::string_view text) {
   return true;
 }
 
-bool SameAsciiIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The proof of a "no" about `path` (absolute, Windows form) into `*q`,
 // when there is one.
 void ProveAbsence(std::string_view path, TFileSystem& fs,
@@ -160,8 +150,7 @@ void ProveAbsence(std::string_view path, TFileSystem& fs,
     return;
   }
   for (const TFolderEntry& entry : entries) {
-    if (!IsAsciiText(entry.name) || SameAsciiIgnoringCase(entry.name, name))
-      return;
+    if (!IsAsciiText(entry.name) || SameText(entry.name, name)) return;
   }
   q->absent_below = folder;
   q->absent_stamp = stamp;
