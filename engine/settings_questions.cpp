@@ -137,9 +137,8 @@ void ProveAbsence(std::string_view path, TFileSystem& fs,
     folder = FolderPartOf(below);
   }
   if (folder.empty() || folder == below) return;
-  std::string_view name = below.substr(folder.size());
-  while (!name.empty() && (name.front() == '\\' || name.front() == '/'))
-    name.remove_prefix(1);
+  // `below` lies in `folder`: its last part is the name to look for there.
+  const std::string_view name = FileNameOf(below);
   // Letter case beyond ASCII is left to the file system to tell.
   if (name.empty() || !IsAsciiText(name)) return;
   TFileSystem::TStamp stamp;
