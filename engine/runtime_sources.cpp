@@ -149,12 +149,13 @@ std::string TRuntimeSources::FindSource(std::string_view name,
     return package == "rtl" ? FromRtl(lower, false)
                             : FromPackage(package, lower);
   }
-  std::string found;
-  if (!settings_.fpc_source.empty()) {
-    found = FromRtl(lower, true);
-    if (found.empty()) found = FromAnyPackage(lower);
-  }
-  if (found.empty()) found = FromLazarus(name, "");
+  // A required Lazarus package that does not come compiled is compiled
+  // by lazbuild before the project, from its own files: a unit found
+  // there is that one. The runtime's trees come after, a guess by name.
+  std::string found = FromLazarus(name, "");
+  if (!found.empty() || settings_.fpc_source.empty()) return found;
+  found = FromRtl(lower, true);
+  if (found.empty()) found = FromAnyPackage(lower);
   return found;
 }
 

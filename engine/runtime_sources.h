@@ -27,9 +27,11 @@
 // (TProjectConfig::packages).
 //
 // A unit that is not found at all (no compiled file either) is looked for
-// by name: among the RTL's units and then every package's of the Free
-// Pascal tree, then in each Lazarus package. A compiled unit in a folder
-// that names no package has no source here: never a guess.
+// by name: first in each Lazarus package the project requires (one that
+// does not come compiled, lazbuild compiles from its files before the
+// project), then among the RTL's units and every package's of the Free
+// Pascal tree. A compiled unit in a folder that names no package has no
+// source here: never a guess.
 //
 // Each unit is read with the target's own symbols (not the project's: the
 // runtime was not built with them), the compiler's default mode, and what

@@ -124,6 +124,20 @@ TEST(RuntimeSources, EachCompiledUnitComesFromWhatBuiltIt) {
   }
 }
 
+TEST(RuntimeSources, AMissingUnitARequiredPackageHoldsIsThatPackages) {
+  // Named in a Free Pascal package too, but only the Lazarus package is
+  // compiled for the project.
+  TMemFileSystem fs;
+  AddTree(&fs);
+  AddLcl(&fs);
+  fs.AddFile("Z:\\laz\\lcl\\contnrs.pas", "unit contnrs;\nend.\n");
+  TRuntimeSettings settings = LinuxSettings();
+  settings.packages = {LclPackage()};
+  TRuntimeSources runtime(fs, settings);
+  EXPECT_EQ(runtime.FindSource("CONTNRS", ""), "Z:\\laz\\lcl\\contnrs.pas");
+  EXPECT_EQ(runtime.FindSource("SYSUTILS", ""), InTree("rtl/unix/sysutils.pp"));
+}
+
 // The identifiers the preprocessor hands out for `path`, blank separated.
 std::string Identifiers(TRuntimeSources& runtime, TMemFileSystem& fs,
                         const std::string& path) {
