@@ -425,6 +425,7 @@ TEST(SettingsStore, DecodesWhatItEncodedAndNothingElse) {
   package.dir = "Z:\\pk";
   package.config.unit_path = {"Z:\\pk\\src"};
   package.config.symbols = {{true, "USES_B", ""}};
+  package.compiled_first = true;
   c.packages = {package};
   record.warnings = {{"/p/app.lpi", 7, "a warning"}, {"", 0, "\n\xff"}};
   TSettingsQuestion q;

@@ -52,6 +52,7 @@ class TWriter : public TByteWriter {
       Bytes(p.name);
       Bytes(p.dir);
       Config(p.config);
+      Flag(p.compiled_first);
     }
   }
 };
@@ -104,6 +105,7 @@ class TReader : public TByteReader {
       p.name = Text();
       p.dir = Text();
       Config(&p.config, depth + 1);
+      p.compiled_first = Flag();
       c->packages.push_back(std::move(p));
     }
   }

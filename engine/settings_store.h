@@ -21,7 +21,7 @@
 namespace tarnwick {
 
 // Bumped whenever the bytes, or what a reading of settings gives, change.
-constexpr uint32_t kSettingsFileVersion = 2;
+constexpr uint32_t kSettingsFileVersion = 3;
 
 struct TKeptWarning {
   std::string host_path;

@@ -111,6 +111,16 @@ TUnitFinder::TUnitFinder(TFileSystem& fs, const TProjectConfig& config,
   AppendOnce(include_path_, true, &folders_);
   unit_search_path_ = index_.AddSearchPath(unit_path_);
   include_search_path_ = index_.AddSearchPath(include_path_);
+  for (const TPackageBuild& p : config.packages) {
+    if (!p.compiled_first || rules_ != TLookupRules::kFreePascal) continue;
+    std::vector<std::string> sources;
+    AppendOnce({p.dir}, true, &sources);
+    AppendOnce(p.config.unit_path, true, &sources);
+    const size_t search_path = index_.AddSearchPath(sources);
+    compiled_first_.push_back(
+        {p.config.unit_output_dir.empty() ? p.dir : p.config.unit_output_dir,
+         std::move(sources), search_path});
+  }
   if (rules_ == TLookupRules::kDelphi) {
     source_extensions_ = {".pas"};
   } else {
@@ -342,6 +352,11 @@ std::string TUnitFinder::SettingsKey() const {
   for (const std::string& scope : scopes_) add("scope", scope);
   for (const std::string& extension : source_extensions_)
     add("extension", extension);
+  for (const TCompiledFirst& package : compiled_first_) {
+    add("compiled first", package.output_dir);
+    for (const std::string& folder : package.folders)
+      add("its sources", folder);
+  }
   return key;
 }
 
@@ -386,10 +401,26 @@ TUnitLookup TUnitFinder::LookUpUnit(std::string_view name,
   if (FindSource(name, name, in_path, &found) ||
       (short_too && FindSource(name.substr(0, 8), name, "", &found)) ||
       FindCompiled(name, name, in_path, &found) ||
-      (short_too && FindCompiled(name.substr(0, 8), name, in_path, &found))) {
+      (short_too && FindCompiled(name.substr(0, 8), name, in_path, &found)) ||
+      FindCompiledFirst(name, &found)) {
     return found;
   }
   return {TUnitKind::kMissing, "", UpperAscii(name)};
+}
+
+bool TUnitFinder::FindCompiledFirst(std::string_view name, TUnitLookup* found) {
+  if (compiled_first_.empty()) return false;
+  std::vector<std::string> names;
+  AddSourceSpellings(name, &names);
+  for (const TCompiledFirst& package : compiled_first_) {
+    if (index_.FindInSearchPath(package.sources, names, false).empty())
+      continue;
+    found->kind = TUnitKind::kCompiled;
+    found->path = JoinPath(package.output_dir, LowerAscii(name) + ".ppu");
+    found->name = UpperAscii(name);
+    return true;
+  }
+  return false;
 }
 
 const std::string& TUnitFinder::IncludeFound(const std::string& includer,

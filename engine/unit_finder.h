@@ -28,6 +28,12 @@
 // A build from scratch reads a unit's source whenever there is one, so a
 // source found anywhere wins over a compiled unit found before it.
 //
+// A Lazarus package the project requires that has no compiled units yet
+// (TPackageBuild::compiled_first) is compiled by lazbuild before the
+// project: a unit found nowhere else whose source the package holds (in
+// its folder or its unit path) is compiled, its file NAME.ppu in the
+// package's output folder.
+//
 // The compiler's current folder is the project's folder: the finder never
 // reads or changes the process's current directory. Paths are absolute
 // Windows paths on the TFileSystem given, which must outlive the finder; a
@@ -232,6 +238,8 @@ class TUnitFinder : public TIncludeSource {
                   std::string_view in_path, TUnitLookup* found);
   bool FindCompiled(std::string_view file_name, std::string_view full_name,
                     std::string_view in_path, TUnitLookup* found);
+  // A unit of a package lazbuild compiles before the project.
+  bool FindCompiledFirst(std::string_view name, TUnitLookup* found);
   // The folders `value` of a path directive names, from `first_base` for
   // its first part and the current folder for the others, added to `*to`.
   void AddDirectiveFolders(std::string_view value,
@@ -262,6 +270,14 @@ class TUnitFinder : public TIncludeSource {
   std::vector<std::string> include_path_;
   size_t unit_search_path_ = 0;  // in index_
   size_t include_search_path_ = 0;
+  // The packages compiled before the project: where their compiled units
+  // will be, and the search path (in index_) of their sources.
+  struct TCompiledFirst {
+    std::string output_dir;
+    std::vector<std::string> folders;  // of its sources, in order
+    size_t sources = 0;                // their search path
+  };
+  std::vector<TCompiledFirst> compiled_first_;
   std::vector<std::string> scopes_;
   std::vector<std::string> source_extensions_;
   std::vector<std::string> local_unit_path_;

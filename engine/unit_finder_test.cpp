@@ -442,6 +442,61 @@ TEST(UnitFinder, SourcesBeforeTheUnitPathAreFoundWithoutListingIt) {
   }
 }
 
+// lazbuild compiles a required package that has no compiled units yet
+// before the project: the units its sources hold are compiled then.
+TEST(UnitFinder, APackageCompiledFirstGivesItsUnitsCompiled) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> files;
+    bool compiled_first;
+    const char* name;
+    std::string want;  // "KIND NAME PATH"
+  } cases[] = {
+      {"a unit in the package's unit path",
+       {"Z:\\pk\\src\\PkUnit.pas"},
+       true,
+       "PkUnit",
+       "compiled PKUNIT Z:\\pk\\lib\\pkunit.ppu"},
+      {"a unit in the package's own folder",
+       {"Z:\\pk\\top.pp"},
+       true,
+       "Top",
+       "compiled TOP Z:\\pk\\lib\\top.ppu"},
+      {"a source the project finds wins",
+       {"Z:\\pk\\src\\PkUnit.pas", "Z:\\lib2\\pkunit.pas"},
+       true,
+       "PkUnit",
+       "source PKUNIT Z:\\lib2\\pkunit.pas"},
+      {"a name the package does not hold",
+       {"Z:\\pk\\src\\PkUnit.pas"},
+       true,
+       "Other",
+       "missing OTHER "},
+      {"a package compiled already: its sources are not asked",
+       {"Z:\\pk\\src\\PkUnit.pas"},
+       false,
+       "PkUnit",
+       "missing PKUNIT "},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs("Z:\\elsewhere");
+    for (const std::string& file : c.files) fs.AddFile(file, "");
+    TProjectConfig config;
+    config.main_source = "Z:\\p\\src\\App.lpr";
+    config.unit_path = {"Z:\\lib1", "Z:\\lib2"};
+    TPackageBuild package{"Pk", "Z:\\pk", {}};
+    package.config.unit_path = {"Z:\\pk\\src"};
+    package.config.unit_output_dir = "Z:\\pk\\lib";
+    package.compiled_first = c.compiled_first;
+    config.packages = {package};
+    TUnitFinder finder(fs, config, "Z:\\p", TLookupRules::kFreePascal);
+    finder.StartUnit("Z:\\p\\src\\App.lpr");
+    const TUnitLookup found = finder.FindUnit(c.name, "");
+    EXPECT_EQ(KindName(found.kind) + found.name + " " + found.path, c.want)
+        << c.label;
+  }
+}
+
 TEST(UnitFinder, EachFolderIsSearchedOnceInTheOrderFirstNamed) {
   TMemFileSystem fs("Z:\\elsewhere");
   TProjectConfig config;

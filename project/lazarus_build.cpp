@@ -232,9 +232,48 @@ const TLazMacros& TLazBuild::Macros(const TLazOwner& owner) {
   // Expanded in its own macros: a value naming itself is caught there.
   macros.Set(out_macro, std::string("$(") + out_macro + ")");
   std::string dir = macros.Expand(out.text, {owner.host_file, out.line}, warn_);
-  macros.Set(out_macro,
-             dir.empty() ? "" : AsFolder(LazAbsolutePath(fs_, dir, owner.dir)));
+  std::string out_dir =
+      dir.empty() ? "" : AsFolder(LazAbsolutePath(fs_, dir, owner.dir));
+  // lazbuild's mark of a package compiled in a folder: NAME.compiled.
+  const auto compiled_in = [&](const std::string& folder) {
+    return fs_.FileExists(JoinPath(folder, owner.package->name + ".compiled"));
+  };
+  if (owner.package != nullptr && !out_dir.empty() && !compiled_in(out_dir)) {
+    const std::string fallback = FallbackOutputDir(owner, dir);
+    if (!fallback.empty() && compiled_in(fallback)) {
+      out_dir = fallback;
+    } else {
+      uncompiled_.insert(owner.file);
+    }
+  }
+  macros.Set(out_macro, out_dir);
   return macros;
+}
+
+// Where lazbuild puts a package's compiled units when it cannot create
+// its output folder: the output folder `dir` (as the package gives it,
+// expanded) under the user's $(ConfDir)/lib/NAME, or TARGETOS-TARGETCPU
+// there when `dir` is absolute. "" without a home.
+std::string TLazBuild::FallbackOutputDir(const TLazOwner& owner,
+                                         const std::string& dir) {
+  std::string conf;
+  if (!globals_.Get("ConfDir", &conf) || conf.empty()) return "";
+  const std::string root = JoinPath(JoinPath(conf, "lib"), owner.package->name);
+  const bool absolute = dir[0] == '/' || dir[0] == '\\' ||
+                        (dir.size() >= 2 && dir[1] == ':');
+  std::string relative = dir;
+  if (absolute) {
+    std::string os, cpu;
+    globals_.Get("TargetOS", &os);
+    globals_.Get("TargetCPU", &cpu);
+    relative = os + "-" + cpu;
+  }
+  return AsFolder(LazAbsolutePath(fs_, relative, root));
+}
+
+bool TLazBuild::CompiledFirst(const TLazOwner& owner) {
+  Macros(owner);
+  return uncompiled_.count(owner.file) != 0;
 }
 
 std::vector<std::string> TLazBuild::SearchPath(const TLazText& value,

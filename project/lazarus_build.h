@@ -22,6 +22,14 @@
 // add search paths and options), the project's build matrix for the
 // active build mode, and the defaults, in that order, as in lazbuild.
 //
+// lazbuild marks a package compiled in its output folder with the file
+// NAME.compiled there. A package it cannot compile in its output folder
+// (one it cannot create) it compiles into a folder of the user's instead:
+// $(ConfDir)/lib/NAME/ and the output folder's own relative path, and
+// $(PkgOutDir) is that folder when the package is compiled there and not
+// in its own. When neither holds the mark, lazbuild compiles the package
+// before the project (CompiledFirst).
+//
 // A TLazBuild lives for one reading; it refers to the file system,
 // environment and sink, which must outlive it.
 #ifndef TARNWICK_PROJECT_LAZARUS_BUILD_H_
@@ -77,6 +85,9 @@ class TLazBuild {
 
   // What lazbuild passes to fpc for `owner`, in order.
   std::vector<TLazOption> CompilerOptions(const TLazOwner& owner);
+  // Whether the package `owner` has no compiled units yet, in its output
+  // folder or the user's: lazbuild compiles it before the project.
+  bool CompiledFirst(const TLazOwner& owner);
 
   // Every file read for packages: the .lpk files and the link files, as
   // host paths, in the order read.
@@ -92,6 +103,7 @@ class TLazBuild {
                                       const TLazOwner& owner);
   TValues BuildValues(const TLazOwner& owner);
   const TLazMacros& Macros(const TLazOwner& owner);
+  std::string FallbackOutputDir(const TLazOwner& owner, const std::string& dir);
 
   void Override(const TLazOwner& owner, TValues* values);
   std::string Value(const TLazOwner& owner, const char* name);
@@ -105,6 +117,7 @@ class TLazBuild {
   std::map<std::string, std::unique_ptr<TLazMacros>> macros_;  // by owner file
   std::map<std::string, TValues> values_;                      // by owner file
   std::set<std::string> computing_;  // owners whose values are being made
+  std::set<std::string> uncompiled_;  // packages compiled first, by file
 };
 
 // Splits custom options as Lazarus splits them into parameters: at blanks

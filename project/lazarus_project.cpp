@@ -47,8 +47,10 @@ TProjectReadStatus LoadFailure(const TXmlDocument& doc,
 void AddPackageCompiles(TLazBuild& build, const TLazOwner& owner,
                         TLazCompile* compile) {
   for (const TLazPackage* p : build.Required(owner)) {
-    compile->packages.push_back(
-        {p->name, p->dir, build.CompilerOptions(LazOwnerOf(*p))});
+    const TLazOwner by = LazOwnerOf(*p);
+    TLazPackageCompile package{p->name, p->dir, build.CompilerOptions(by)};
+    package.compiled_first = build.CompiledFirst(by);
+    compile->packages.push_back(std::move(package));
   }
 }
 
@@ -323,6 +325,7 @@ void AddPackageBuilds(TFileSystem& fs, const TLazCompile& compile,
   // project's, and go unreported.
   for (const TLazPackageCompile& package : compile.packages) {
     TPackageBuild made{package.name, package.dir, {}};
+    made.compiled_first = package.compiled_first;
     TFpcOptions options(fs, TWarningSink());
     for (const TLazOption& option : package.options) {
       options.Apply(option.text, TOptionOrigin::kCommandLine, package.dir,

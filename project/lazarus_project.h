@@ -33,6 +33,7 @@ struct TLazPackageCompile {
   std::string name;
   std::string dir;
   std::vector<TLazOption> options;
+  bool compiled_first = false;  // no compiled units yet (TLazBuild)
 };
 
 // A Lazarus project or package as lazbuild would compile it.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/mem_file_system.h"
 #include "project/lazarus_target.h"
 
@@ -304,6 +306,51 @@ TEST(LazarusProject, RequiredPackagesJoinInLazbuildsOrder) {
             (std::vector<std::string>{
                 "/p/app.lpi", "/home/u/.lazarus/packagefiles.xml",
                 "/pk/a/a.lpk", "/pk/b/b.lpk", "/pk/c/c.lpk"}));
+}
+
+// lazbuild compiles a package whose output folder it cannot create into
+// the user's own folder, and one not compiled at all before the project.
+TEST(LazarusProject, APackagesCompiledUnitsWhereLazbuildPutsThem) {
+  const std::string normal = "Z:\\pk\\a\\lib\\" + kTarget;
+  const std::string users = "Z:\\home\\u\\.lazarus\\lib\\A\\lib\\" + kTarget;
+  const std::string mark = "\\A.compiled";
+  struct Case {
+    const char* label;
+    std::vector<std::string> files;  // those there
+    std::string unit_path;           // A's usage path, as -Fu gives it
+    bool compiled_first;
+  } cases[] = {
+      {"compiled in its own output folder", {normal + mark}, normal, false},
+      {"in the user's folder, not its own", {users + mark}, users, false},
+      {"its own folder wins over the user's",
+       {normal + mark, users + mark},
+       normal,
+       false},
+      {"its folder without the mark: compiled before the project",
+       {normal + "\\a.ppu"},
+       normal,
+       true},
+      {"nowhere: compiled before the project", {}, normal, true},
+  };
+  for (const Case& c : cases) {
+    TMemFileSystem fs;
+    AddPackageChain(fs);
+    for (const std::string& file : c.files) fs.AddFile(file, "");
+    TMapEnvironment env;
+    env.variables["HOME"] = "/home/u";
+    TProjectChoices choices;
+    choices.environment = &env;
+    TRead read = Read(fs, "Z:\\p\\app.lpi", choices);
+    ASSERT_EQ(read.status, TProjectReadStatus::kRead) << c.label;
+    const std::vector<std::string> options = read.Options();
+    EXPECT_NE(std::find(options.begin(), options.end(), "-Fu" + c.unit_path),
+              options.end())
+        << c.label;
+    ASSERT_FALSE(read.compile.packages.empty()) << c.label;
+    EXPECT_EQ(read.compile.packages[0].name, "A") << c.label;
+    EXPECT_EQ(read.compile.packages[0].compiled_first, c.compiled_first)
+        << c.label;
+  }
 }
 
 void AddPackageD(TMemFileSystem& fs) {

@@ -79,6 +79,9 @@ struct TPackageBuild {
   std::string name;
   std::string dir;  // the package's folder, fpc's working folder for it
   TProjectConfig config;
+  // No compiled units of it exist yet: lazbuild compiles it, into
+  // config.unit_output_dir, before the project.
+  bool compiled_first = false;
 
   bool operator==(const TPackageBuild&) const = default;
 };
