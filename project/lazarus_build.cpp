@@ -259,8 +259,8 @@ std::string TLazBuild::FallbackOutputDir(const TLazOwner& owner,
   std::string conf;
   if (!globals_.Get("ConfDir", &conf) || conf.empty()) return "";
   const std::string root = JoinPath(JoinPath(conf, "lib"), owner.package->name);
-  const bool absolute = dir[0] == '/' || dir[0] == '\\' ||
-                        (dir.size() >= 2 && dir[1] == ':');
+  const bool absolute =
+      dir[0] == '/' || dir[0] == '\\' || (dir.size() >= 2 && dir[1] == ':');
   std::string relative = dir;
   if (absolute) {
     std::string os, cpu;

@@ -116,7 +116,7 @@ class TLazBuild {
   TLazPackageGraph graph_;
   std::map<std::string, std::unique_ptr<TLazMacros>> macros_;  // by owner file
   std::map<std::string, TValues> values_;                      // by owner file
-  std::set<std::string> computing_;  // owners whose values are being made
+  std::set<std::string> computing_;   // owners whose values are being made
   std::set<std::string> uncompiled_;  // packages compiled first, by file
 };
 
