@@ -5,6 +5,7 @@
 
 #include "pascal/builtin_targets.h"
 #include "pascal/fpc_probe.h"
+#include "pascal/lexer.h"
 #include "pascal/modes.h"
 
 namespace tarnwick {
@@ -121,42 +122,69 @@ void DefineFeatures(TTarget* target) {
         (!row.cpu.empty() && Lower(target->cpu) == row.cpu))
       unsupported = row.features;
   }
+  std::string symbol = "FPC_HAS_FEATURE_";
+  const size_t prefix = symbol.size();
   for (std::string_view feature : kFeatures) {
-    if (unsupported.find(" " + std::string(feature) + " ") !=
-        std::string_view::npos)
-      continue;
-    const std::string symbol = "FPC_HAS_FEATURE_" + std::string(feature);
+    // Each name in the list stands between blanks.
+    bool lacking = false;
+    for (size_t at = unsupported.find(feature);
+         at != std::string_view::npos && !lacking;
+         at = unsupported.find(feature, at + 1)) {
+      lacking =
+          unsupported[at - 1] == ' ' && unsupported[at + feature.size()] == ' ';
+    }
+    if (lacking) continue;
+    symbol.resize(prefix);
+    symbol += feature;
     target->defines.Define(symbol);
-    target->late_symbols.insert(symbol);
+    target->late_symbols.insert(target->late_symbols.end(), symbol);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Calls `defined(name, value)` or `undefined(name)` for each "Macro" line
+// of fpc's verbose output, in order.
+template <typename TDefined, typename TUndefined>
+void ForEachMacroLine(std::string_view output, const TDefined& defined,
+                      const TUndefined& undefined) {
+  static constexpr std::string_view kMacro = "Macro ";
+  static constexpr std::string_view kDefined = "defined: ";
+  static constexpr std::string_view kUndefined = "undefined: ";
+  static constexpr std::string_view kSet = " set to ";
+  while (!output.empty()) {
+    size_t eol = output.find('\n');
+    std::string_view line = output.substr(0, eol);
+    output.remove_prefix(eol == std::string_view::npos ? output.size()
+                                                       : eol + 1);
+    const size_t at = line.find(kMacro);
+    if (at == std::string_view::npos) continue;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+      line.remove_suffix(1);
+    std::string_view rest = line.substr(at + kMacro.size());
+    if (rest.starts_with(kDefined)) {
+      defined(rest.substr(kDefined.size()), std::string_view());
+    } else if (rest.starts_with(kUndefined)) {
+      undefined(rest.substr(kUndefined.size()));
+    } else if (size_t set = rest.find(kSet); set != std::string_view::npos) {
+      std::string_view name = rest.substr(0, set);
+      if (!name.empty() && name.find(' ') == std::string_view::npos)
+        defined(name, rest.substr(set + kSet.size()));
+    }
   }
 }
 
 }  // namespace
 
 void ApplyFpcMacroLines(std::string_view output, TDefines* defines) {
-  while (!output.empty()) {
-    size_t eol = output.find('\n');
-    std::string_view line = output.substr(0, eol);
-    output.remove_prefix(eol == std::string_view::npos ? output.size()
-                                                       : eol + 1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-      line.remove_suffix(1);
-    static constexpr std::string_view kDefined = "Macro defined: ";
-    static constexpr std::string_view kUndefined = "Macro undefined: ";
-    static constexpr std::string_view kSet = " set to ";
-    size_t at;
-    if ((at = line.find(kDefined)) != std::string_view::npos) {
-      defines->Define(line.substr(at + kDefined.size()));
-    } else if ((at = line.find(kUndefined)) != std::string_view::npos) {
-      defines->Undefine(line.substr(at + kUndefined.size()));
-    } else if ((at = line.find("Macro ")) != std::string_view::npos &&
-               line.find(kSet, at) != std::string_view::npos) {
-      size_t set = line.find(kSet, at);
-      std::string_view name = line.substr(at + 6, set - at - 6);
-      if (!name.empty() && name.find(' ') == std::string_view::npos)
-        defines->Define(name, line.substr(set + kSet.size()));
-    }
-  }
+  ForEachMacroLine(
+      output,
+      [defines](std::string_view name, std::string_view value) {
+        defines->Define(name, value);
+      },
+      [defines](std::string_view name) { defines->Undefine(name); });
 }
 
 bool MakeTarget(std::string_view name, TTarget* target, std::string* error) {
@@ -177,18 +205,28 @@ bool MakeTarget(std::string_view name, const TTargetChoice& choice_given,
     std::string output;
     if (!fpc.empty() && AskFpcCached(fpc, options, &output)) {
       target->name = "fpc";
-      ApplyFpcMacroLines(output, &target->defines);
-      ApplyProbeLines(output, target);
       // The probe's lines come while fpc reads its options: what is
-      // defined after them is defined late.
-      size_t probe = output.find("\ntarnwick-target ");
-      if (probe != std::string::npos) {
-        TDefines early;
-        ApplyFpcMacroLines(std::string_view(output).substr(0, probe), &early);
-        for (const auto& [symbol, value] : target->defines.Sorted()) {
-          if (!early.IsDefined(symbol)) target->late_symbols.emplace(symbol);
+      // defined after them, and was not before, is defined late.
+      const std::string_view all(output);
+      const size_t probe = all.find("\ntarnwick-target ");
+      TDefines& defines = target->defines;
+      ApplyFpcMacroLines(all.substr(0, probe), &defines);
+      if (probe != std::string_view::npos) {
+        const std::string_view late = all.substr(probe);
+        std::vector<std::string_view> fresh;
+        ForEachMacroLine(
+            late,
+            [&](std::string_view symbol, std::string_view) {
+              if (!defines.IsDefined(symbol)) fresh.push_back(symbol);
+            },
+            [](std::string_view) {});
+        ApplyFpcMacroLines(late, &defines);
+        for (std::string_view symbol : fresh) {
+          if (defines.IsDefined(symbol))
+            target->late_symbols.insert(UpperAscii(symbol));
         }
       }
+      ApplyProbeLines(output, target);
       DefineFeatures(target);
       target->dialect = FreePascalDialect();
       // A configuration file's -M shows in the compiler's macros.
