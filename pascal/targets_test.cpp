@@ -215,10 +215,15 @@ TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
                      << (dir / "runs").string() << "'\n"
                      << "echo '[0.0] Macro defined: FPC'\n"
                      << "echo '[0.0] Macro defined: WIN64'\n"
+                     << "echo '[0.0] Macro defined: AGAIN'\n"
                      << "echo 'tarnwick-target os=win64'\n"
                      << "echo 'tarnwick-target cpu=x86_64'\n"
                      << "echo 'tarnwick-target fullversion=3.2.2+dfsg-20'\n"
                      << "echo '[0.0] Macro defined: ENDIAN_LITTLE'\n"
+                     << "echo '[0.0] Macro undefined: AGAIN'\n"
+                     << "echo '[0.0] Macro defined: AGAIN'\n"
+                     << "echo '[0.0] Macro defined: GONE'\n"
+                     << "echo '[0.0] Macro undefined: GONE'\n"
                      << "echo '[0.0] Using executable path: /opt/fpc/bin/'\n";
   std::string warning;
   ASSERT_TRUE(MakeTarget("fpc", {"win64", ""}, &target, &error, &warning));
@@ -228,7 +233,10 @@ TEST(TargetsTest, InstalledFpcIsAskedOnceUntilItChanges) {
   EXPECT_EQ(target.os, "win64");
   EXPECT_EQ(target.full_version, "3.2.2+dfsg-20");
   EXPECT_EQ(target.compiler_folder, "/opt/fpc/bin");
+  // Late: defined after the probe's lines and not before them.
   EXPECT_EQ(target.late_symbols, std::set<std::string>{"ENDIAN_LITTLE"});
+  EXPECT_TRUE(target.defines.IsDefined("AGAIN"));
+  EXPECT_FALSE(target.defines.IsDefined("GONE"));
   EXPECT_EQ(runs(), 4);
   {
     std::ifstream in(dir / "runs");
