@@ -102,6 +102,8 @@ size_t TRuntimeSources::MakeBuild(const std::string& key,
   }
   build->dialect = settings_.dialect;
   ApplyReadingOptions(config, &build->dialect, &build->defines, {});
+  // Each unit's reading starts from a copy: frozen, the copies share.
+  build->defines.Freeze();
   build->finder = std::make_unique<TUnitFinder>(fs_, config, dir,
                                                 TLookupRules::kFreePascal);
   builds_.push_back(std::move(build));
@@ -125,6 +127,7 @@ size_t TRuntimeSources::PackageBuild(size_t package) {
   }
   build->dialect = settings_.dialect;
   ApplyReadingOptions(p.config, &build->dialect, &build->defines, {});
+  build->defines.Freeze();
   build->finder = std::make_unique<TUnitFinder>(fs_, p.config, p.dir,
                                                 TLookupRules::kFreePascal);
   builds_.push_back(std::move(build));

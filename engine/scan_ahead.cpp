@@ -13,7 +13,9 @@ TScanAhead::TScanAhead(std::unique_ptr<TFileSystem> fs,
     : fs_(std::move(fs)),
       finder_(std::move(finder)),
       global_(global),
-      dialect_(dialect) {}
+      dialect_(dialect) {
+  global_.Freeze();
+}
 
 TScanAhead::~TScanAhead() { Stop(); }
 

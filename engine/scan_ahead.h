@@ -76,7 +76,7 @@ class TScanAhead {
 
   std::unique_ptr<TFileSystem> fs_;
   std::unique_ptr<TUnitFinder> finder_;
-  const TDefines global_;
+  TDefines global_;  // frozen: each unit's copy shares its symbols
   const TDialect dialect_;
 
   std::mutex mutex_;

@@ -32,7 +32,10 @@ class TFinderSources : public TUnitSources {
       : finder_(finder),
         defines_(defines),
         dialect_(dialect),
-        runtime_(runtime) {}
+        runtime_(runtime) {
+    // Each unit's reading starts from a copy: frozen, the copies share.
+    defines_.Freeze();
+  }
 
   // Makes `name` (upper case) stand for `path`, as a walk found it.
   void Place(const std::string& name, const std::string& path) {
