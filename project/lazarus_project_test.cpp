@@ -281,14 +281,19 @@ void AddPackageChain(TMemFileSystem& fs) {
 )xml");
 }
 
-TEST(LazarusProject, RequiredPackagesJoinInLazbuildsOrder) {
-  TMemFileSystem fs;
-  AddPackageChain(fs);
+// Read by the user whose home is /home/u (Z:\home\u).
+TRead ReadAsUser(TMemFileSystem& fs, const std::string& file) {
   TMapEnvironment env;
   env.variables["HOME"] = "/home/u";
   TProjectChoices choices;
   choices.environment = &env;
-  TRead read = Read(fs, "Z:\\p\\app.lpi", choices);
+  return Read(fs, file, choices);
+}
+
+TEST(LazarusProject, RequiredPackagesJoinInLazbuildsOrder) {
+  TMemFileSystem fs;
+  AddPackageChain(fs);
+  TRead read = ReadAsUser(fs, "Z:\\p\\app.lpi");
   ASSERT_EQ(read.status, TProjectReadStatus::kRead) << read.detail;
   // The deepest package last: A needs B needs C.
   EXPECT_EQ(read.Options(),
@@ -336,11 +341,7 @@ TEST(LazarusProject, APackagesCompiledUnitsWhereLazbuildPutsThem) {
     TMemFileSystem fs;
     AddPackageChain(fs);
     for (const std::string& file : c.files) fs.AddFile(file, "");
-    TMapEnvironment env;
-    env.variables["HOME"] = "/home/u";
-    TProjectChoices choices;
-    choices.environment = &env;
-    TRead read = Read(fs, "Z:\\p\\app.lpi", choices);
+    TRead read = ReadAsUser(fs, "Z:\\p\\app.lpi");
     ASSERT_EQ(read.status, TProjectReadStatus::kRead) << c.label;
     const std::vector<std::string> options = read.Options();
     EXPECT_NE(std::find(options.begin(), options.end(), "-Fu" + c.unit_path),
