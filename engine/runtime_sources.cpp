@@ -90,6 +90,13 @@ size_t TRuntimeSources::MakeBuild(const std::string& key,
   }
   TProjectConfig config;
   fpc.Finish(&config);
+  const size_t build = AddBuild(dir, config);
+  build_keys_[key] = build;
+  return build;
+}
+
+size_t TRuntimeSources::AddBuild(const std::string& dir,
+                                 const TProjectConfig& config) {
   auto build = std::make_unique<TBuild>();
   build->dir = dir;
   build->defines = settings_.defines;
@@ -107,7 +114,6 @@ size_t TRuntimeSources::MakeBuild(const std::string& key,
   build->finder = std::make_unique<TUnitFinder>(fs_, config, dir,
                                                 TLookupRules::kFreePascal);
   builds_.push_back(std::move(build));
-  build_keys_[key] = builds_.size() - 1;
   return builds_.size() - 1;
 }
 
@@ -115,24 +121,9 @@ size_t TRuntimeSources::PackageBuild(size_t package) {
   auto it = package_builds_.find(package);
   if (it != package_builds_.end()) return it->second;
   const TPackageBuild& p = settings_.packages[package];
-  auto build = std::make_unique<TBuild>();
-  build->dir = p.dir;
-  build->defines = settings_.defines;
-  for (const TSymbolChange& change : p.config.symbols) {
-    if (change.define) {
-      build->defines.Define(change.name, change.value);
-    } else {
-      build->defines.Undefine(change.name);
-    }
-  }
-  build->dialect = settings_.dialect;
-  ApplyReadingOptions(p.config, &build->dialect, &build->defines, {});
-  build->defines.Freeze();
-  build->finder = std::make_unique<TUnitFinder>(fs_, p.config, p.dir,
-                                                TLookupRules::kFreePascal);
-  builds_.push_back(std::move(build));
-  package_builds_[package] = builds_.size() - 1;
-  return builds_.size() - 1;
+  const size_t build = AddBuild(p.dir, p.config);
+  package_builds_[package] = build;
+  return build;
 }
 
 std::string TRuntimeSources::Found(const std::string& path, size_t build) {

@@ -111,6 +111,9 @@ class TRuntimeSources {
   size_t MakeBuild(const std::string& key, const std::string& dir,
                    const std::vector<std::string>& options);
   size_t PackageBuild(size_t package);
+  // A build of the folder `dir` with `config`'s options, added: its
+  // number.
+  size_t AddBuild(const std::string& dir, const TProjectConfig& config);
   std::string Found(const std::string& path, size_t build);
 
   // Free Pascal's tree.
