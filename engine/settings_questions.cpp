@@ -48,23 +48,19 @@ class TAskingFileSystem::TProbe : public TFileProbe {
 namespace {
 
 // Puts the answer that `fs` and `env` give now to `q`'s question into `q`
-// (its subject stays): a reused question keeps its text's room. `*probe`,
-// when given, answers whether a path is a file, and is made on first use.
+// (its subject stays): a reused question keeps its text's room. `*probe`
+// answers whether a path is a file, and is made on first use.
 void Answer(TSettingsQuestion* q, TFileSystem& fs,
             const TProcessEnvironment& env,
-            std::unique_ptr<TFileProbe>* probe = nullptr) {
+            std::unique_ptr<TFileProbe>* probe) {
   q->yes = false;
   q->text.clear();
   q->stamp = TFileSystem::TStamp();
   const std::string_view subject = q->subject;
   switch (q->kind) {
     case TKind::kIsFile:
-      if (probe == nullptr) {
-        q->yes = fs.NewProbe()->IsFile(subject);
-      } else {
-        if (!*probe) *probe = fs.NewProbe();
-        q->yes = (*probe)->IsFile(subject);
-      }
+      if (!*probe) *probe = fs.NewProbe();
+      q->yes = (*probe)->IsFile(subject);
       break;
     case TKind::kAsSpelled:
       q->yes = fs.FileExistsAsSpelled(subject);
@@ -168,7 +164,8 @@ TSettingsQuestion AskSettingsQuestion(TKind kind, std::string_view subject,
   TSettingsQuestion q;
   q.kind = kind;
   q.subject = subject;
-  Answer(&q, fs, env);
+  std::unique_ptr<TFileProbe> probe;
+  Answer(&q, fs, env, &probe);
   return q;
 }
 
