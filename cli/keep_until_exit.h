@@ -14,11 +14,20 @@ namespace tarnwick {
 
 void KeepUntilExit(std::shared_ptr<void> object);
 
+// Makes a T from `args` in a block kept until the process ends, for
+// objects that others hold references to.
+template <typename T, typename... TArgs>
+T& MakeKeptUntilExit(TArgs&&... args) {
+  auto object = std::make_shared<T>(std::forward<TArgs>(args)...);
+  T& kept = *object;
+  KeepUntilExit(std::static_pointer_cast<void>(std::move(object)));
+  return kept;
+}
+
 // Moves `value` into a block kept until the process ends.
 template <typename T>
 void KeepUntilExit(T&& value) {
-  KeepUntilExit(std::static_pointer_cast<void>(
-      std::make_shared<std::decay_t<T>>(std::forward<T>(value))));
+  MakeKeptUntilExit<std::decay_t<T>>(std::forward<T>(value));
 }
 
 }  // namespace tarnwick

@@ -5,11 +5,13 @@
 #include <stdexcept>
 
 #include "cli/exact_options.h"
+#include "cli/keep_until_exit.h"
 #include "cli/place_argument.h"
 #include "cli/project_units.h"
 #include "cli/replace_prompt.h"
 #include "cli/usage.h"
 #include "platform/file_system.h"
+#include "platform/scope_exit.h"
 #include "symbols/project_symbols.h"
 #include "symbols/queries.h"
 
@@ -42,14 +44,19 @@ int RunSymbolCommand(const std::string& command,
   try {
     // The walk wants the units' names and uses; their text is read again.
     options.read_ahead = true;
-    TExactProject project = OpenExactProjectFor(options, &warnings);
+    // The project and the index of hundreds of units are not freed block
+    // by block: the process ends soon after the answer. The index's
+    // helpers stop, however this ends, as its destructor would stop them.
+    TExactProject& project = MakeKeptUntilExit<TExactProject>(
+        OpenExactProjectFor(options, &warnings));
     // Each unit's reading is kept for the next run, unless told not to.
-    TUnitCache cache(options.Has("--no-cache") ? std::string()
-                                               : TUnitCache::UserFolder());
+    TUnitCache& cache = MakeKeptUntilExit<TUnitCache>(
+        options.Has("--no-cache") ? std::string() : TUnitCache::UserFolder());
     // Units are read as the question needs them: `def` needs few, `refs`
     // those that spell the name.
-    TProjectSymbols symbols(project, warnings.Sink(), &cache, true,
-                            NewThreadFileSystem);
+    TProjectSymbols& symbols = MakeKeptUntilExit<TProjectSymbols>(
+        project, warnings.Sink(), &cache, true, NewThreadFileSystem);
+    TScopeExit stop_helpers([&symbols] { symbols.StopReadingAhead(); });
     if (whole_project) symbols.ReadAhead();
     const std::string file = ProjectFileArgument(place.file);
     symbols.ReadFor(file);

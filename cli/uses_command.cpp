@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 #include "cli/exact_options.h"
+#include "cli/keep_until_exit.h"
 #include "cli/usage.h"
 #include "platform/file_system.h"
+#include "platform/scope_exit.h"
 #include "symbols/project_symbols.h"
 #include "symbols/project_unused.h"
 
@@ -27,9 +29,13 @@ int RunUsesCommand(const std::vector<std::string>& args) {
   try {
     // The walk wants the units' names and uses; their text is read again.
     options.read_ahead = true;
-    TExactProject project = OpenExactProjectFor(options, &warnings);
-    TProjectSymbols symbols(project, warnings.Sink(), nullptr, false,
-                            NewThreadFileSystem);
+    // Kept, not freed, as the process ends soon after (keep_until_exit.h);
+    // the helpers reading ahead stop however this ends.
+    TExactProject& project = MakeKeptUntilExit<TExactProject>(
+        OpenExactProjectFor(options, &warnings));
+    TProjectSymbols& symbols = MakeKeptUntilExit<TProjectSymbols>(
+        project, warnings.Sink(), nullptr, false, NewThreadFileSystem);
+    TScopeExit stop_helpers([&symbols] { symbols.StopReadingAhead(); });
     for (const TUnusedUnit& hint :
          ProjectUnusedUnits(symbols.index(), project)) {
       PrintLine(LinePath(symbols.sources().HostPath(hint.path)) + ":" +

@@ -158,7 +158,9 @@ void TProjectSymbols::StartHelpers(std::vector<std::string> fresh) {
   index_.SetAhead(ahead_.get());
 }
 
-TProjectSymbols::~TProjectSymbols() {
+TProjectSymbols::~TProjectSymbols() { StopReadingAhead(); }
+
+void TProjectSymbols::StopReadingAhead() {
   index_.SetAhead(nullptr);
   ahead_.reset();
 }

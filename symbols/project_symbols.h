@@ -57,6 +57,9 @@ class TProjectSymbols {
   // The question will need (most of) the walk's units: when they must be
   // read afresh, helpers start reading them, and the units they use, now.
   void ReadAhead();
+  // Stops the helpers, dropping what they read and no one took: for a
+  // caller done with questions that keeps this object to the end.
+  void StopReadingAhead();
   TUnitSources& sources() { return sources_; }
 
  private:
