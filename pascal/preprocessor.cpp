@@ -158,10 +158,13 @@ std::vector<std::pair<size_t, size_t>> TPreprocessor::NonCodeRanges() const {
   return non_code_;
 }
 
-void TPreprocessor::RememberString(std::string_view token) {
+void TPreprocessor::LastString() {
+  if (!last_string_pending_) return;
+  last_string_pending_ = false;
   // fpc's cstringpattern: the constant's characters. Text fpc keeps as a
   // wide string (a character above 255, or UTF-8 source with a byte above
   // 127) leaves it undefined.
+  const std::string_view token = last_string_token_;
   std::string value;
   bool wide = false;
   size_t i = 0;
@@ -178,7 +181,8 @@ void TPreprocessor::RememberString(std::string_view token) {
           ++i;
           break;
         }
-        if (utf8_ && static_cast<unsigned char>(token[i]) >= 0x80) wide = true;
+        if (last_string_utf8_ && static_cast<unsigned char>(token[i]) >= 0x80)
+          wide = true;
         value += token[i];
       }
     } else if (c == '#') {
@@ -231,6 +235,7 @@ TToken TPreprocessor::Next() {
     if (skim && active) {
       // Skimmed code is not followed token by token.
       last_string_known_ = false;
+      last_string_pending_ = false;
       context_.EndGlobalPart();
     }
     TToken token = frame.lexer.Next();

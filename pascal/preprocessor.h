@@ -270,7 +270,14 @@ class TPreprocessor {
   void IncludeText(const TToken& token, std::string_view name);
   void SetActive(bool was_active, const TToken& token);
   void AddNonCode(size_t begin, size_t end);
-  void RememberString(std::string_view token);
+  // Keeps a string constant's token for {$IF}; its value is made only
+  // when a condition asks for it (LastString), as few ever do.
+  void RememberString(std::string_view token) {
+    last_string_token_.assign(token);
+    last_string_utf8_ = utf8_;
+    last_string_pending_ = true;
+  }
+  void LastString();
   int LineOf(const TToken& token) const;
   void Warn(int line, const std::string& text);
   void DrainIssues();
@@ -318,6 +325,11 @@ class TPreprocessor {
   // code before it; unknown once skimmed code may have held one.
   std::string last_string_;
   bool last_string_known_ = true;
+  // The token of the last one, not yet made into last_string_, and whether
+  // the source was UTF-8 where it stood.
+  std::string last_string_token_;
+  bool last_string_utf8_ = false;
+  bool last_string_pending_ = false;
   bool last_string_outside_ = false;  // it came from outside the files
   bool compared_outside_text_ = false;
 };

@@ -142,6 +142,7 @@ bool TPreprocessor::Evaluate(const std::string& directive,
   TFpcConditionContext context;
   context.defines = &defines_;
   context.dialect = &dialect_;
+  LastString();
   context.last_string = last_string_;
   context.last_string_known = last_string_known_;
   const TFpcCondition r = EvaluateFpcCondition(text, context);
