@@ -73,11 +73,14 @@ struct TIncludesHolder {
 };
 class TRecordedPreprocessor : private TIncludesHolder, public TPreprocessor {
  public:
+  // The text as TUnitFinder::ReadFileText gives it.
   TRecordedPreprocessor(TUnitFinder& finder, const std::string& path,
-                        std::string contents, const TDefines& defines,
-                        const TDialect& dialect, const TWarningSink& warn)
+                        TReadBuffer storage,
+                        std::optional<std::string_view> kept,
+                        const TDefines& defines, const TDialect& dialect,
+                        const TWarningSink& warn)
       : TIncludesHolder(finder),
-        TPreprocessor(path, std::move(contents), defines, dialect,
+        TPreprocessor(path, std::move(storage), kept, defines, dialect,
                       &static_cast<TIncludesHolder&>(*this).includes, warn) {}
   TRecordingIncludes& recording() { return TIncludesHolder::includes; }
   const TRecordingIncludes& recording() const {
@@ -129,13 +132,16 @@ TFinderSources::TReading TFinderSources::ReadingFor(const std::string& path) {
 
 std::unique_ptr<TPreprocessor> TFinderSources::Open(const std::string& path,
                                                     const TWarningSink& warn) {
-  std::string contents;
-  if (!finder_.ReadFile(path, &contents)) return nullptr;
+  // A text the finder keeps (the walk read it) is lent, not copied: the
+  // finder outlives every reading.
+  TReadBuffer storage;
+  std::optional<std::string_view> kept;
+  if (!finder_.ReadFileText(path, &storage, &kept)) return nullptr;
   const TReading reading = ReadingFor(path);
   // Its own {$INCLUDEPATH} folders count for its includes.
   reading.includes->StartUnit(path);
   auto source = std::make_unique<TRecordedPreprocessor>(
-      *reading.includes, path, std::move(contents), *reading.defines,
+      *reading.includes, path, std::move(storage), kept, *reading.defines,
       *reading.dialect, warn);
   source->recording().Read(finder_, path);
   return source;
