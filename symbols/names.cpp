@@ -177,7 +177,11 @@ TName TNameTable::Intern(std::string_view text) {
   const size_t i = Locate(text, &want);
   if (slots_[i].name != kNoName) return slots_[i].name;
   want.name = static_cast<TName>(starts_.size() - 1);
-  for (unsigned char c : text) chars_.push_back(static_cast<char>(Fold(c)));
+  // Appended whole, then folded in place: far cheaper than byte by byte.
+  const size_t start = chars_.size();
+  chars_.append(text);
+  for (size_t j = start; j < chars_.size(); ++j)
+    chars_[j] = static_cast<char>(Fold(static_cast<unsigned char>(chars_[j])));
   starts_.push_back(static_cast<uint32_t>(chars_.size()));
   slots_[i] = want;
   // Kept at most half full, so probes stay short.
