@@ -1,5 +1,7 @@
 #include "symbols/finder_sources.h"
 
+#include "engine/source_limits.h"
+
 namespace tarnwick {
 
 namespace {
@@ -65,22 +67,52 @@ class TRecordingIncludes : public TIncludeSource {
   TUnitFinder& inner_;
 };
 
-// A preprocessor that owns the include source it reads through, made
-// before it.
+// The text of a reading's unit file: the buffer the finder lends for unit
+// files, one read after the other, or one of its own while that is lent.
+// Gives the finder's back when it goes.
+class TUnitTextHolder {
+ public:
+  explicit TUnitTextHolder(TUnitFinder& lender)
+      : lender_(&lender), buffer_(lender.TakeUnitBuffer()) {
+    if (buffer_ == nullptr) {
+      lender_ = nullptr;
+      buffer_ = &own_;
+    }
+  }
+  ~TUnitTextHolder() {
+    if (lender_ != nullptr) lender_->ReturnUnitBuffer();
+  }
+  TUnitTextHolder(const TUnitTextHolder&) = delete;
+  TUnitTextHolder& operator=(const TUnitTextHolder&) = delete;
+  TReadBuffer* buffer() { return buffer_; }
+
+ private:
+  TUnitFinder* lender_;
+  TReadBuffer own_;
+  TReadBuffer* buffer_;
+};
+
+// A preprocessor that owns the include source it reads through and its
+// unit's text, both made before it.
 struct TIncludesHolder {
-  explicit TIncludesHolder(TUnitFinder& inner) : includes(inner) {}
+  TIncludesHolder(TUnitFinder& inner, std::unique_ptr<TUnitTextHolder> held)
+      : includes(inner), unit_text(std::move(held)) {}
   TRecordingIncludes includes;
+  std::unique_ptr<TUnitTextHolder> unit_text;
 };
 class TRecordedPreprocessor : private TIncludesHolder, public TPreprocessor {
  public:
-  // The text as TUnitFinder::ReadFileText gives it.
+  // Reads the unit's file as `held` holds it.
   TRecordedPreprocessor(TUnitFinder& finder, const std::string& path,
-                        TReadBuffer storage,
-                        std::optional<std::string_view> kept,
+                        std::unique_ptr<TUnitTextHolder> held,
                         const TDefines& defines, const TDialect& dialect,
                         const TWarningSink& warn)
-      : TIncludesHolder(finder),
-        TPreprocessor(path, std::move(storage), kept, defines, dialect,
+      : TIncludesHolder(finder, std::move(held)),
+        TPreprocessor(path,
+                      TBorrowedText{static_cast<TIncludesHolder&>(*this)
+                                        .unit_text->buffer()
+                                        ->text()},
+                      defines, dialect,
                       &static_cast<TIncludesHolder&>(*this).includes, warn) {}
   TRecordingIncludes& recording() { return TIncludesHolder::includes; }
   const TRecordingIncludes& recording() const {
@@ -132,18 +164,22 @@ TFinderSources::TReading TFinderSources::ReadingFor(const std::string& path) {
 
 std::unique_ptr<TPreprocessor> TFinderSources::Open(const std::string& path,
                                                     const TWarningSink& warn) {
-  // A text the finder keeps (the walk read it) is lent, not copied: the
-  // finder outlives every reading.
-  TReadBuffer storage;
-  std::optional<std::string_view> kept;
-  if (!finder_.ReadFileText(path, &storage, &kept)) return nullptr;
+  // Read straight into a buffer used again for the next unit, as the walk
+  // reads them: a unit file is read once, where include files are kept
+  // for the units that read them again.
+  auto text = std::make_unique<TUnitTextHolder>(finder_);
+  TFileSystem::TStamp stamp;
+  if (finder_.file_system().ReadFileInto(path, kMaxSourceSize, &stamp,
+                                         text->buffer()) !=
+      TFileSystem::TReadResult::kRead)
+    return nullptr;
   const TReading reading = ReadingFor(path);
   // Its own {$INCLUDEPATH} folders count for its includes.
   reading.includes->StartUnit(path);
   auto source = std::make_unique<TRecordedPreprocessor>(
-      *reading.includes, path, std::move(storage), kept, *reading.defines,
+      *reading.includes, path, std::move(text), *reading.defines,
       *reading.dialect, warn);
-  source->recording().Read(finder_, path);
+  source->recording().files_.push_back({path, stamp});
   return source;
 }
 
