@@ -1,5 +1,6 @@
 #include "symbols/names.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace tarnwick {
@@ -19,6 +20,8 @@ constexpr const char* kWordTexts[] = {
 }  // namespace
 
 TNameTable::TNameTable() {
+  static std::atomic<uint64_t> tables{0};
+  id_ = ++tables;
   starts_.push_back(0);  // kNoName: the empty spelling
   starts_.push_back(0);
   slots_.assign(1024, TSlot{});

@@ -45,6 +45,9 @@ class TNameTable {
   }
   size_t Length(TName name) const { return starts_[name + 1] - starts_[name]; }
   size_t size() const { return starts_.size() - 1; }
+  // This table's own number, unlike any other table's in the process: a
+  // name's number means something only with it.
+  uint64_t id() const { return id_; }
 
  private:
   static uint32_t Hash(std::string_view text);
@@ -66,6 +69,7 @@ class TNameTable {
   // filled as its slot would be, but for the name.
   size_t Locate(std::string_view text, TSlot* want) const;
   size_t Home(uint32_t hash) const { return (hash >> 5) & (slots_.size() - 1); }
+  uint64_t id_;
   std::string chars_;             // every spelling, back to back
   std::vector<uint32_t> starts_;  // name -> start in chars_; one past the end
   std::vector<TSlot> slots_;      // open addressing

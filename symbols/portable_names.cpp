@@ -26,6 +26,8 @@ void MakePortable(const TNameTable& from, TUnitIndex* index,
   }
   spellings->chars.clear();
   spellings->ends.clear();
+  spellings->from.clear();
+  spellings->table = from.id();
   ForEachName(*index, [&](TName& name) {
     if (Fixed(name)) return;
     if (s.call_of[name] != s.call) {
@@ -33,16 +35,32 @@ void MakePortable(const TNameTable& from, TUnitIndex* index,
       s.number[name] = static_cast<TName>(kWordCount + spellings->size());
       spellings->chars += from.Text(name);
       spellings->ends.push_back(static_cast<uint32_t>(spellings->chars.size()));
+      spellings->from.push_back(name);
     }
     name = s.number[name];
   });
 }
 
 bool TakeNames(const TNameSpellings& spellings, TNameTable& to,
-               TUnitIndex* index) {
+               TUnitIndex* index, TTakenNames* taken) {
   std::vector<TName> numbers(spellings.size());
-  for (size_t i = 0; i < spellings.size(); ++i)
-    numbers[i] = to.Intern(spellings.at(i));
+  std::vector<TName>* known = nullptr;
+  if (taken != nullptr && spellings.table != 0 &&
+      spellings.from.size() == spellings.size())
+    known = &(*taken)[spellings.table];
+  for (size_t i = 0; i < spellings.size(); ++i) {
+    if (known == nullptr) {
+      numbers[i] = to.Intern(spellings.at(i));
+      continue;
+    }
+    // The names' table is far larger than the processor's caches: most
+    // names come again and again, and are found here instead.
+    const TName own = spellings.from[i];
+    if (own >= known->size()) known->resize(own + 1, kNoName);
+    TName& number = (*known)[own];
+    if (number == kNoName) number = to.Intern(spellings.at(i));
+    numbers[i] = number;
+  }
   bool ok = true;
   ForEachName(*index, [&](TName& name) {
     if (Fixed(name)) return;

@@ -99,6 +99,42 @@ TEST(PortableNamesTest, ScratchServesOneTableCallAfterCall) {
   }
 }
 
+TEST(PortableNamesTest, NamesLearntOfOneTableAreNeverTakenForAnothers) {
+  // Two helpers' tables give the same numbers to different names; one
+  // taker learns the numbers of both, reading after reading.
+  TMemProject project;
+  project.Add("u.pas", kUnit);
+  project.Add("v.pas",
+              "unit V; interface uses Classes;\n"
+              "type TBar = class FItems: TList; Total: Integer; end;\n"
+              "implementation end.\n");
+  TNameTable first, second;
+  Crowd(&first, "FIRST");
+  TNameTable taker;
+  Crowd(&taker, "TAKER");
+  TTakenNames taken;
+  const struct {
+    const char* file;
+    TNameTable* helper;
+  } kReadings[] = {
+      {"u.pas", &first}, {"v.pas", &second}, {"u.pas", &second},
+      {"v.pas", &first}, {"u.pas", &first},
+  };
+  for (const auto& reading : kReadings) {
+    SCOPED_TRACE(reading.file);
+    auto source = project.Sources().Open(TMemProject::Path(reading.file), {});
+    TUnitIndex index = ParseUnit(*source, *reading.helper, {});
+    TNameTable fresh;
+    auto again = project.Sources().Open(TMemProject::Path(reading.file), {});
+    const std::string expected = RecordOf(ParseUnit(*again, fresh, {}), fresh);
+    TNameSpellings spellings;
+    MakePortable(*reading.helper, &index, &spellings);
+    ASSERT_TRUE(TakeNames(spellings, taker, &index, &taken));
+    EXPECT_EQ(RecordOf(index, taker), expected);
+  }
+  EXPECT_EQ(taken.size(), 2u);
+}
+
 TEST(PortableNamesTest, AReadingIsTheSameWhateverTableItIsReadInto) {
   // Overloads are matched between units by their parameters' types, so a
   // routine's signature must not depend on how a table numbers names.

@@ -157,7 +157,8 @@ bool TSymbolIndex::TakeAhead(const std::string& path, bool interface_only,
   // hold them).
   std::optional<TAheadReading> reading =
       ahead_->Take(path, interface_only, held != nullptr);
-  if (!reading || !TakeNames(reading->spellings, names_, &reading->kept.index))
+  if (!reading || !TakeNames(reading->spellings, names_, &reading->kept.index,
+                             &taken_names_))
     return false;
   TKeptReading& kept = reading->kept;
   if (interface_only && !kept.interface_only) {

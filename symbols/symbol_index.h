@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "symbols/names.h"
+#include "symbols/portable_names.h"
 #include "symbols/unit_cache.h"
 #include "symbols/unit_index.h"
 #include "symbols/unit_sources.h"
@@ -168,6 +169,7 @@ class TSymbolIndex {
   TUnitCache* cache_;
   TIndexAhead* ahead_ = nullptr;
   TNameTable names_;
+  TTakenNames taken_names_;  // of the helpers' tables, for TakeNames
   std::vector<std::unique_ptr<TUnitState>> units_;
   std::unordered_map<std::string, uint32_t> by_path_;  // upper-case path
   std::unordered_map<TName, uint32_t> by_name_;        // kNone: not found
