@@ -143,8 +143,12 @@ void AppendDialect(const TDialect& d, std::string* key) {
 }  // namespace
 
 std::string TFinderSources::FileOf(std::string_view name) {
-  auto it = placed_.find(std::string(name));
+  const std::string key(name);
+  auto it = placed_.find(key);
   if (it != placed_.end()) return it->second;
+  if (auto compiled = compiled_.find(key); compiled != compiled_.end())
+    return runtime_ == nullptr ? ""
+                               : runtime_->FindSource(name, compiled->second);
   // Asked for no unit in particular: no unit's own {$UNITPATH} applies.
   finder_.StartUnit("");
   const TUnitLookup found = finder_.FindUnit(name, "");

@@ -41,6 +41,12 @@ class TFinderSources : public TUnitSources {
   void Place(const std::string& name, const std::string& path) {
     placed_[name] = path;
   }
+  // Makes `name` (upper case) a unit the walk found only as the compiled
+  // file `compiled`: its source is the runtime's, looked for without
+  // searching the project's folders again.
+  void PlaceCompiled(const std::string& name, const std::string& compiled) {
+    compiled_[name] = compiled;
+  }
 
   // Whether `path` reads with the project's symbols and mode, not with
   // those of the runtime build it belongs to.
@@ -79,6 +85,7 @@ class TFinderSources : public TUnitSources {
   TDialect dialect_;
   TRuntimeSources* runtime_;
   std::map<std::string, std::string> placed_;
+  std::map<std::string, std::string> compiled_;
   // ReadingKey's answers, which spell out every symbol and take a while
   // to make: each holds while the path is read with the same symbols and
   // mode (the runtime's builds and ours are never moved).

@@ -21,6 +21,14 @@ bool SamePath(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Makes the units `walk` found stand for what it found them as: their
+// files, or for those it found only compiled, their compiled files.
+void PlaceWalk(const TWalkResult& walk, TFinderSources* sources) {
+  for (const TWalkUnit& unit : walk.units) sources->Place(unit.name, unit.path);
+  for (const TCompiledUnit& unit : walk.compiled)
+    sources->PlaceCompiled(unit.name, unit.path);
+}
+
 // A helper's own way to the project's files: a file system, a finder over
 // it made as the project's was, the runtime's sources, and sources that
 // find and read units as the index's do.
@@ -34,8 +42,7 @@ class TProjectAheadSources : public TAheadSources {
         runtime_(*fs_, RuntimeSettingsOf(project)),
         sources_(finder_, project.target.defines, ProjectDialect(project),
                  &runtime_) {
-    for (const TWalkUnit& unit : project.walk.units)
-      sources_.Place(unit.name, unit.path);
+    PlaceWalk(project.walk, &sources_);
   }
   TUnitSources& sources() override { return sources_; }
 
@@ -94,8 +101,7 @@ TProjectSymbols::TProjectSymbols(TExactProject& project,
                &runtime_),
       index_(sources_, warn, cache),
       cache_(cache) {
-  for (const TWalkUnit& unit : project.walk.units)
-    sources_.Place(unit.name, unit.path);
+  PlaceWalk(project.walk, &sources_);
   for (const TWalkUnit& unit : project.walk.units)
     walk_paths_.push_back(unit.path);
   if (!lazy) units();
