@@ -11,7 +11,9 @@
 #   warm    def with the cache filled by an earlier run, nothing changed;
 #   edited  def with the cache, after one file (the program) was edited;
 #   refs    refs with the cache, after that edit;
-# against `cat` of every file the index run reads (as strace shows them),
+# against `cat` of every file the index run reads (as strace shows them;
+# of what helper threads read ahead, only what every one of three runs
+# read),
 # all taking turns in one loop. Prints medians of wall and CPU time (user
 # plus system) and the ratios to cat and to the cold index, and keeps the
 # table in bench/out/symbols.txt.
@@ -46,17 +48,28 @@ line=$(grep -n 'compiler\.Compile' "$main" | head -n 1 | cut -d: -f1)
 def=("$tarnwick" def --target fpc --define x86_64 "$main" "$main:$line:18")
 refs=("$tarnwick" refs --target fpc --define x86_64 "$main" "$main:$line:18")
 
-# The regular files the command "$@" opens into the file $1, once the
-# macros it needs are cached.
+# The regular files the command "$@" opens in each of three runs into the
+# file $1, once the macros it needs are cached. The helper threads read
+# ahead units the index may never take, and which those are varies from
+# run to run: a file counts when every run read it.
 files_read() {
-  local list=$1 trace=$out/symbols-trace.txt
+  local list=$1 trace=$out/symbols-trace.txt one=$out/symbols-one.txt
   shift
   "$@" >/dev/null 2>&1
-  strace -f -qq -e trace=openat -o "$trace" "$@" >/dev/null 2>&1
-  grep -v -e O_DIRECTORY -e ' = -1 ' "$trace" |
-    sed -n 's/^.*openat(AT_FDCWD, "\([^"]*\)".*$/\1/p' |
-    grep -v -E "^/(proc|sys|dev|etc)/|\.so(\.[0-9]+)*$|^$XDG_CACHE_HOME/" |
-    sort -u | while IFS= read -r f; do [[ -f $f ]] && echo "$f"; done >"$list"
+  for i in 1 2 3; do
+    strace -f -qq -e trace=openat -o "$trace" "$@" >/dev/null 2>&1
+    grep -v -e O_DIRECTORY -e ' = -1 ' "$trace" |
+      sed -n 's/^.*openat(AT_FDCWD, "\([^"]*\)".*$/\1/p' |
+      grep -v -E "^/(proc|sys|dev|etc)/|\.so(\.[0-9]+)*$|^$XDG_CACHE_HOME/" |
+      sort -u | while IFS= read -r f; do [[ -f $f ]] && echo "$f"; done >"$one"
+    if ((i == 1)); then
+      mv "$one" "$list"
+    else
+      comm -12 "$list" "$one" >"$list.new"
+      mv "$list.new" "$list"
+    fi
+  done
+  rm -f "$one"
 }
 files=$out/symbols-files.txt
 files_read "$files" "${refs[@]}" --no-cache
