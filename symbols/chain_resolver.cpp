@@ -146,7 +146,7 @@ static TDeclRef FindUnitName(TResolver& r, uint32_t u, TName full) {
   const TUnitIndex& x = r.U(u);
   for (uint32_t scope : {x.implementation_scope, x.interface_scope}) {
     if (scope == kNone) continue;
-    const uint32_t d = x.table.Find(scope, full);
+    const uint32_t d = x.Find(scope, full);
     if (d != kNone && (x.decls[d].kind == TDeclKind::kUnit ||
                        x.decls[d].kind == TDeclKind::kNamespace))
       return {u, d};

@@ -106,7 +106,7 @@ TEST(IndexCodec, ARecordReadsBackAsItWasWritten) {
     if ((decl.flags & kDeclHidden) != 0 || decl.name == kNoName ||
         decl.scope == kNone)
       continue;
-    uint32_t found = back.index.table.Find(decl.scope, decl.name);
+    uint32_t found = back.index.Find(decl.scope, decl.name);
     while (found != kNone && found != d) found = back.index.decls[found].next;
     EXPECT_EQ(found, d) << names.Text(reading.index.decls[d].name);
   }

@@ -69,7 +69,7 @@ TEST(PortableNamesTest, AnIndexMovedToAnotherTableIsTheSameIndex) {
   // Its table of names finds declarations by the taker's numbers.
   const TName foo = taker.Find("TFOO");
   ASSERT_NE(foo, kNoName);
-  EXPECT_NE(index.table.Find(index.interface_scope, foo), kNone);
+  EXPECT_NE(index.Find(index.interface_scope, foo), kNone);
 }
 
 TEST(PortableNamesTest, ScratchServesOneTableCallAfterCall) {

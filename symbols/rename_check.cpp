@@ -129,7 +129,7 @@ std::vector<TRenameConflict> CheckRenameAll(
     const TUnitIndex& x = index.unit(p.unit);
     const TDecl& mine = x.decls[p.decl];
     if ((mine.flags & kDeclHidden) != 0 || mine.scope == kNone) continue;
-    for (uint32_t o = x.table.Find(mine.scope, renamed); o != kNone;
+    for (uint32_t o = x.Find(mine.scope, renamed); o != kNone;
          o = x.decls[o].next) {
       const TDecl& other = x.decls[o];
       if (other.kind == TDeclKind::kRoutine && mine.kind == TDeclKind::kRoutine)

@@ -18,7 +18,7 @@ TFound Found(uint32_t unit, uint32_t decl) {
 uint32_t TResolver::FindInScope(uint32_t u, uint32_t scope, TName name,
                                 uint32_t seq, bool check_seq) const {
   const TUnitIndex& x = U(u);
-  const uint32_t d = x.table.Find(scope, name);
+  const uint32_t d = x.Find(scope, name);
   // A name's list runs in the order of declaration: when its first comes
   // after the use, all do.
   if (d != kNone && check_seq && x.decls[d].seq > seq) return kNone;
@@ -83,9 +83,9 @@ const std::vector<uint32_t>& TResolver::SearchUnits(uint32_t u) {
 TFound TResolver::FindInUnit(uint32_t unit, TName name, bool own) {
   TFound r;
   const TUnitIndex& x = U(unit);
-  uint32_t d = x.table.Find(x.interface_scope, name);
+  uint32_t d = x.Find(x.interface_scope, name);
   if (d == kNone && own && x.implementation_scope != x.interface_scope)
-    d = x.table.Find(x.implementation_scope, name);
+    d = x.Find(x.implementation_scope, name);
   if (d == kNone) return r;
   const TDeclKind kind = x.decls[d].kind;
   // Another unit's unit names are its own business.

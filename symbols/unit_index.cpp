@@ -4,10 +4,16 @@ namespace tarnwick {
 
 namespace {
 
-inline size_t Mix(uint64_t key) {
+inline uint64_t Mix(uint32_t scope, TName name) {
+  uint64_t key = (static_cast<uint64_t>(scope) << 32) | name;
   key ^= key >> 31;
   key *= 0x9e3779b97f4a7c15ULL;
-  return static_cast<size_t>(key ^ (key >> 29));
+  return key ^ (key >> 29);
+}
+
+// The part of a hash a slot keeps: never 0, which no slot is compared by.
+inline uint32_t Tag(uint64_t hash) {
+  return static_cast<uint32_t>(hash >> 32) | 1;
 }
 
 }  // namespace
@@ -25,21 +31,33 @@ void TScopeTable::Build(std::vector<TDecl>& decls) {
     if ((decl.flags & kDeclHidden) != 0 || decl.name == kNoName ||
         decl.scope == kNone)
       continue;
-    const uint64_t key = Key(decl.scope, decl.name);
-    size_t i = Mix(key) & mask;
-    while (slots_[i].decl != kNone && slots_[i].key != key) i = (i + 1) & mask;
+    const uint64_t hash = Mix(decl.scope, decl.name);
+    const uint32_t tag = Tag(hash);
+    size_t i = hash & mask;
+    for (;; i = (i + 1) & mask) {
+      const TSlot& slot = slots_[i];
+      if (slot.decl == kNone) break;
+      if (slot.tag == tag && decls[slot.decl].scope == decl.scope &&
+          decls[slot.decl].name == decl.name)
+        break;
+    }
     if (slots_[i].decl != kNone) decl.next = slots_[i].decl;
-    slots_[i] = TSlot{key, static_cast<uint32_t>(d)};
+    slots_[i] = TSlot{tag, static_cast<uint32_t>(d)};
   }
 }
 
-uint32_t TScopeTable::Find(uint32_t scope, TName name) const {
+uint32_t TScopeTable::Find(const std::vector<TDecl>& decls, uint32_t scope,
+                           TName name) const {
   if (slots_.empty()) return kNone;
-  const uint64_t key = Key(scope, name);
+  const uint64_t hash = Mix(scope, name);
+  const uint32_t tag = Tag(hash);
   const size_t mask = slots_.size() - 1;
-  for (size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
-    if (slots_[i].decl == kNone) return kNone;
-    if (slots_[i].key == key) return slots_[i].decl;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = slots_[i];
+    if (slot.decl == kNone) return kNone;
+    if (slot.tag == tag && slot.decl < decls.size() &&
+        decls[slot.decl].scope == scope && decls[slot.decl].name == name)
+      return slot.decl;
   }
 }
 

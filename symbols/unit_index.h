@@ -207,17 +207,19 @@ struct TUsedUnit {
 class TScopeTable {
  public:
   void Build(std::vector<TDecl>& decls);
-  uint32_t Find(uint32_t scope, TName name) const;
+  // `decls` as they were built from.
+  uint32_t Find(const std::vector<TDecl>& decls, uint32_t scope,
+                TName name) const;
 
  private:
-  static uint64_t Key(uint32_t scope, TName name) {
-    return (static_cast<uint64_t>(scope) << 32) | name;
-  }
+  // A slot holds a declaration and part of its key's hash; the key itself
+  // is the declaration's, compared only when the part matches. Half the
+  // size of a slot holding the key: a table per unit, for every unit read.
   struct TSlot {
-    uint64_t key;
-    uint32_t decl;
+    uint32_t tag;
+    uint32_t decl;  // kNone: empty
   };
-  std::vector<TSlot> slots_;  // decl kNone: empty
+  std::vector<TSlot> slots_;
 };
 
 struct TUnitIndex {
@@ -265,6 +267,12 @@ struct TUnitIndex {
   std::vector<TStep> steps;
   std::vector<uint32_t> args;  // a call's arguments: a chain, or kNone
   TScopeTable table;           // built when reading ends
+
+  // The first declaration of `spelt` in `scope` (the rest follow by
+  // next), or kNone.
+  uint32_t Find(uint32_t scope, TName spelt) const {
+    return table.Find(decls, scope, spelt);
+  }
 };
 
 // Calls `f(TName&)` on every name `x` holds, for moving an index to

@@ -237,7 +237,7 @@ std::vector<TUsesEntryUse> TUnitUsage::Of(uint32_t u, bool interface_part) {
       const uint32_t v = search[i];
       if (v == kNone) continue;
       const TUnitIndex& y = r.U(v);
-      const uint32_t head = y.table.Find(y.interface_scope, name);
+      const uint32_t head = y.Find(y.interface_scope, name);
       if (head == kNone || y.decls[head].kind != TDeclKind::kRoutine) continue;
       bool fits = false;
       bool overload = false;
