@@ -187,8 +187,10 @@ TName TNameTable::Intern(std::string_view text) {
     chars_[j] = static_cast<char>(Fold(static_cast<unsigned char>(chars_[j])));
   starts_.push_back(static_cast<uint32_t>(chars_.size()));
   slots_[i] = want;
-  // Kept at most half full, so probes stay short.
-  if (size() * 2 > slots_.size()) Grow();
+  // Kept at most three quarters full: probes stay short, for a probe's
+  // next slots mostly share its cache line, and the table, which no
+  // cache holds whole, stays small.
+  if (size() * 4 > slots_.size() * 3) Grow();
   return want.name;
 }
 
