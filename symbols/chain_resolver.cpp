@@ -174,6 +174,7 @@ TValue TResolver::WalkChain(uint32_t u, uint32_t c, uint32_t stop) {
   if (nesting.TooDeep()) return {};
   {
     TSymbolIndex::TUnitState& st = S(u);
+    st.NeedChainAnswers();
     if (st.chain_state[c] == 2) return st.chain_value[c];
     if (st.chain_state[c] == 1 && Cut()) return {};  // needs itself: unknown
     st.chain_state[c] = 1;

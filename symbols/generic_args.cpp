@@ -97,6 +97,7 @@ TTypeRef TResolver::ResolveIn(TTypeRef context, uint32_t node) {
       if (ch.count != 1 || ch.start != TChainStart::kLookup)
         return ResolveType(u, node);
       ChainValue(u, n.a);
+      S(u).NeedChainAnswers();
       const TDeclRef d = S(u).step_decl[ch.first];
       if (!d.valid() || D(d).kind != TDeclKind::kTypeParam)
         return ResolveType(u, node);

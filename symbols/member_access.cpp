@@ -43,6 +43,7 @@ TTypeRef TResolver::ResolveType(uint32_t u, uint32_t node) {
   const TNesting nesting(depth_, cuts_);
   if (nesting.TooDeep()) return {};
   TSymbolIndex::TUnitState& st = S(u);
+  st.NeedTypeAnswers();
   if (st.type_state[node] == 2) return st.type_value[node];
   if (st.type_state[node] == 1 && Cut()) return {};  // defined through itself
   st.type_state[node] = 1;

@@ -91,6 +91,22 @@ struct TSymbolIndex::TUnitState {
   bool rest_unread = false;  // reading the rest failed: the first reading
   bool linked = false;
   bool resolved = false;
+  // The answers per record below are sized to the records when first
+  // needed: most units read are only searched for names, and never need
+  // them. Those in use are kept sized as the records change (FitAnswers).
+  void NeedChainAnswers() {
+    if (chain_state.size() != index.chains.size()) FitChainAnswers();
+  }
+  void NeedTypeAnswers() {
+    if (type_state.size() != index.types.size()) FitTypeAnswers();
+  }
+  void NeedScopeAnswers() {
+    if (scope_class_state.size() != index.scopes.size()) FitScopeAnswers();
+  }
+  void FitAnswers();
+  void FitChainAnswers();
+  void FitTypeAnswers();
+  void FitScopeAnswers();
   std::vector<TDeclRef> step_decl;
   std::vector<uint8_t> chain_state;  // 0 new, 1 working, 2 done
   std::vector<TValue> chain_value;

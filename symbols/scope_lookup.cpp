@@ -97,6 +97,7 @@ TFound TResolver::FindInUnit(uint32_t unit, TName name, bool own) {
 
 TTypeRef TResolver::MethodClass(uint32_t u, uint32_t scope) {
   TSymbolIndex::TUnitState& st = S(u);
+  st.NeedScopeAnswers();
   if (st.scope_class_state[scope] == 2) return st.scope_class[scope];
   if (st.scope_class_state[scope] == 1) return {};
   st.scope_class_state[scope] = 1;

@@ -42,18 +42,6 @@ void ForgetSearch(TSymbolIndex::TUnitState& st) {
   st.search_all.clear();
 }
 
-// Sizes the per-unit answers to the unit's records, keeping those given.
-void FitState(TSymbolIndex::TUnitState* state) {
-  const TUnitIndex& u = state->index;
-  state->step_decl.resize(u.steps.size(), TDeclRef{});
-  state->chain_state.resize(u.chains.size(), 0);
-  state->chain_value.resize(u.chains.size(), TValue{});
-  state->type_state.resize(u.types.size(), 0);
-  state->type_value.resize(u.types.size(), TTypeRef{});
-  state->scope_class_state.resize(u.scopes.size(), 0);
-  state->scope_class.resize(u.scopes.size(), TTypeRef{});
-}
-
 // True when `whole` starts with everything `part` holds.
 bool Continues(const TUnitIndex& part, const TUnitIndex& whole) {
   if (whole.decls.size() < part.decls.size() ||
@@ -72,6 +60,29 @@ bool Continues(const TUnitIndex& part, const TUnitIndex& whole) {
 }
 
 }  // namespace
+
+// Each sizes its answers to the unit's records, keeping those given.
+void TSymbolIndex::TUnitState::FitChainAnswers() {
+  step_decl.resize(index.steps.size(), TDeclRef{});
+  chain_state.resize(index.chains.size(), 0);
+  chain_value.resize(index.chains.size(), TValue{});
+}
+
+void TSymbolIndex::TUnitState::FitTypeAnswers() {
+  type_state.resize(index.types.size(), 0);
+  type_value.resize(index.types.size(), TTypeRef{});
+}
+
+void TSymbolIndex::TUnitState::FitScopeAnswers() {
+  scope_class_state.resize(index.scopes.size(), 0);
+  scope_class.resize(index.scopes.size(), TTypeRef{});
+}
+
+void TSymbolIndex::TUnitState::FitAnswers() {
+  if (!chain_state.empty()) FitChainAnswers();
+  if (!type_state.empty()) FitTypeAnswers();
+  if (!scope_class_state.empty()) FitScopeAnswers();
+}
 
 uint32_t TSymbolIndex::LoadFile(const std::string& path) {
   return Read(path, true);
@@ -106,7 +117,6 @@ uint32_t TSymbolIndex::Read(const std::string& path, bool whole) {
                &state->held_warnings))
     return kNone;
   state->interface_only = !read_whole && !state->index.is_program;
-  FitState(state.get());
   const uint32_t id = static_cast<uint32_t>(units_.size());
   units_.push_back(std::move(state));
   by_path_[key] = id;
@@ -185,7 +195,7 @@ void TSymbolIndex::ReadRest(uint32_t u, const std::string& path,
   if (!Continues(st.index, whole)) return;
   st.rest_unread = false;
   st.index = std::move(whole);
-  FitState(&st);
+  st.FitAnswers();
   st.linked = false;
   st.resolved = false;
   ForgetSearch(st);
@@ -347,7 +357,7 @@ std::vector<uint32_t> TSymbolIndex::ReadAgain(
     st.interface_only = st.interface_only && !fresh.is_program;
     st.held_warnings.clear();
     st.index = std::move(fresh);
-    FitState(&st);
+    st.FitAnswers();
     st.linked = false;
     st.lists_known = false;
     st.own_helpers.clear();
