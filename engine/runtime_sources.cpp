@@ -71,8 +71,17 @@ struct TRuntimeSources::TBuild {
   TDialect dialect;
 };
 
-TRuntimeSources::TRuntimeSources(TFileSystem& fs, TRuntimeSettings settings)
-    : fs_(fs), index_(fs), settings_(std::move(settings)) {}
+TRuntimeSources::TRuntimeSources(TFileSystem& fs, TRuntimeSettings settings,
+                                 std::shared_ptr<TFpMakeScripts> scripts)
+    : fs_(fs),
+      index_(fs),
+      settings_(std::move(settings)),
+      scripts_(std::move(scripts)) {
+  if (!scripts_) {
+    scripts_ = std::make_shared<TFpMakeScripts>(settings_.fpc_source,
+                                                settings_.os, settings_.cpu);
+  }
+}
 
 TRuntimeSources::~TRuntimeSources() = default;
 
@@ -265,22 +274,7 @@ std::string TRuntimeSources::FromRtl(const std::string& lower,
 
 const std::vector<TFpMakePackage>* TRuntimeSources::Script(
     const std::string& folder) {
-  auto it = scripts_.find(folder);
-  if (it != scripts_.end()) return &it->second;
-  const std::string packages = JoinPath(settings_.fpc_source, "packages");
-  if (!constants_read_) {
-    constants_read_ = true;
-    std::string text;
-    // A script sees fpmkunit's interface alone, a sixth of its text.
-    if (fs_.ReadFile(JoinPath(packages, "fpmkunit\\src\\fpmkunit.pp"), &text))
-      ReadFpMakeConstants(UnitInterfaceOf(text), &constants_);
-  }
-  std::vector<TFpMakePackage>& read = scripts_[folder];
-  std::string text;
-  if (!fs_.ReadFile(JoinPath(JoinPath(packages, folder), "fpmake.pp"), &text))
-    return &read;
-  read = ReadFpMakeScript(text, settings_.os, settings_.cpu, constants_);
-  return &read;
+  return &scripts_->Script(fs_, folder);
 }
 
 std::string TRuntimeSources::FromPackage(const std::string& folder,
@@ -323,7 +317,7 @@ std::string TRuntimeSources::FromAnyPackage(const std::string& lower) {
   for (const std::string& folder : index_.Subfolders(packages)) {
     // Most scripts never name the unit: reading each as a script would
     // cost more than all the rest of a lookup.
-    if (scripts_.count(folder) == 0) {
+    if (!scripts_->Read(folder)) {
       auto [known, added] = script_literals_.try_emplace(folder);
       TScriptLiterals& script = known->second;
       std::string text;

@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "engine/folder_index.h"
+#include "engine/fpmake_scripts.h"
 #include "engine/unit_finder.h"
 #include "pascal/defines.h"
 #include "pascal/dialect.h"
@@ -78,7 +79,11 @@ TRuntimeSettings RuntimeSettingsOf(const TExactProject& project);
 
 class TRuntimeSources {
  public:
-  TRuntimeSources(TFileSystem& fs, TRuntimeSettings settings);
+  // `scripts`, when given, are the package scripts of the same tree and
+  // target that other TRuntimeSources (on other threads) share; otherwise
+  // it reads its own.
+  TRuntimeSources(TFileSystem& fs, TRuntimeSettings settings,
+                  std::shared_ptr<TFpMakeScripts> scripts = nullptr);
   ~TRuntimeSources();
   TRuntimeSources(const TRuntimeSources&) = delete;
   TRuntimeSources& operator=(const TRuntimeSources&) = delete;
@@ -90,6 +95,10 @@ class TRuntimeSources {
 
   // True when `path` is a source FindSource gave.
   bool Owns(const std::string& path) const;
+  // Its package scripts, to share with another TRuntimeSources of the same
+  // settings.
+  const std::shared_ptr<TFpMakeScripts>& scripts() const { return scripts_; }
+
   // How the source `path` is read: its build's include source (a finder
   // that lives as long as this), symbols and mode.
   struct TBuildReading {
@@ -142,9 +151,7 @@ class TRuntimeSources {
   std::string rtl_dir_;
   std::unique_ptr<TFpcMakefile> rtl_;
   std::set<std::string> rtl_units_;
-  bool constants_read_ = false;
-  TFpMakeConstants constants_;
-  std::map<std::string, std::vector<TFpMakePackage>> scripts_;  // by folder
+  std::shared_ptr<TFpMakeScripts> scripts_;
   // The scripts looked through for a unit by name, by folder: each is
   // read once, and read as a script only when it may name the unit
   // (FpMakeMayName).

@@ -4,6 +4,7 @@
 
 #include "engine/testing/runtime_tree.h"
 #include "platform/mem_file_system.h"
+#include "platform/testing/file_system_wrapper.h"
 
 namespace tarnwick {
 namespace {
@@ -122,6 +123,39 @@ TEST(RuntimeSources, EachCompiledUnitComesFromWhatBuiltIt) {
     EXPECT_EQ(found, c.want) << c.label;
     EXPECT_EQ(runtime.Owns(c.want), !c.want.empty()) << c.label;
   }
+}
+
+// Counts the reads of package scripts alone.
+class TScriptReads : public TFileSystemWrapper {
+ public:
+  using TFileSystemWrapper::TFileSystemWrapper;
+  bool ReadFile(std::string_view path, std::string* contents) override {
+    if (path.ends_with("fpmake.pp")) ++scripts;
+    return TFileSystemWrapper::ReadFile(path, contents);
+  }
+  int scripts = 0;
+};
+
+TEST(RuntimeSources, SourcesSharingScriptsReadEachScriptOnce) {
+  // As the index and its helpers do, each through a file system of its
+  // own, one found first, then the other.
+  TMemFileSystem fs;
+  AddTree(&fs);
+  TScriptReads first_fs(fs), second_fs(fs);
+  TRuntimeSources first(first_fs, LinuxSettings());
+  TRuntimeSources second(second_fs, LinuxSettings(), first.scripts());
+  const std::string compiled = std::string(kUnits) + "fcl-base\\contnrs.ppu";
+  const std::string want = InTree("packages/fcl-base/src/contnrs.pp");
+  EXPECT_EQ(first.FindSource("CONTNRS", compiled), want);
+  EXPECT_EQ(second.FindSource("CONTNRS", compiled), want);
+  EXPECT_EQ(first_fs.scripts, 1);
+  EXPECT_EQ(second_fs.scripts, 0);
+  // Each reads the unit with its own build, as its own.
+  EXPECT_TRUE(second.Owns(want));
+  TRuntimeSources::TBuildReading a, b;
+  ASSERT_TRUE(first.ReadingOf(want, &a));
+  ASSERT_TRUE(second.ReadingOf(want, &b));
+  EXPECT_NE(a.includes, b.includes);
 }
 
 TEST(RuntimeSources, AMissingUnitARequiredPackageHoldsIsThatPackages) {

@@ -35,11 +35,12 @@ void PlaceWalk(const TWalkResult& walk, TFinderSources* sources) {
 class TProjectAheadSources : public TAheadSources {
  public:
   TProjectAheadSources(std::unique_ptr<TFileSystem> fs,
-                       const TExactProject& project)
+                       const TExactProject& project,
+                       std::shared_ptr<TFpMakeScripts> scripts)
       : fs_(std::move(fs)),
         finder_(*fs_, project.config, project.finder->project_dir(),
                 project.finder->rules()),
-        runtime_(*fs_, RuntimeSettingsOf(project)),
+        runtime_(*fs_, RuntimeSettingsOf(project), std::move(scripts)),
         sources_(finder_, project.target.defines, ProjectDialect(project),
                  &runtime_) {
     PlaceWalk(project.walk, &sources_);
@@ -154,7 +155,9 @@ void TProjectSymbols::StartHelpers(std::vector<std::string> fresh) {
   const TAheadSourcesMaker make = [this]() -> std::unique_ptr<TAheadSources> {
     std::unique_ptr<TFileSystem> fs = helper_fs_();
     if (!fs) return nullptr;
-    return std::make_unique<TProjectAheadSources>(std::move(fs), project_);
+    // The package scripts are read once, by whichever thread comes first.
+    return std::make_unique<TProjectAheadSources>(std::move(fs), project_,
+                                                  runtime_.scripts());
   };
   // The units they use come next: resolving names reads them. The
   // helpers stay until this object goes, which stops them.
