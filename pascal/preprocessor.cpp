@@ -41,18 +41,6 @@ TPreprocessor::TPreprocessor(std::string path, TBorrowedText contents,
   PushFile(std::move(path), TReadBuffer(), true, contents.text, 0);
 }
 
-TPreprocessor::TPreprocessor(std::string path, TReadBuffer storage,
-                             std::optional<std::string_view> kept,
-                             const TDefines& global, const TDialect& dialect,
-                             TIncludeSource* includes, TWarningSink warn)
-    : defines_(global),
-      dialect_(dialect),
-      includes_(includes),
-      warn_(std::move(warn)) {
-  PushFile(std::move(path), std::move(storage), kept.has_value(),
-           kept.value_or(std::string_view()), 0);
-}
-
 bool TIncludeSource::ReadFileText(const std::string& path, TReadBuffer* storage,
                                   std::optional<std::string_view>* kept) {
   kept->reset();

@@ -129,12 +129,6 @@ class TPreprocessor {
   TPreprocessor(std::string path, TBorrowedText contents,
                 const TDefines& global, const TDialect& dialect,
                 TIncludeSource* includes, TWarningSink warn);
-  // The same for a text as TIncludeSource::ReadFileText gives one: lent
-  // in `kept` when set, else held in `storage`, which it takes.
-  TPreprocessor(std::string path, TReadBuffer storage,
-                std::optional<std::string_view> kept, const TDefines& global,
-                const TDialect& dialect, TIncludeSource* includes,
-                TWarningSink warn);
   // Virtual: a reader may keep what it reads through beside it.
   virtual ~TPreprocessor();
   TPreprocessor(const TPreprocessor&) = delete;
