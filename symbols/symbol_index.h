@@ -89,7 +89,11 @@ class TSymbolIndex {
 
   // Readings made ahead on other threads, taken before a unit is read
   // here (the cache comes first); null for none. Borrowed until reset.
-  void SetAhead(class TIndexAhead* ahead) { ahead_ = ahead; }
+  void SetAhead(class TIndexAhead* ahead) {
+    // What was learnt of the helpers' tables goes with them.
+    if (ahead != ahead_) taken_names_.clear();
+    ahead_ = ahead;
+  }
 
   // Resolves every name of unit `u` (once); StepDecl answers afterwards.
   void Resolve(uint32_t u);
