@@ -11,10 +11,9 @@ inline uint64_t Mix(uint32_t scope, TName name) {
   return key ^ (key >> 29);
 }
 
-// The part of a hash a slot keeps: never 0, which no slot is compared by.
-inline uint32_t Tag(uint64_t hash) {
-  return static_cast<uint32_t>(hash >> 32) | 1;
-}
+// The part of a hash a slot keeps beside its declaration: the bits that
+// the slot's place in the table does not already tell.
+inline uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 }  // namespace
 
