@@ -92,21 +92,25 @@ struct TSymbolIndex::TUnitState {
   bool linked = false;
   bool resolved = false;
   // The answers per record below are sized to the records when first
-  // needed: most units read are only searched for names, and never need
-  // them. Those in use are kept sized as the records change (FitAnswers).
+  // needed, and again whenever the records changed since, keeping those
+  // given: most units read are only searched for names, and never need
+  // them.
   void NeedChainAnswers() {
-    if (chain_state.size() != index.chains.size()) FitChainAnswers();
+    if (chain_state.size() == index.chains.size()) return;
+    step_decl.resize(index.steps.size(), TDeclRef{});
+    chain_state.resize(index.chains.size(), 0);
+    chain_value.resize(index.chains.size(), TValue{});
   }
   void NeedTypeAnswers() {
-    if (type_state.size() != index.types.size()) FitTypeAnswers();
+    if (type_state.size() == index.types.size()) return;
+    type_state.resize(index.types.size(), 0);
+    type_value.resize(index.types.size(), TTypeRef{});
   }
   void NeedScopeAnswers() {
-    if (scope_class_state.size() != index.scopes.size()) FitScopeAnswers();
+    if (scope_class_state.size() == index.scopes.size()) return;
+    scope_class_state.resize(index.scopes.size(), 0);
+    scope_class.resize(index.scopes.size(), TTypeRef{});
   }
-  void FitAnswers();
-  void FitChainAnswers();
-  void FitTypeAnswers();
-  void FitScopeAnswers();
   std::vector<TDeclRef> step_decl;
   std::vector<uint8_t> chain_state;  // 0 new, 1 working, 2 done
   std::vector<TValue> chain_value;

@@ -61,29 +61,6 @@ bool Continues(const TUnitIndex& part, const TUnitIndex& whole) {
 
 }  // namespace
 
-// Each sizes its answers to the unit's records, keeping those given.
-void TSymbolIndex::TUnitState::FitChainAnswers() {
-  step_decl.resize(index.steps.size(), TDeclRef{});
-  chain_state.resize(index.chains.size(), 0);
-  chain_value.resize(index.chains.size(), TValue{});
-}
-
-void TSymbolIndex::TUnitState::FitTypeAnswers() {
-  type_state.resize(index.types.size(), 0);
-  type_value.resize(index.types.size(), TTypeRef{});
-}
-
-void TSymbolIndex::TUnitState::FitScopeAnswers() {
-  scope_class_state.resize(index.scopes.size(), 0);
-  scope_class.resize(index.scopes.size(), TTypeRef{});
-}
-
-void TSymbolIndex::TUnitState::FitAnswers() {
-  if (!chain_state.empty()) FitChainAnswers();
-  if (!type_state.empty()) FitTypeAnswers();
-  if (!scope_class_state.empty()) FitScopeAnswers();
-}
-
 uint32_t TSymbolIndex::LoadFile(const std::string& path) {
   return Read(path, true);
 }
@@ -195,7 +172,6 @@ void TSymbolIndex::ReadRest(uint32_t u, const std::string& path,
   if (!Continues(st.index, whole)) return;
   st.rest_unread = false;
   st.index = std::move(whole);
-  st.FitAnswers();
   st.linked = false;
   st.resolved = false;
   ForgetSearch(st);
@@ -357,7 +333,6 @@ std::vector<uint32_t> TSymbolIndex::ReadAgain(
     st.interface_only = st.interface_only && !fresh.is_program;
     st.held_warnings.clear();
     st.index = std::move(fresh);
-    st.FitAnswers();
     st.linked = false;
     st.lists_known = false;
     st.own_helpers.clear();
